@@ -1,0 +1,49 @@
+#include "game/app.h"
+
+#include <chrono>
+
+namespace mc {
+
+namespace {
+
+// Start-up until the boot sequence exists: the maps are loaded or created, the run counter
+// starts at 0 and the play room opens directly. This is the one place the boot sequence
+// replaces.
+void temporary_start(World& w, Game& game) {
+  game.save.load_or_create(w.clock.now());
+  game.g.interstitial = 0;
+  w.start("room_game");
+}
+
+}  // namespace
+
+App::App(const AppConfig& config) : config_(config) {
+  world.log.set_echo(config.echo_log);
+  world.display_w = config.display_w;
+  world.display_h = config.display_h;
+  world.random.seed_with(config.seed);
+  if (config.seeds_from_clock) {
+    world.random.set_fresh_seed_source([] {
+      return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    });
+  }
+  if (config.clock_start) world.clock.set_manual(*config.clock_start);
+  world.services.network = &network;
+  world.services.ads = &ads;
+  world.services.notifications = &notifications;
+  world.services.on_ios = config.on_ios;
+  world.audio.set_log(&world.log);
+  game = std::make_unique<Game>(world, config.save_dir);
+  world.game = game.get();
+}
+
+void App::begin() {
+  world.sprites.load(config_.assets_dir, &world.log);
+  world.audio.load_folder(config_.assets_dir + "/sounds", &world.log);
+  register_rooms(world);
+  world.apply_view_for_display();
+  temporary_start(world, *game);
+}
+
+}  // namespace mc

@@ -1,0 +1,54 @@
+// The assembled game: the runtime, the local services, the game's shared state and its
+// rooms. The desktop loop and the headless runner both build one and then step frames.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/game.h"
+#include "platform/services_local.h"
+#include "platform/world.h"
+
+namespace mc {
+
+struct AppConfig {
+  std::string assets_dir;
+  std::filesystem::path save_dir;
+  int display_w = 540, display_h = 960;
+  uint64_t seed = 1;
+  // Set: the clock starts here and advances by frame time (headless and recorded runs);
+  // unset: the machine's local time.
+  std::optional<DateTime> clock_start;
+  // When true, randomize() draws its seeds from the real clock instead of the seed.
+  bool seeds_from_clock = false;
+  bool on_ios = false;
+  bool echo_log = false;
+};
+
+class App {
+ public:
+  explicit App(const AppConfig& config);
+
+  // Loads the assets, registers the rooms and enters the first one.
+  void begin();
+  void run_frame() { world.run_frame(); }
+
+  World world;
+  LocalNetwork network;
+  LocalAds ads{world.log};
+  LocalNotifications notifications{world.log};
+  std::unique_ptr<Game> game;
+
+ private:
+  AppConfig config_;
+};
+
+// The rooms and the objects each starts with, in creation order.
+void register_rooms(World& w);
+
+inline constexpr int kPlayRoomWidth = 540;
+inline constexpr int kPlayRoomHeight = 960;
+
+}  // namespace mc

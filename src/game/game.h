@@ -1,0 +1,55 @@
+// The game's shared state: the globals that outlive room changes, the four save maps and
+// the build settings. Every game object reaches it through GameObject::game().
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "platform/fields.h"
+#include "platform/instance.h"
+#include "platform/world.h"
+#include "save/save_store.h"
+
+namespace mc {
+
+// Globals of the run and of the service state. Flags are 0 or 1.
+struct Globals {
+  double climb_count = 0;      // the run's score
+  int paused = 1;              // 1 until the first held touch of a run
+  int touch = 0;               // 1 while some course piece owns the touch
+  int interstitial = 0;        // entries into the play room since launch
+  double waterfall_index = 0;  // the water pictures' animation clock
+  int ad_loaded = 0;
+  int reward_loaded = 0;
+  int ads_activated = 0;
+  int iap_activated = 0;
+};
+
+// Lists every global by its name, for dumps.
+void describe_globals(const Globals& g, FieldWriter& out);
+
+// Build settings: values a release build sets, kept out of the code paths that use them.
+struct GameSettings {
+  // The ad network's publisher id: a 32-character lower-case hexadecimal string.
+  std::string ad_publisher_id = "00000000000000000000000000000000";
+};
+
+struct Game {
+  Game(World& w, const std::filesystem::path& save_folder)
+      : world(w), save(save_folder, &w.log) {}
+
+  World& world;
+  SaveStore save;
+  Globals g;
+  GameSettings settings;
+};
+
+// Base of the game's objects: an Object with access to the game's shared state.
+template <class T>
+class GameObject : public Object<T> {
+ protected:
+  Game& game() const { return *Instance::world().game; }
+  Globals& globals() const { return game().g; }
+  ValueMap& dataMap() const { return game().save.dataMap; }
+};
+
+}  // namespace mc

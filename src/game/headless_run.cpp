@@ -1,0 +1,174 @@
+#include "game/headless_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json.h"
+
+namespace mc {
+
+namespace {
+
+class JsonFields : public FieldWriter {
+ public:
+  explicit JsonFields(JsonWriter& j) : j_(j) {}
+  void number(std::string_view name, double v) override {
+    j_.key(name);
+    j_.number(v);
+  }
+  void text(std::string_view name, std::string_view v) override {
+    j_.key(name);
+    j_.string(v);
+  }
+
+ private:
+  JsonWriter& j_;
+};
+
+void write_map(JsonWriter& j, const ValueMap& m) {
+  j.begin_object();
+  for (const auto& [k, v] : m.entries()) {
+    j.key(k);
+    if (const double* d = std::get_if<double>(&v)) j.number(*d);
+    else j.string(std::get<std::string>(v));
+  }
+  j.end_object();
+}
+
+}  // namespace
+
+HeadlessSession::HeadlessSession(const AppConfig& config, std::vector<ScenarioCommand> script)
+    : app_(config), script_(std::move(script)) {
+  app_.world.present = [this](const Canvas&) {
+    if (on_present) on_present(app_.world.frame());
+  };
+  app_.begin();
+}
+
+void HeadlessSession::apply_commands_for(long long frame) {
+  while (next_command_ < script_.size() && script_[next_command_].frame <= frame) {
+    const ScenarioCommand& c = script_[next_command_++];
+    switch (c.type) {
+      case ScenarioCommand::input: app_.world.input.push(c.event); break;
+      case ScenarioCommand::online: app_.network.set_online(c.on); break;
+      case ScenarioCommand::clock_advance: app_.world.clock.advance(c.seconds); break;
+    }
+  }
+}
+
+void HeadlessSession::run_until(long long last) {
+  while (app_.world.frame() < last) {
+    apply_commands_for(app_.world.frame() + 1);
+    app_.run_frame();
+    app_.world.audio.advance(app_.world.audio_samples_last_frame(), nullptr);
+  }
+}
+
+std::string HeadlessSession::state_json() {
+  World& w = app_.world;
+  Game& g = *app_.game;
+  JsonWriter j;
+  JsonFields fields(j);
+  j.begin_object();
+  j.key("frame");
+  j.number(double(w.frame()));
+  j.key("room");
+  j.string(w.room());
+  j.key("view");
+  j.begin_object();
+  j.key("x"); j.number(w.view.x);
+  j.key("y"); j.number(w.view.y);
+  j.key("w"); j.number(w.view.w);
+  j.key("h"); j.number(w.view.h);
+  j.end_object();
+  j.key("display");
+  j.begin_object();
+  j.key("w"); j.number(w.display_w);
+  j.key("h"); j.number(w.display_h);
+  j.end_object();
+  j.key("frame_rate");
+  j.number(w.frame_rate());
+  j.key("globals");
+  j.begin_object();
+  describe_globals(g.g, fields);
+  j.end_object();
+  j.key("maps");
+  j.begin_object();
+  j.key("dataMap"); write_map(j, g.save.dataMap);
+  j.key("achMap"); write_map(j, g.save.achMap);
+  j.key("purchaseMap"); write_map(j, g.save.purchaseMap);
+  j.key("purchaseMapR"); write_map(j, g.save.purchaseMapR);
+  j.end_object();
+  j.key("instances");
+  j.begin_array();
+  for (const auto& p : w.instances()) {
+    if (!p->alive()) continue;
+    j.begin_object();
+    j.key("object"); j.string(p->object_name());
+    j.key("x"); j.number(p->x);
+    j.key("y"); j.number(p->y);
+    j.key("active"); j.boolean(p->active());
+    j.key("fields");
+    j.begin_object();
+    p->describe(fields);
+    j.end_object();
+    j.end_object();
+  }
+  j.end_array();
+  j.key("sounds_playing");
+  j.begin_array();
+  for (const std::string& s : w.audio.playing_names()) j.string(s);
+  j.end_array();
+  j.key("master_volume");
+  j.number(w.audio.master());
+  j.key("log");
+  j.begin_array();
+  for (const std::string& line : w.log.take()) j.string(line);
+  j.end_array();
+  j.end_object();
+  return j.str() + "\n";
+}
+
+int run_headless(HeadlessOptions options) {
+  std::vector<ScenarioCommand> script;
+  if (!options.script_path.empty()) {
+    std::ifstream in(options.script_path, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "script: cannot read %s\n", options.script_path.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScenarioParse parsed = parse_scenario(text.str());
+    if (!parsed.error.empty()) {
+      std::fprintf(stderr, "%s\n", parsed.error.c_str());
+      return 2;
+    }
+    script = std::move(parsed.commands);
+  }
+  if (!options.dump_at.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dump_dir, ec);
+  }
+  HeadlessSession session(options.app, std::move(script));
+  session.set_drawing(!options.no_draw);
+  bool ok = true;
+  session.on_present = [&](long long f) {
+    if (!options.dump_at.count(f)) return;
+    const std::string base = options.dump_dir + "/frame-" + std::to_string(f);
+    if (!session.world().frame_image().save_png(base + ".png")) ok = false;
+    std::ofstream out(base + ".json", std::ios::binary);
+    out << session.state_json();
+    if (!out) ok = false;
+  };
+  session.run_until(options.frames);
+  if (!ok) {
+    std::fprintf(stderr, "dump: could not write into %s\n", options.dump_dir.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace mc

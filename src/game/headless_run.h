@@ -1,0 +1,53 @@
+// The scenario runner: the game without window or audio device, driven by a script, with
+// dumps of chosen frames (frame-F.png and frame-F.json). See docs/SCENARIOS.md.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/app.h"
+#include "platform/scenario.h"
+
+namespace mc {
+
+// Runs the game frame by frame, applying script commands before the frame they name.
+// Tests drive it in-process; the binary's --headless mode wraps it.
+class HeadlessSession {
+ public:
+  HeadlessSession(const AppConfig& config, std::vector<ScenarioCommand> script);
+
+  // Runs frames until frame `last` has run. `on_present` (may be empty) is called in each
+  // frame's present phase.
+  void run_until(long long last);
+  void set_drawing(bool on) { app_.world.drawing = on; }
+  // Called in each frame's present phase with the frame number.
+  std::function<void(long long)> on_present;
+
+  App& app() { return app_; }
+  World& world() { return app_.world; }
+  Game& game() { return *app_.game; }
+  long long frame() const { return app_.world.frame(); }
+
+  // The state of the game now, as the dumps write it.
+  std::string state_json();
+
+ private:
+  void apply_commands_for(long long frame);
+  App app_;
+  std::vector<ScenarioCommand> script_;
+  size_t next_command_ = 0;
+};
+
+struct HeadlessOptions {
+  AppConfig app;
+  long long frames = 0;
+  std::string script_path;
+  std::set<long long> dump_at;
+  std::string dump_dir = ".";
+  bool no_draw = false;
+};
+
+// Runs a whole headless game; returns the process exit code (2 for a bad script).
+int run_headless(HeadlessOptions options);
+
+}  // namespace mc

@@ -1,0 +1,241 @@
+// Meow Climb's entry point: parses the flags, then runs the game in a window or headless.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/app.h"
+#include "game/headless_run.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+using namespace mc;
+
+constexpr const char* kUsage = R"(Meow Climb
+
+usage: meowclimb [options]                      play in a window
+       meowclimb --headless --frames N [options] run without window or sound
+
+options:
+  --help                 this text
+  --headless             run without window or audio device (the scenario runner)
+  --display WxH          display size in pixels (headless; default 540x960)
+  --frames N             frames to run (headless)
+  --seed S               random seed (default 1)
+  --save-dir DIR         save folder (window: the per-user app data folder;
+                         headless: a fresh temporary folder removed at exit)
+  --clock YYYY-MM-DDTHH:MM:SS
+                         start time of the game's clock (headless; default
+                         2026-01-01T12:00:00); it advances by one frame per frame
+  --script FILE          scenario script (headless), see docs/SCENARIOS.md
+  --dump-at F1,F2,...    frames to dump as DIR/frame-F.png and DIR/frame-F.json
+  --dump-dir DIR         where dumps go (default .)
+  --no-draw              skip drawing (headless benchmarks)
+  --record FILE          window: write the game played as a scenario script
+  --assets DIR           assets folder (default: assets beside the binary)
+  --ios                  take the iOS paths of the game (default: Android)
+)";
+
+constexpr const char* kDefaultHeadlessClock = "2026-01-01T12:00:00";
+
+struct Flags {
+  bool help = false, headless = false, no_draw = false, ios = false;
+  std::string display = "540x960", frames, seed = "1", save_dir, clock, script, dump_at,
+              dump_dir = ".", record, assets;
+};
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "meowclimb: %s (see --help)\n", what.c_str());
+  return 2;
+}
+
+bool parse_whole(std::string_view s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parse_display(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  long long a, b;
+  if (x == std::string::npos || !parse_whole(std::string_view(s).substr(0, x), a) ||
+      !parse_whole(std::string_view(s).substr(x + 1), b))
+    return false;
+  if (a < 1 || b < 1 || a > 100000 || b > 100000) return false;
+  w = int(a);
+  h = int(b);
+  return true;
+}
+
+std::string exe_dir() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : p.parent_path().string();
+}
+
+// A fresh private folder under the system's temporary folder.
+std::string make_temp_dir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "meowclimb-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+int run_window(const Flags& f, AppConfig config) {
+  SdlBackend backend;
+  DevLog boot_log;
+  boot_log.set_echo(true);
+  if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", boot_log)) return 1;
+  if (config.save_dir.empty()) {
+    std::string pref = SdlBackend::pref_path();
+    if (pref.empty()) {
+      std::fprintf(stderr, "meowclimb: no app data folder; use --save-dir\n");
+      return 1;
+    }
+    config.save_dir = pref;
+  }
+  backend.drawable_size(config.display_w, config.display_h);
+  std::ofstream record;
+  if (!f.record.empty()) {
+    // A recorded game must replay exactly: the clock runs by frames from now and the
+    // courses come from the seed, as in a headless run.
+    config.clock_start = local_now();
+    config.seeds_from_clock = false;
+    record.open(f.record);
+    if (!record) return usage_error("cannot write " + f.record);
+    record << "# Meow Climb recording. Replay with:\n"
+           << "# meowclimb --headless --display " << config.display_w << "x" << config.display_h
+           << " --seed " << config.seed << " --clock " << format_datetime(*config.clock_start)
+           << " --script THIS_FILE --frames N\n";
+  }
+  App app(config);
+  app.begin();
+  app.world.present = [&](const Canvas& frame) { backend.present(frame); };
+  std::vector<InputEvent> pushed;
+  static constexpr std::string_view kTouchNames[] = {"touch_down", "touch_move", "touch_up"};
+  for (;;) {
+    int dw = 0, dh = 0;
+    backend.drawable_size(dw, dh);
+    if (dw > 0 && dh > 0) {
+      app.world.display_w = dw;
+      app.world.display_h = dh;
+    }
+    pushed.clear();
+    if (!backend.poll(app.world.input, app.world.view, pushed)) break;
+    if (record.is_open()) {
+      const long long next = app.world.frame() + 1;
+      for (const InputEvent& e : pushed) {
+        if (e.type == InputEvent::key_down || e.type == InputEvent::key_up) {
+          record << next << (e.type == InputEvent::key_down ? " key_press " : " key_release ")
+                 << kKeyNames[size_t(e.key)] << "\n";
+        } else {
+          record << next << " " << kTouchNames[e.type] << " " << e.x << " " << e.y << "\n";
+        }
+      }
+    }
+    app.run_frame();
+    backend.play_audio(app.world.audio, app.world.audio_samples_last_frame());
+    backend.pace(app.world.frame_rate());
+  }
+  if (record.is_open()) record << "# ended after frame " << app.world.frame() << "\n";
+  return 0;
+}
+
+int run_headless_flags(const Flags& f, AppConfig config) {
+  HeadlessOptions o;
+  long long frames = 0;
+  if (f.frames.empty() || !parse_whole(f.frames, frames) || frames < 0)
+    return usage_error("--headless needs --frames N");
+  o.frames = frames;
+  if (!parse_display(f.display, config.display_w, config.display_h))
+    return usage_error("--display wants WxH, e.g. 1080x1920");
+  DateTime start;
+  if (!parse_datetime(f.clock.empty() ? kDefaultHeadlessClock : f.clock, start))
+    return usage_error("--clock wants YYYY-MM-DDTHH:MM:SS");
+  config.clock_start = start;
+  if (!f.dump_at.empty()) {
+    std::string_view rest = f.dump_at;
+    while (!rest.empty()) {
+      size_t comma = rest.find(',');
+      long long v;
+      if (!parse_whole(rest.substr(0, comma), v) || v < 1) return usage_error("--dump-at wants frame numbers");
+      o.dump_at.insert(v);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+  }
+  o.script_path = f.script;
+  o.dump_dir = f.dump_dir;
+  o.no_draw = f.no_draw;
+  std::string temp;
+  if (config.save_dir.empty()) {
+    temp = make_temp_dir();
+    if (temp.empty()) return usage_error("cannot make a temporary save folder");
+    config.save_dir = temp;
+  }
+  o.app = config;
+  int rc = run_headless(o);
+  if (!temp.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+  }
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Flags f;
+  struct Valued {
+    const char* name;
+    std::string Flags::*field;
+  };
+  static const Valued kValued[] = {
+      {"--display", &Flags::display}, {"--frames", &Flags::frames},   {"--seed", &Flags::seed},
+      {"--save-dir", &Flags::save_dir}, {"--clock", &Flags::clock},   {"--script", &Flags::script},
+      {"--dump-at", &Flags::dump_at}, {"--dump-dir", &Flags::dump_dir}, {"--record", &Flags::record},
+      {"--assets", &Flags::assets},
+  };
+  struct Switch {
+    const char* name;
+    bool Flags::*field;
+  };
+  static const Switch kSwitches[] = {
+      {"--help", &Flags::help}, {"--headless", &Flags::headless}, {"--no-draw", &Flags::no_draw},
+      {"--ios", &Flags::ios},
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    bool known = false;
+    for (const Switch& s : kSwitches) {
+      if (a == s.name) f.*(s.field) = known = true;
+    }
+    for (const Valued& v : kValued) {
+      if (a != v.name) continue;
+      if (i + 1 >= argc) return usage_error(std::string(a) + " needs a value");
+      f.*(v.field) = argv[++i];
+      known = true;
+    }
+    if (!known) return usage_error("unknown option " + std::string(a));
+  }
+  if (f.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  AppConfig config;
+  long long seed = 0;
+  if (!parse_whole(f.seed, seed)) return usage_error("--seed wants a whole number");
+  config.seed = uint64_t(seed);
+  config.assets_dir = f.assets.empty() ? exe_dir() + "/assets" : f.assets;
+  config.save_dir = f.save_dir;
+  config.on_ios = f.ios;
+  if (f.headless) return run_headless_flags(f, config);
+  config.seeds_from_clock = true;
+  config.echo_log = true;
+  return run_window(f, config);
+}

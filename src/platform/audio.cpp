@@ -1,0 +1,131 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/devlog.h"
+#include "platform/wav_io.h"
+
+namespace mc {
+
+int Audio::load_folder(const std::string& dir, DevLog* log) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (e.path().extension() == ".wav") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  int n = 0;
+  for (const auto& p : files) {
+    std::vector<int16_t> samples;
+    int rate = 0;
+    if (!read_wav(p.string(), samples, rate)) {
+      if (log) log->write("audio: cannot read " + p.filename().string() + ", skipped");
+      continue;
+    }
+    add_sound(p.stem().string(), std::move(samples), rate);
+    ++n;
+  }
+  return n;
+}
+
+void Audio::add_sound(const std::string& name, std::vector<int16_t> samples, int rate) {
+  Sound s;
+  if (rate <= 0) rate = kRate;
+  // Resample to the mixer's rate (nearest sample; our own assets are made at kRate).
+  const size_t n = rate == kRate ? samples.size() : size_t(double(samples.size()) * kRate / rate);
+  s.samples.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = rate == kRate ? i : std::min(samples.size() - 1, size_t(double(i) * rate / kRate));
+    s.samples[i] = float(samples[j]) / 32768.0f;
+  }
+  auto it = sounds_.find(name);
+  if (it != sounds_.end()) {
+    // Voices point at the old samples: stop them before replacing.
+    stop_sound(name);
+    s.volume = it->second.volume;
+  }
+  sounds_[name] = std::move(s);
+}
+
+bool Audio::has_sound(std::string_view name) const { return sounds_.count(std::string(name)) > 0; }
+
+SoundHandle Audio::play(std::string_view name, bool loop) {
+  auto it = sounds_.find(std::string(name));
+  if (it == sounds_.end()) {
+    std::string n(name);
+    if (log_ && !reported_missing_[n]) log_->write("audio: sound " + n + " is missing");
+    reported_missing_[n] = true;
+    return 0;
+  }
+  if (it->second.samples.empty()) return 0;
+  Voice v{next_handle_++, &it->second, it->first, 0, loop};
+  voices_.push_back(std::move(v));
+  return voices_.back().handle;
+}
+
+void Audio::stop(SoundHandle h) {
+  std::erase_if(voices_, [h](const Voice& v) { return v.handle == h; });
+}
+
+void Audio::stop_sound(std::string_view name) {
+  std::erase_if(voices_, [name](const Voice& v) { return v.name == name; });
+}
+
+void Audio::stop_all() { voices_.clear(); }
+
+void Audio::set_sound_volume(std::string_view name, double v) {
+  auto it = sounds_.find(std::string(name));
+  if (it != sounds_.end()) it->second.volume = std::clamp(v, 0.0, 1.0);
+}
+
+void Audio::set_master(double v) { master_ = std::clamp(v, 0.0, 1.0); }
+
+double Audio::length_seconds(std::string_view name) const {
+  auto it = sounds_.find(std::string(name));
+  return it == sounds_.end() ? 0.0 : double(it->second.samples.size()) / kRate;
+}
+
+bool Audio::is_playing(std::string_view name) const {
+  return std::any_of(voices_.begin(), voices_.end(), [name](const Voice& v) { return v.name == name; });
+}
+
+bool Audio::is_playing(SoundHandle h) const {
+  return std::any_of(voices_.begin(), voices_.end(), [h](const Voice& v) { return v.handle == h; });
+}
+
+std::vector<std::string> Audio::playing_names() const {
+  std::vector<std::string> out;
+  for (const Voice& v : voices_) out.push_back(v.name);
+  return out;
+}
+
+std::string Audio::name_of(SoundHandle h) const {
+  for (const Voice& v : voices_) {
+    if (v.handle == h) return v.name;
+  }
+  return {};
+}
+
+void Audio::advance(int frames, float* out) {
+  if (frames <= 0) return;
+  for (Voice& v : voices_) {
+    const std::vector<float>& s = v.sound->samples;
+    const float gain = float(v.sound->volume * master_);
+    if (out && gain > 0) {
+      size_t pos = v.pos;
+      for (int i = 0; i < frames; ++i) {
+        if (pos >= s.size()) {
+          if (!v.loop) break;
+          pos = 0;
+        }
+        out[i] += s[pos++] * gain;
+      }
+    }
+    v.pos += size_t(frames);
+    if (v.loop) v.pos %= s.size();
+  }
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.sound->samples.size(); });
+}
+
+}  // namespace mc

@@ -1,0 +1,71 @@
+// The mixer: sounds by name, played once or looping, each playing copy behind a handle.
+// The game loop drives it: every frame advance() moves every voice on by that frame's
+// time and, on the desktop, mixes the samples the audio device is then given. A headless
+// run advances it without mixing, so lengths and "is playing" behave exactly the same.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace mc {
+
+class DevLog;
+
+using SoundHandle = int64_t;  // 0 is "no sound"
+
+class Audio {
+ public:
+  static constexpr int kRate = 44100;
+
+  // Loads every NAME.wav of the folder as the sound NAME; returns how many.
+  int load_folder(const std::string& dir, DevLog* log);
+  void add_sound(const std::string& name, std::vector<int16_t> samples, int rate);
+  bool has_sound(std::string_view name) const;
+
+  // Starts a copy of the sound; an unknown name is logged once and plays nothing.
+  SoundHandle play(std::string_view name, bool loop = false);
+  void stop(SoundHandle h);
+  void stop_sound(std::string_view name);  // every copy of it
+  void stop_all();
+
+  // Volume of a sound, shared by all its playing copies (0..1).
+  void set_sound_volume(std::string_view name, double v);
+  void set_master(double v);
+  double master() const { return master_; }
+
+  double length_seconds(std::string_view name) const;
+  bool is_playing(std::string_view name) const;
+  bool is_playing(SoundHandle h) const;
+  // Names of the playing sounds, in the order they were started.
+  std::vector<std::string> playing_names() const;
+  std::string name_of(SoundHandle h) const;
+
+  // Moves every voice on by `frames` output samples; mixes them into `out` (mono, added,
+  // -1..1) when it is not null. Voices that end are dropped.
+  void advance(int frames, float* out);
+
+  void set_log(DevLog* log) { log_ = log; }
+
+ private:
+  struct Sound {
+    std::vector<float> samples;  // at kRate
+    double volume = 1.0;
+  };
+  struct Voice {
+    SoundHandle handle;
+    const Sound* sound;
+    std::string name;
+    size_t pos = 0;
+    bool loop = false;
+  };
+  std::unordered_map<std::string, Sound> sounds_;
+  std::vector<Voice> voices_;
+  SoundHandle next_handle_ = 1;
+  double master_ = 1.0;
+  DevLog* log_ = nullptr;
+  std::unordered_map<std::string, bool> reported_missing_;
+};
+
+}  // namespace mc

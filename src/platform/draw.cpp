@@ -1,0 +1,155 @@
+#include "platform/draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace mc {
+
+namespace {
+
+// The one rounding rule: nearest canvas pixel, halves toward +infinity.
+int edge(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+uint8_t opacity_byte(double a) {
+  if (!(a > 0)) return 0;
+  if (a >= 1) return 255;
+  return static_cast<uint8_t>(a * 255.0 + 0.5);
+}
+
+// (a * b) / 255 rounded, for bytes.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+  uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline void blend_normal(uint8_t* d, const uint8_t* s, uint32_t a) {
+  uint32_t ia = 255 - a;
+  d[0] = uint8_t(mul255(s[0], a) + mul255(d[0], ia));
+  d[1] = uint8_t(mul255(s[1], a) + mul255(d[1], ia));
+  d[2] = uint8_t(mul255(s[2], a) + mul255(d[2], ia));
+  d[3] = uint8_t(a + mul255(d[3], ia));
+}
+
+inline void blend_add(uint8_t* d, const uint8_t* s, uint32_t a) {
+  d[0] = uint8_t(std::min<uint32_t>(255, d[0] + mul255(s[0], a)));
+  d[1] = uint8_t(std::min<uint32_t>(255, d[1] + mul255(s[1], a)));
+  d[2] = uint8_t(std::min<uint32_t>(255, d[2] + mul255(s[2], a)));
+  d[3] = uint8_t(std::min<uint32_t>(255, d[3] + a));
+}
+
+struct Span {
+  int x0, x1, y0, y1;     // covered pixels, unclipped
+  int cx0, cx1, cy0, cy1; // covered pixels inside the canvas
+  bool empty() const { return cx0 >= cx1 || cy0 >= cy1; }
+};
+
+Span map_rect(const DrawTarget& t, double x, double y, double w, double h) {
+  Span s;
+  s.x0 = edge((x - t.origin_x) * t.scale);
+  s.x1 = edge((x + w - t.origin_x) * t.scale);
+  s.y0 = edge((y - t.origin_y) * t.scale);
+  s.y1 = edge((y + h - t.origin_y) * t.scale);
+  s.cx0 = std::max(s.x0, 0);
+  s.cx1 = std::min(s.x1, t.canvas->w());
+  s.cy0 = std::max(s.y0, 0);
+  s.cy1 = std::min(s.y1, t.canvas->h());
+  return s;
+}
+
+// Source index for covered pixel i of n, sampling the centre: floor((i + 0.5) * src / n).
+inline int sample(int i, int n, int src) {
+  return static_cast<int>(((2LL * i + 1) * src) / (2LL * n));
+}
+
+}  // namespace
+
+void Draw::sprite(const Sprite& s, double frame, double x, double y, double scale) {
+  blit(s, s.frame_index(frame), 0, 0, s.w, s.h, x - s.origin_x * scale, y - s.origin_y * scale,
+       s.w * scale, s.h * scale);
+}
+
+void Draw::sprite_stretched(const Sprite& s, double frame, double x, double y, double w,
+                            double h) {
+  blit(s, s.frame_index(frame), 0, 0, s.w, s.h, x, y, w, h);
+}
+
+void Draw::sprite_part(const Sprite& s, double frame, int left, int top, int w, int h, double x,
+                       double y, double scale) {
+  // Clip the part to the frame, moving the destination with it.
+  int l = std::max(left, 0), t = std::max(top, 0);
+  int r = std::min(left + w, s.w), b = std::min(top + h, s.h);
+  if (l >= r || t >= b) return;
+  blit(s, s.frame_index(frame), l, t, r - l, b - t, x + (l - left) * scale, y + (t - top) * scale,
+       (r - l) * scale, (b - t) * scale);
+}
+
+void Draw::blit(const Sprite& s, int frame, int sx, int sy, int sw, int sh, double x, double y,
+                double w, double h) {
+  if (!target_.canvas || sw <= 0 || sh <= 0 || s.frames <= 0) return;
+  const uint8_t opacity = opacity_byte(alpha);
+  if (opacity == 0 && blend == Blend::normal) return;
+  Span sp = map_rect(target_, x, y, w, h);
+  if (sp.empty() || sp.x1 <= sp.x0 || sp.y1 <= sp.y0) return;
+  const int nx = sp.x1 - sp.x0, ny = sp.y1 - sp.y0;
+
+  static thread_local std::vector<int> cols;
+  cols.resize(size_t(sp.cx1 - sp.cx0));
+  for (int px = sp.cx0; px < sp.cx1; ++px) cols[px - sp.cx0] = (sx + sample(px - sp.x0, nx, sw)) * 4;
+  const bool one_to_one = (nx == sw);
+  const bool copy = blend == Blend::normal && opacity == 255 && s.frame_opaque[frame];
+
+  Canvas& c = *target_.canvas;
+  for (int py = sp.cy0; py < sp.cy1; ++py) {
+    const uint8_t* src = s.frame_row(frame, sy + sample(py - sp.y0, ny, sh));
+    uint8_t* dst = c.row(py) + sp.cx0 * 4;
+    const int n = sp.cx1 - sp.cx0;
+    if (copy && one_to_one) {
+      std::memcpy(dst, src + cols[0], size_t(n) * 4);
+    } else if (copy) {
+      for (int i = 0; i < n; ++i) std::memcpy(dst + i * 4, src + cols[i], 4);
+    } else if (blend == Blend::normal) {
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* p = src + cols[i];
+        uint32_t a = mul255(p[3], opacity);
+        if (a == 255) std::memcpy(dst + i * 4, p, 4);
+        else if (a != 0) blend_normal(dst + i * 4, p, a);
+      }
+    } else {
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* p = src + cols[i];
+        blend_add(dst + i * 4, p, mul255(p[3], opacity));
+      }
+    }
+  }
+}
+
+void Draw::rect(double x, double y, double w, double h, Color col) {
+  if (!target_.canvas) return;
+  const uint8_t a = opacity_byte(alpha);
+  if (a == 0 && blend == Blend::normal) return;
+  Span sp = map_rect(target_, x, y, w, h);
+  if (sp.empty()) return;
+  const uint8_t src[4] = {col.r, col.g, col.b, 255};
+  Canvas& c = *target_.canvas;
+  for (int py = sp.cy0; py < sp.cy1; ++py) {
+    uint8_t* dst = c.row(py) + sp.cx0 * 4;
+    for (int i = 0, n = sp.cx1 - sp.cx0; i < n; ++i) {
+      if (blend == Blend::add) blend_add(dst + i * 4, src, a);
+      else if (a == 255) std::memcpy(dst + i * 4, src, 4);
+      else blend_normal(dst + i * 4, src, a);
+    }
+  }
+}
+
+void Draw::make_opaque() {
+  if (!target_.canvas) return;
+  Canvas& c = *target_.canvas;
+  for (int py = 0; py < c.h(); ++py) {
+    uint8_t* row = c.row(py);
+    for (int i = 0; i < c.w(); ++i) row[i * 4 + 3] = 255;
+  }
+}
+
+}  // namespace mc

@@ -1,0 +1,108 @@
+// The base of every game object. A kind overrides only the hooks it needs; the world calls
+// them in its fixed frame order (see world.h) and nowhere else.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/input.h"
+
+namespace mc {
+
+class World;
+class Draw;
+class FieldWriter;
+struct Sprite;
+struct AsyncEvent;
+
+// An object kind is identified by the address of its name constant.
+using Kind = const std::string_view*;
+
+// Course classes, so that "every solid piece, the cat, every marker, the generator, every
+// coin and every scenery piece" is one query. An instance may be in several.
+enum Group : uint32_t {
+  group_wall = 1u << 0,                 // solid: the cat bounces on it, dies rising into it
+  group_noncollision_scroll = 1u << 1,  // scenery
+  group_marker = 1u << 2,               // gap markers
+  group_coin = 1u << 3,                 // coins
+  group_scrolled = 1u << 4,             // moved down by the scrolls
+};
+
+// A collision box in room pixels; right and bottom are open.
+struct Box {
+  double l = 0, t = 0, r = 0, b = 0;
+  bool overlaps(const Box& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
+};
+
+inline constexpr int kTimerCount = 12;
+
+class Instance {
+ public:
+  explicit Instance(Kind kind) : kind_(kind) {}
+  virtual ~Instance() = default;
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  // --- hooks (all no-ops by default) ---
+  virtual void on_create() {}                  // right after creation, at the position given
+  virtual void on_async(const AsyncEvent&) {}  // a service answer, first in the frame
+  virtual void on_timer(int /*n*/) {}          // timer n ran out
+  virtual void on_touch_released() {}          // the touch was let go anywhere this frame
+  virtual void on_key_pressed(Key) {}          // a key went down this frame
+  virtual void on_step() {}                    // the normal step
+  virtual void on_cat_collision(Instance& /*cat*/) {}  // overlapping the cat (see wants_cat_collision)
+  virtual void on_end_step() {}
+  virtual void on_draw(Draw&) {}
+  virtual void on_room_end() {}                // the room is being left; destruction follows
+  // Lists the object's named fields for dumps.
+  virtual void describe(FieldWriter&) const {}
+
+  Kind kind() const { return kind_; }
+  std::string_view object_name() const { return *kind_; }
+  World& world() const { return *world_; }
+  int64_t id() const { return id_; }
+
+  // Marks the instance destroyed: it takes no further part and is swept after the phase.
+  void destroy() { alive_ = false; }
+  bool alive() const { return alive_; }
+  // Switched off: neither updated nor drawn, its timers stand still (World::set_active).
+  bool active() const { return active_; }
+
+  // Timer n set to `frames` >= 1 in frame F fires in the timer phase of frame F + frames;
+  // 0 or less makes it idle.
+  void set_timer(int n, int frames);
+  // Frames left on timer n, or -1 when idle.
+  int timer(int n) const;
+
+  // The collision box at a position; `has_mask` false means the instance never collides.
+  Box box_at(double px, double py) const { return {px + mask.l, py + mask.t, px + mask.r, py + mask.b}; }
+  Box box() const { return box_at(x, y); }
+  // The mask of a sprite drawn at the given scale with its origin at the position.
+  void mask_from_sprite(const Sprite& s, double xscale = 5, double yscale = 5);
+
+  double x = 0, y = 0;
+  int depth = 0;        // drawn back to front: larger depth first
+  uint32_t groups = 0;  // Group bits
+  bool has_mask = false;
+  Box mask;             // relative to (x, y)
+  bool wants_cat_collision = false;
+
+ private:
+  friend class World;
+  Kind kind_;
+  World* world_ = nullptr;
+  int64_t id_ = 0;
+  bool alive_ = true;
+  bool active_ = true;
+  std::array<int64_t, kTimerCount> fire_at_{};  // frame number, 0 = idle
+  std::array<int64_t, kTimerCount> frozen_left_{};  // frames left while switched off
+};
+
+// Base for a concrete kind T that has `static constexpr std::string_view kName`.
+template <class T>
+class Object : public Instance {
+ public:
+  Object() : Instance(&T::kName) {}
+};
+
+}  // namespace mc

@@ -1,0 +1,104 @@
+#include "platform/scenario.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace mc {
+
+namespace {
+
+bool to_long(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool to_double(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+struct TouchCommand {
+  std::string_view name;
+  InputEvent::Type type;
+};
+constexpr TouchCommand kTouchCommands[] = {
+    {"touch_down", InputEvent::touch_down},
+    {"touch_move", InputEvent::touch_move},
+    {"touch_up", InputEvent::touch_up},
+};
+
+// Parses one command's words (after the frame); returns an error text or "".
+std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c) {
+  const std::string& name = w[0];
+  auto want = [&](size_t n) -> std::string {
+    if (w.size() - 1 == n) return "";
+    return name + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+  };
+  for (const TouchCommand& t : kTouchCommands) {
+    if (name != t.name) continue;
+    if (std::string e = want(2); !e.empty()) return e;
+    c.type = ScenarioCommand::input;
+    c.event.type = t.type;
+    if (!to_double(w[1], c.event.x) || !to_double(w[2], c.event.y))
+      return name + ": X and Y must be numbers";
+    return "";
+  }
+  if (name == "key_press" || name == "key_release") {
+    if (std::string e = want(1); !e.empty()) return e;
+    c.type = ScenarioCommand::input;
+    c.event.type = name == "key_press" ? InputEvent::key_down : InputEvent::key_up;
+    if (!key_from_name(w[1], c.event.key))
+      return "unknown key '" + w[1] + "' (backspace, right, space, up)";
+    return "";
+  }
+  if (name == "online") {
+    if (std::string e = want(1); !e.empty()) return e;
+    if (w[1] != "0" && w[1] != "1") return "online takes 0 or 1";
+    c.type = ScenarioCommand::online;
+    c.on = w[1] == "1";
+    return "";
+  }
+  if (name == "clock_advance") {
+    if (std::string e = want(1); !e.empty()) return e;
+    c.type = ScenarioCommand::clock_advance;
+    if (!to_double(w[1], c.seconds) || c.seconds < 0) return "clock_advance takes seconds >= 0";
+    return "";
+  }
+  return "unknown command '" + name + "'";
+}
+
+}  // namespace
+
+ScenarioParse parse_scenario(const std::string& text) {
+  ScenarioParse out;
+  std::istringstream in(text);
+  std::string line;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    ++line_no;
+    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream ls(line);
+    std::vector<std::string> words;
+    for (std::string word; ls >> word;) words.push_back(word);
+    if (words.empty()) continue;
+    auto fail = [&](const std::string& what) {
+      out.commands.clear();
+      out.error = "script:" + std::to_string(line_no) + ": " + what;
+      return out;
+    };
+    ScenarioCommand c;
+    c.line = line_no;
+    if (!to_long(words[0], c.frame) || c.frame < 1) return fail("the frame must be a whole number from 1");
+    if (words.size() < 2) return fail("a command must follow the frame");
+    words.erase(words.begin());
+    if (std::string e = parse_command(words, c); !e.empty()) return fail(e);
+    out.commands.push_back(c);
+  }
+  std::stable_sort(out.commands.begin(), out.commands.end(),
+                   [](const ScenarioCommand& a, const ScenarioCommand& b) { return a.frame < b.frame; });
+  return out;
+}
+
+}  // namespace mc

@@ -1,0 +1,29 @@
+// Scenario scripts for headless runs: one command a line, "FRAME COMMAND ARGS...", applied
+// before frame FRAME runs (frames count from 1); '#' starts a comment. Touch positions are
+// view coordinates. The whole script is parsed before the run starts.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace mc {
+
+struct ScenarioCommand {
+  enum Type { input, online, clock_advance };
+  long long frame = 0;
+  Type type = input;
+  InputEvent event;     // input
+  bool on = true;       // online
+  double seconds = 0;   // clock_advance
+  int line = 0;
+};
+
+struct ScenarioParse {
+  std::vector<ScenarioCommand> commands;  // in frame order, ties in line order
+  std::string error;                      // "script:LINE: what is wrong", empty when good
+};
+
+ScenarioParse parse_scenario(const std::string& text);
+
+}  // namespace mc

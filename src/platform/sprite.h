@@ -1,0 +1,75 @@
+// Named sprites: frames of pixel art with an origin and a collision box, all in native
+// pixels. The game draws every picture at five times its native size.
+//
+// Assets folder layout (written by the asset generator, read at start-up):
+//   sprites.txt            one line per sprite:
+//                          NAME FRAMES ORIGIN_X ORIGIN_Y BOX
+//                          BOX is "none" or four numbers LEFT TOP RIGHT BOTTOM, native
+//                          pixels from the frame's top-left, right and bottom exclusive.
+//                          '#' starts a comment line.
+//   sprites/NAME.png       the frames side by side, left to right, each PNG_WIDTH/FRAMES wide.
+//   sounds/NAME.wav        16-bit PCM mono sounds.
+// A name that the manifest lacks resolves to a placeholder (a magenta and black check of
+// a plausible size), so a missing picture shows instead of crashing.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace mc {
+
+class DevLog;
+
+// Every picture is drawn at this many room pixels per native pixel.
+inline constexpr double kArtScale = 5.0;
+
+struct Sprite {
+  std::string name;
+  int w = 0, h = 0;    // native size of one frame
+  int frames = 1;
+  int origin_x = 0, origin_y = 0;
+  bool has_box = false;
+  int box_l = 0, box_t = 0, box_r = 0, box_b = 0;  // native, right/bottom exclusive
+  bool placeholder = false;
+  std::vector<bool> frame_opaque;  // per frame: every pixel has alpha 255
+  Canvas sheet;                    // frames stacked top to bottom: frame f at rows f*h ..
+
+  // Frame f wrapped into 0..frames-1 (f may be any real; its whole part is used).
+  int frame_index(double f) const;
+  const uint8_t* frame_row(int frame, int y) const { return sheet.row(frame * h + y); }
+};
+
+class SpriteBank {
+ public:
+  // Loads the manifest and its PNG strips; lines that fail are logged and skipped.
+  // Returns the number of sprites loaded.
+  int load(const std::string& assets_dir, DevLog* log);
+
+  // The sprite of that name, or a placeholder (created once, logged once).
+  // The reference stays valid for the bank's lifetime.
+  const Sprite& get(std::string_view name);
+  bool has(std::string_view name) const;
+
+  // Loads a PNG file as a one-frame sprite with its origin at the top-left (for pictures
+  // the game saved itself). Replaces an earlier sprite of that name. False on failure.
+  bool add_from_png(const std::string& name, const std::string& path);
+
+  // Adds (or replaces) a sprite from a strip of frames laid side by side.
+  const Sprite& add(const std::string& name, const RgbaImage& strip, int frames, int origin_x,
+                    int origin_y);
+
+  std::vector<std::string> names() const;
+
+ private:
+  Sprite& slot(const std::string& name);
+  std::deque<Sprite> sprites_;
+  std::unordered_map<std::string, Sprite*> by_name_;
+  DevLog* log_ = nullptr;
+};
+
+}  // namespace mc

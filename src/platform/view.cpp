@@ -1,0 +1,28 @@
+#include "platform/view.h"
+
+#include <algorithm>
+
+namespace mc {
+
+ViewSize compute_view_size(int display_w, int display_h) {
+  if (display_w <= 0 || display_h <= 0) return {};
+  const double aspect = double(display_w) / double(display_h);
+  ViewSize v;
+  double w, h;
+  if (display_w < display_h) {
+    w = kBaseViewW;
+    h = kBaseViewW / aspect;
+  } else {
+    h = std::min(kBaseViewH, display_h);
+    w = h * aspect;
+  }
+  v.clamped = w > kMaxViewSide || h > kMaxViewSide;
+  v.w = int(std::min<double>(w, kMaxViewSide));
+  v.h = int(std::min<double>(h, kMaxViewSide));
+  // A display so extreme that a side vanishes keeps one art pixel of it.
+  v.w = std::max(v.w, kFrameDivisor);
+  v.h = std::max(v.h, kFrameDivisor);
+  return v;
+}
+
+}  // namespace mc

@@ -1,0 +1,38 @@
+// The view: the part of the room that the frame shows.
+#pragma once
+
+namespace mc {
+
+// The game's reference view, portrait.
+inline constexpr int kBaseViewW = 540;
+inline constexpr int kBaseViewH = 960;
+// The frame image is this many times smaller than the view (one pixel per art pixel).
+inline constexpr int kFrameDivisor = 5;
+
+// No side of the view grows past this, whatever the display's shape: a 1 x 10000 display
+// would otherwise ask for a frame image of a million rows.
+inline constexpr int kMaxViewSide = 8 * kBaseViewH;
+
+struct ViewSize {
+  int w = kBaseViewW;
+  int h = kBaseViewH;
+  bool clamped = false;  // the display's shape asked for more than kMaxViewSide
+};
+
+// The view for a display of w x h pixels. Portrait displays get a view 540 wide and as tall
+// as their shape asks; landscape and square ones min(960, h) tall and as wide as their shape
+// asks. Both cut down to whole numbers, then kept within kMaxViewSide. A display with a
+// zero or negative side is treated as the base size.
+ViewSize compute_view_size(int display_w, int display_h);
+
+struct View {
+  double x = 0, y = 0;
+  int w = kBaseViewW, h = kBaseViewH;
+  int port_w = kBaseViewW, port_h = kBaseViewH;
+  double left() const { return x; }
+  double top() const { return y; }
+  double right() const { return x + w; }
+  double bottom() const { return y + h; }
+};
+
+}  // namespace mc

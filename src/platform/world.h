@@ -1,0 +1,188 @@
+// The runtime: rooms, instances, the frame loop, and the subsystems game objects use
+// (input snapshot, audio, random numbers, clock, sprites, view, services, log).
+//
+// One frame, in this order (run_frame is the only place that decides it):
+//   1. asynchronous events delivered (service answers queued since the last frame)
+//   2. timers (per instance in creation order, timers 0..11 in order)
+//   3. touch and key events (touch released anywhere, then each key pressed)
+//   4. normal step
+//   5. collisions with the cat
+//   6. end step
+//   7. draw (back to front by depth, ties in creation order) into the frame image
+//   8. present (the backend shows or dumps the frame image)
+//   9. pending room change
+// The input snapshot is taken before phase 1, so every phase sees the same touch.
+//
+// Life cycle rules:
+//   - create<T>() runs the new instance's on_create at once, and queries see it at once,
+//     but it takes part only from the next phase on (a phase visits the instances that
+//     existed when it began).
+//   - destroy() takes effect at once: no further hooks, invisible to queries; the object
+//     is freed after the phase.
+//   - An instance switched off (set_active false) is neither updated nor drawn, its timers
+//     stand still, and queries do not see it, until it is switched on again.
+//   - A room change happens at the end of the frame: every instance of the old room gets
+//     on_room_end and is destroyed, then the new room's starting instances are created in
+//     the order its set-up function lists them. Entering the room one is in restarts it.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/canvas.h"
+#include "platform/datetime.h"
+#include "platform/devlog.h"
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/instance.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "platform/sprite.h"
+#include "platform/view.h"
+
+namespace mc {
+
+struct Game;
+
+class World {
+ public:
+  using RoomSetup = std::function<void(World&)>;
+  static constexpr double kDefaultFrameRate = 60;
+
+  World();
+  ~World();
+
+  // --- rooms ---
+  void add_room(const std::string& name, int width, int height, RoomSetup setup);
+  // Enters a room now (before the first frame).
+  void start(std::string_view room);
+  // Asks for a room change at the end of this frame.
+  void goto_room(std::string_view room);
+  const std::string& room() const { return room_; }
+  int room_width() const { return room_w_; }
+  int room_height() const { return room_h_; }
+
+  // --- instances ---
+  template <class T, class... Args>
+  T* create(double x, double y, Args&&... args) {
+    auto p = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = p.get();
+    adopt(std::move(p), x, y);
+    raw->on_create();
+    return raw;
+  }
+  template <class T>
+  T* find_first() const {
+    for (const auto& p : instances_) {
+      if (visible(*p) && p->kind() == &T::kName) return static_cast<T*>(p.get());
+    }
+    return nullptr;
+  }
+  template <class T>
+  bool exists() const { return find_first<T>() != nullptr; }
+  template <class T, class F>
+  void for_each(F&& fn) {
+    for (size_t i = 0, n = instances_.size(); i < n; ++i) {
+      Instance* p = instances_[i].get();
+      if (visible(*p) && p->kind() == &T::kName) fn(*static_cast<T*>(p));
+    }
+  }
+  // Every visible instance in any of the groups.
+  template <class F>
+  void for_each_in(uint32_t groups, F&& fn) {
+    for (size_t i = 0, n = instances_.size(); i < n; ++i) {
+      Instance* p = instances_[i].get();
+      if (visible(*p) && (p->groups & groups)) fn(*p);
+    }
+  }
+  bool exists_in(uint32_t groups) const;
+  // Finds an instance of kind T even while it is switched off (to switch it on again).
+  template <class T>
+  T* find_switched_off() const {
+    for (const auto& p : instances_) {
+      if (p->alive() && !p->active() && p->kind() == &T::kName) return static_cast<T*>(p.get());
+    }
+    return nullptr;
+  }
+  void set_active(Instance& inst, bool active);
+  // Every instance, creation order, including switched-off ones (dead ones only until the
+  // end of the phase).
+  const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
+
+  // --- collisions ---
+  // The first visible instance of the groups (other than self) whose box overlaps self's
+  // box placed at (px, py); null when none.
+  Instance* overlap_in(const Instance& self, double px, double py, uint32_t groups) const;
+  Instance* overlap_kind(const Instance& self, double px, double py, Kind kind) const;
+  // The kind whose instance is "the cat" of the collision phase.
+  void set_cat_kind(Kind k) { cat_kind_ = k; }
+
+  // --- the frame ---
+  void run_frame();
+  int64_t frame() const { return frame_; }
+  double frame_rate() const { return frame_rate_; }
+  void set_frame_rate(double fps);
+  // Output samples of audio that the frame just run stands for.
+  int audio_samples_last_frame() const { return audio_samples_; }
+  // Service answers to deliver at the start of the next frame.
+  void queue_async(AsyncEvent e) { async_.push_back(std::move(e)); }
+  // False for benchmark runs without drawing (phase 7 is skipped; the frame image keeps
+  // whatever was last drawn into it).
+  bool drawing = true;
+  // Called in phase 8 with the frame image, drawn or not.
+  std::function<void(const Canvas&)> present;
+
+  // --- view, display and the frame image ---
+  View view;
+  int display_w = kBaseViewW, display_h = kBaseViewH;
+  // Sizes the view and its port and the frame image (one fifth of the view) for the display.
+  void apply_view_for_display();
+  Canvas& frame_image() { return frame_image_; }
+  DrawTarget frame_target() { return {&frame_image_, view.x, view.y, 1.0 / kFrameDivisor}; }
+  double touch_x() const { return view.x + input.touch_view_x(); }
+  double touch_y() const { return view.y + input.touch_view_y(); }
+
+  // --- subsystems ---
+  Input input;
+  Audio audio;
+  Random random;
+  Clock clock;
+  SpriteBank sprites;
+  DevLog log;
+  Services services;
+  Game* game = nullptr;  // the game's shared state, set by the game at start-up
+
+ private:
+  struct Room {
+    std::string name;
+    int w, h;
+    RoomSetup setup;
+  };
+  void adopt(std::unique_ptr<Instance> p, double x, double y);
+  bool visible(const Instance& p) const { return p.alive() && p.active(); }
+  void sweep();
+  void enter(const Room& r);
+  void change_room_if_asked();
+  const Room* find_room(std::string_view name) const;
+
+  std::vector<std::unique_ptr<Instance>> instances_;
+  std::vector<Room> rooms_;
+  std::string room_;
+  int room_w_ = 0, room_h_ = 0;
+  std::string pending_room_;
+  bool room_change_ = false;
+  int64_t frame_ = 0;
+  int64_t next_id_ = 1;
+  double frame_rate_ = kDefaultFrameRate;
+  double audio_carry_ = 0;
+  int audio_samples_ = 0;
+  Kind cat_kind_ = nullptr;
+  std::vector<AsyncEvent> async_;
+  Canvas frame_image_;
+  std::vector<Instance*> draw_order_;
+};
+
+}  // namespace mc

@@ -1,0 +1,12 @@
+// The camera-bottom marker: an invisible object whose y is where the view's bottom edge sits.
+#pragma once
+#include "game/game.h"
+
+namespace mc {
+
+class camera_bottom : public GameObject<camera_bottom> {
+ public:
+  static constexpr std::string_view kName = "camera_bottom";
+};
+
+}  // namespace mc

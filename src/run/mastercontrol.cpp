@@ -1,0 +1,164 @@
+#include "run/mastercontrol.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/draw.h"
+#include "results/score_display.h"
+#include "run/camera_bottom.h"
+#include "text/text.h"
+
+namespace mc {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kMusicTracks = {"snd_music_1", "snd_music_2",
+                                                         "snd_music_3", "snd_music_4"};
+constexpr int kMusicTimer = 0;
+
+constexpr int kCoinShowFrames = 60;          // full strength before the count fades
+constexpr double kCoinFadePerFrame = 0.0125; // 80 frames from full to nothing
+constexpr double kCoverFadePerFrame = 0.025; // the grey cover is gone after 40 frames
+constexpr double kInterstitialCountdown = 15;
+constexpr double kInterstitialStep = 0.5;    // so the ad shows on the run's 31st frame
+constexpr int kInterstitialEvery = 8;        // runs between interstitials
+constexpr double kWaterfallClockStep = 0.25;
+constexpr Color kCoverGrey{192, 192, 192};
+
+// Score glyphs are 50 wide; the coin counter's digits advance 40.
+constexpr double kScoreGlyphW = 50;
+constexpr double kCoinDigitAdvance = 40;
+
+std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
+
+}  // namespace
+
+void setup_view_and_rendering(World& w) {
+  w.apply_view_for_display();
+  if (camera_bottom* cb = w.find_first<camera_bottom>()) w.view.y = cb->y - w.view.h;
+}
+
+void mastercontrol::on_create() {
+  World& w = world();
+  Globals& g = globals();
+  setup_view_and_rendering(w);
+
+  coins_value = dataMap().number("cat_coins");
+  g.climb_count = 0;
+  g.paused = 1;
+  g.touch = 0;
+  g.waterfall_index = 0;
+  g.interstitial += 1;
+
+  const bool ads_on = dataMap().number("ads_off", 1) == 0;
+  if (ads_on && g.interstitial >= kInterstitialEvery && w.services.network &&
+      w.services.network->online()) {
+    g.interstitial = 0;
+    show_interstitial = 1;
+    ad_pause = 1;
+    g.touch = 1;  // no course piece may take the touch while the ad is due
+  } else {
+    show_interstitial = 0;
+    ad_pause = 0;
+  }
+
+  // Every run lays a different course.
+  w.random.randomize();
+  w.audio.set_master(dataMap().number("sound") == 1 ? 1.0 : 0.0);
+  start_track(w.random.irandom(int(kMusicTracks.size()) - 1));
+}
+
+void mastercontrol::start_track(int index) {
+  World& w = world();
+  track_ = index;
+  music_name = std::string(kMusicTracks[size_t(index)]);
+  music = w.audio.play(music_name);
+  set_timer(kMusicTimer, int(w.audio.length_seconds(music_name) * w.frame_rate()));
+}
+
+void mastercontrol::on_timer(int n) {
+  if (n != kMusicTimer) return;
+  // One of the three other tracks: the one just played is never chosen.
+  int next = world().random.irandom(int(kMusicTracks.size()) - 2);
+  if (next >= track_) ++next;
+  start_track(next);
+}
+
+void mastercontrol::on_key_pressed(Key k) {
+  if (k == Key::up) globals().climb_count += 1;
+}
+
+void mastercontrol::on_step() {
+  World& w = world();
+  Globals& g = globals();
+
+  g.waterfall_index += kWaterfallClockStep;
+
+  if (!w.exists<score_display>()) {
+    blue_alpha = std::max(0.0, blue_alpha - kCoverFadePerFrame);
+    if (value > 0) {
+      value -= kInterstitialStep;
+    } else {
+      value = 0;
+      if (show_interstitial == 1 && ad_pause == 1) {
+        w.audio.set_master(0);
+        show_interstitial = 0;
+        g.ad_loaded = 0;
+        if (w.services.ads) w.services.ads->show_interstitial();
+      }
+    }
+  }
+
+  if (show_interstitial == 0 && ad_pause == 0 && g.paused == 1 && w.input.touch_held()) {
+    g.paused = 0;  // the run starts
+    g.touch = 0;
+  }
+
+  if (g.paused == 1) {
+    wait = kCoinShowFrames;
+    coins_alpha = 1;
+  } else if (coins_alpha > 0 && wait < 0) {
+    coins_alpha = std::max(0.0, coins_alpha - kCoinFadePerFrame);
+  }
+  wait -= 1;
+
+  if (w.input.touch_began()) w.audio.play("snd_button_1");
+
+  // Desktop test keys: space runs the score and the balance up.
+  if (w.input.key_held(Key::space)) {
+    coins_value += 1;
+    g.climb_count += 1;
+  }
+}
+
+void mastercontrol::on_draw(Draw& d) {
+  World& w = world();
+  const View& v = w.view;
+  d.alpha = 1;
+  if (!w.exists<scoredisplayexists>()) {
+    const std::string score = whole(globals().climb_count);
+    text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + 5,
+         v.top() + v.h / 5.0 - 25, score, w.sprites.get(kSprFontScore));
+  }
+  const std::string coins = whole(coins_value);
+  d.alpha = coins_alpha;
+  text_coins(d, v.right() - 25 - 45 - double(coins.size()) * kCoinDigitAdvance, v.top() + 20,
+             "*" + coins + "$", w.sprites.get(kSprFontCoins));
+  d.alpha = blue_alpha;
+  d.rect(v.left(), v.top(), v.w, v.h, kCoverGrey);
+  d.alpha = 1;
+}
+
+void mastercontrol::describe(FieldWriter& out) const {
+  out.field("coins_value", coins_value);
+  out.field("coins_alpha", coins_alpha);
+  out.field("wait", wait);
+  out.field("blue_alpha", blue_alpha);
+  out.field("value", value);
+  out.field("show_interstitial", show_interstitial);
+  out.field("ad_pause", ad_pause);
+  out.field("music", double(music));
+  out.field("music_name", music_name);
+}
+
+}  // namespace mc

@@ -1,0 +1,43 @@
+// The run controller: one per run, standing in the play room for as long as it lives.
+// It sets up the view, keeps the coin balance shown in the HUD, decides whether the run
+// opens with an interstitial, holds the run paused until the first held touch, rotates the
+// music, fades in the run from a light-grey cover and draws the score and the coin count.
+#pragma once
+#include <string>
+
+#include "game/game.h"
+#include "platform/audio.h"
+
+namespace mc {
+
+class mastercontrol : public GameObject<mastercontrol> {
+ public:
+  static constexpr std::string_view kName = "mastercontrol";
+
+  void on_create() override;
+  void on_timer(int n) override;
+  void on_key_pressed(Key k) override;
+  void on_step() override;
+  void on_draw(Draw& d) override;
+  void describe(FieldWriter& out) const override;
+
+  double coins_value = 0;  // the HUD's coin balance; writers also set "cat_coins"
+  double coins_alpha = 1;  // opacity of the coin count
+  int wait = 60;           // frames before the coin count starts to fade
+  double blue_alpha = 1;   // opacity of the light-grey cover
+  double value = 15;       // countdown to a pending interstitial, 0.5 a frame
+  int show_interstitial = 0;
+  int ad_pause = 0;        // the run is held for an interstitial that has not closed
+  SoundHandle music = 0;
+  std::string music_name;
+
+ private:
+  void start_track(int index);
+  int track_ = -1;
+};
+
+// Sets up the view for the display and puts its bottom edge on the camera-bottom marker
+// (when there is one); also sizes the frame image. Start-up and the run controller share it.
+void setup_view_and_rendering(World& w);
+
+}  // namespace mc

@@ -1,0 +1,178 @@
+// The software renderer's pixel rules on small canvases.
+#include <gtest/gtest.h>
+
+#include "platform/draw.h"
+#include "platform/png_io.h"
+#include "test_support.h"
+
+namespace mc {
+namespace {
+
+struct Px {
+  int r, g, b, a;
+  bool operator==(const Px&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Px& p) {
+  return o << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
+}
+Px at(const Canvas& c, int x, int y) {
+  const uint8_t* p = c.pixel(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// A sprite whose frame pixels are given as a list of RGBA values, row by row.
+const Sprite& make_sprite(SpriteBank& bank, int w, int h, int frames, std::vector<Px> px,
+                          int ox = 0, int oy = 0) {
+  RgbaImage img;
+  img.w = w * frames;
+  img.h = h;
+  for (const Px& p : px) img.px.insert(img.px.end(), {uint8_t(p.r), uint8_t(p.g), uint8_t(p.b), uint8_t(p.a)});
+  return bank.add("s", img, frames, ox, oy);
+}
+
+// Which columns of row 0 a rectangle covers, as a string of '#' and '.'.
+std::string covered_row(double x, double w, double scale) {
+  Canvas c(8, 1);
+  Draw d({&c, 0, 0, scale});
+  d.rect(x, 0, w, 1 / scale, {255, 255, 255});
+  std::string out;
+  for (int i = 0; i < c.w(); ++i) out += c.pixel(i, 0)[3] ? '#' : '.';
+  return out;
+}
+
+TEST(Draw, RectangleEdgesRoundToNearestPixel) {
+  struct Case {
+    double x, w, scale;
+    const char* row;
+  };
+  const Case cases[] = {
+      {2, 3, 1, "..###..."},
+      {2.5, 3, 1, "...###.."},     // halves round up
+      {2.49, 3, 1, "..###..."},
+      {-2, 4, 1, "##......"},      // clipped on the left
+      {6, 5, 1, "......##"},       // clipped on the right
+      {10, 5, 0.2, "..#....."},    // room 10..15 at one fifth: pixel 2
+      {12, 6, 0.2, "..##...."},    // 2.4 -> 2, 3.6 -> 4: edges round separately
+      {12.5, 5, 0.2, "...#...."},   // 2.5 -> 3, 3.5 -> 4
+      {3, 0.2, 1, "........"},     // thinner than half a pixel covers nothing
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(covered_row(c.x, c.w, c.scale), c.row) << "x=" << c.x << " w=" << c.w << " scale=" << c.scale;
+  }
+}
+
+TEST(Draw, ArtAtFiveTimesIsOnePixelPerArtPixelOnTheFrameImage) {
+  SpriteBank bank;
+  const Px R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255};
+  const Sprite& s = make_sprite(bank, 2, 2, 1, {R, G, B, W}, 1, 1);
+  Canvas c(4, 4);
+  Draw d({&c, 100, 200, 0.2});  // view origin (100, 200)
+  d.sprite(s, 0, 110, 215);     // origin (1,1) at 5x: top-left at room (105, 210) -> (1, 2)
+  EXPECT_EQ(at(c, 1, 2), R);
+  EXPECT_EQ(at(c, 2, 2), G);
+  EXPECT_EQ(at(c, 1, 3), B);
+  EXPECT_EQ(at(c, 2, 3), W);
+  EXPECT_EQ(at(c, 0, 2).a, 0);
+  EXPECT_EQ(at(c, 3, 3).a, 0);
+}
+
+TEST(Draw, StretchedPicturesSampleNearestAtPixelCentres) {
+  SpriteBank bank;
+  const Px R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255};
+  const Sprite& s = make_sprite(bank, 3, 1, 1, {R, G, B});
+  Canvas c(6, 1);
+  Draw d({&c, 0, 0, 1});
+  d.sprite_stretched(s, 0, 0, 0, 6, 1);
+  const Px want[] = {R, R, G, G, B, B};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(at(c, i, 0), want[i]) << i;
+  // Shrunk to two pixels: centres at 0.75 and 2.25 source pixels.
+  Canvas c2(2, 1);
+  Draw d2({&c2, 0, 0, 1});
+  d2.sprite_stretched(s, 0, 0, 0, 2, 1);
+  EXPECT_EQ(at(c2, 0, 0), R);
+  EXPECT_EQ(at(c2, 1, 0), B);
+}
+
+TEST(Draw, FramesPartsAndClipping) {
+  SpriteBank bank;
+  const Px R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, K{0, 0, 0, 255};
+  // Two frames of 2x1: frame 0 = R G, frame 1 = B K.
+  const Sprite& s = make_sprite(bank, 2, 1, 2, {R, G, B, K});
+  Canvas c(4, 1);
+  Draw d({&c, 0, 0, 1});
+  d.sprite(s, 3.7, 0, 0, 1);  // frame 3.7 wraps to 1
+  EXPECT_EQ(at(c, 0, 0), B);
+  EXPECT_EQ(at(c, 1, 0), K);
+  d.sprite_part(s, 0, 1, 0, 1, 1, 3, 0, 1);  // the G pixel at x=3
+  EXPECT_EQ(at(c, 3, 0), G);
+  d.sprite(s, 0, -1, 0, 1);  // half off the left edge
+  EXPECT_EQ(at(c, 0, 0), G);
+  d.sprite(s, 0, 100, 100, 1);  // far off: nothing, no crash
+}
+
+TEST(Draw, OpacityAdditiveAndMakeOpaque) {
+  Canvas c(3, 1);
+  c.clear(0, 0, 200, 255);
+  Draw d({&c, 0, 0, 1});
+  d.alpha = 0.5;
+  d.rect(0, 0, 1, 1, {255, 255, 255});
+  EXPECT_EQ(at(c, 0, 0), (Px{128, 128, 228, 255}));
+  d.blend = Blend::add;
+  d.alpha = 1;
+  d.rect(1, 0, 1, 1, {100, 100, 100});
+  EXPECT_EQ(at(c, 1, 0), (Px{100, 100, 255, 255}));  // clamped at 255
+
+  Canvas t(2, 1);  // a half-transparent pixel and an empty one
+  t.row(0)[0] = 10, t.row(0)[1] = 20, t.row(0)[2] = 30, t.row(0)[3] = 90;
+  Draw dt({&t, 0, 0, 1});
+  dt.make_opaque();
+  EXPECT_EQ(at(t, 0, 0), (Px{10, 20, 30, 255}));
+  EXPECT_EQ(at(t, 1, 0), (Px{0, 0, 0, 255}));
+}
+
+TEST(Draw, OnlyTheVisiblePartOfATallPictureIsTouched) {
+  // A 1 x 2000 strip drawn 5x (10 000 room pixels tall) onto a 2 x 2 frame image: only
+  // the two visible rows are sampled, and their colours are the right rows.
+  SpriteBank bank;
+  RgbaImage img;
+  img.w = 1;
+  img.h = 2000;
+  for (int y = 0; y < 2000; ++y) img.px.insert(img.px.end(), {uint8_t(y % 256), 0, 0, 255});
+  const Sprite& s = bank.add("sky", img, 1, 0, 0);
+  Canvas c(2, 2);
+  Draw d({&c, 0, 0, 0.2});
+  d.sprite(s, 0, 0, -5 * 1500);  // rows 1500 and 1501 of the strip are on screen
+  EXPECT_EQ(at(c, 0, 0).r, 1500 % 256);
+  EXPECT_EQ(at(c, 0, 1).r, 1501 % 256);
+}
+
+TEST(Png, SavedCanvasLoadsBackAsASprite) {
+  testing::TempDir dir;
+  Canvas c(3, 2);
+  c.clear(1, 2, 3, 4);
+  c.row(1)[8] = 250;
+  const std::string path = (dir.path() / "x.png").string();
+  ASSERT_TRUE(c.save_png(path));
+  SpriteBank bank;
+  ASSERT_TRUE(bank.add_from_png("shot", path));
+  const Sprite& s = bank.get("shot");
+  EXPECT_EQ(s.w, 3);
+  EXPECT_EQ(s.h, 2);
+  EXPECT_EQ(s.frame_row(0, 1)[8], 250);
+  EXPECT_EQ(s.frame_row(0, 0)[3], 4);
+  EXPECT_FALSE(bank.add_from_png("nope", (dir.path() / "missing.png").string()));
+}
+
+TEST(Sprites, MissingNameResolvesToAVisiblePlaceholder) {
+  SpriteBank bank;
+  DevLog log;
+  bank.load("/nonexistent", &log);
+  const Sprite& s = bank.get("spr_nothing");
+  EXPECT_TRUE(s.placeholder);
+  EXPECT_GT(s.w, 4);
+  EXPECT_EQ(&bank.get("spr_nothing"), &s);
+  EXPECT_FALSE(bank.has("spr_nothing"));
+}
+
+}  // namespace
+}  // namespace mc

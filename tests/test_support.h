@@ -1,0 +1,57 @@
+// Shared helpers for tests: a temporary folder and a headless game session.
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/headless_run.h"
+
+namespace mc::testing {
+
+// A fresh folder removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mc-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    path_ = mkdtemp(buf.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline AppConfig test_config(const std::filesystem::path& save_dir, int w = 540, int h = 960) {
+  AppConfig c;
+  c.assets_dir = MC_ASSETS_DIR;
+  c.save_dir = save_dir;
+  c.display_w = w;
+  c.display_h = h;
+  c.seed = 7;
+  c.clock_start = datetime_from_parts(2026, 1, 1, 12, 0, 0);
+  return c;
+}
+
+// Parses script text that a test knows to be good.
+inline std::vector<ScenarioCommand> script(const std::string& text) {
+  return parse_scenario(text).commands;
+}
+
+// A headless session in a folder of its own.
+struct Session {
+  explicit Session(const std::string& script_text = "", int w = 540, int h = 960)
+      : s(test_config(dir.path(), w, h), script(script_text)) {}
+  TempDir dir;
+  HeadlessSession s;
+};
+
+}  // namespace mc::testing
