@@ -32,6 +32,11 @@ App::App(const AppConfig& config) : config_(config) {
   world.services.network = &network;
   world.services.ads = &ads;
   world.services.notifications = &notifications;
+  world.services.game_services = &game_services;
+  world.services.store = &store;
+  world.services.share = &share;
+  world.services.message_box = &message_box;
+  world.services.urls = &urls;
   world.services.on_ios = config.on_ios;
   world.audio.set_log(&world.log);
   game = std::make_unique<Game>(world, config.save_dir);

@@ -39,6 +39,11 @@ class App {
   LocalNetwork network;
   LocalAds ads{world.log};
   LocalNotifications notifications{world.log};
+  LocalGameServices game_services{world.log};
+  LocalStore store{world.log};
+  LocalShare share{world.log};
+  LocalMessageBox message_box{world.log};
+  LocalUrlOpener urls{world.log};
   std::unique_ptr<Game> game;
 
  private:

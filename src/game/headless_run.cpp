@@ -53,6 +53,7 @@ void HeadlessSession::apply_commands_for(long long frame) {
     switch (c.type) {
       case ScenarioCommand::input: app_.world.input.push(c.event); break;
       case ScenarioCommand::online: app_.network.set_online(c.on); break;
+      case ScenarioCommand::game_services: app_.game_services.set_available(c.on); break;
       case ScenarioCommand::clock_advance: app_.world.clock.advance(c.seconds); break;
     }
   }

@@ -53,10 +53,19 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
       return "unknown key '" + w[1] + "' (backspace, right, space, up)";
     return "";
   }
-  if (name == "online") {
+  struct Switch {
+    std::string_view name;
+    ScenarioCommand::Type type;
+  };
+  static constexpr Switch kSwitches[] = {
+      {"online", ScenarioCommand::online},
+      {"game_services", ScenarioCommand::game_services},
+  };
+  for (const Switch& s : kSwitches) {
+    if (name != s.name) continue;
     if (std::string e = want(1); !e.empty()) return e;
-    if (w[1] != "0" && w[1] != "1") return "online takes 0 or 1";
-    c.type = ScenarioCommand::online;
+    if (w[1] != "0" && w[1] != "1") return name + " takes 0 or 1";
+    c.type = s.type;
     c.on = w[1] == "1";
     return "";
   }

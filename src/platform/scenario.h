@@ -10,11 +10,11 @@
 namespace mc {
 
 struct ScenarioCommand {
-  enum Type { input, online, clock_advance };
+  enum Type { input, online, game_services, clock_advance };
   long long frame = 0;
   Type type = input;
   InputEvent event;     // input
-  bool on = true;       // online
+  bool on = true;       // online, game_services
   double seconds = 0;   // clock_advance
   int line = 0;
 };

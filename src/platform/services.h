@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/valuemap.h"
@@ -41,11 +42,59 @@ class NotificationService {
                         const std::string& tag) = 0;
 };
 
+// Game Center on iOS, Google Play Games on Android.
+class GameServices {
+ public:
+  virtual ~GameServices() = default;
+  virtual bool available() = 0;
+  virtual bool signed_in() = 0;
+  virtual void sign_in() = 0;  // the outcome is not awaited
+  virtual void post_score(const std::string& leaderboard, double score) = 0;
+  virtual void report_achievement(const std::string& id, double percent) = 0;
+  virtual void show_leaderboard() = 0;
+  virtual void show_achievements() = 0;
+};
+
+// The in-app purchase store. Answers arrive as AsyncEvents with source "store".
+class StoreService {
+ public:
+  virtual ~StoreService() = default;
+  virtual void activate(const std::vector<std::string>& products) = 0;
+  virtual bool available() = 0;
+  virtual void buy(const std::string& product) = 0;
+  virtual void restore() = 0;
+};
+
+// The device's share sheet. Completion arrives as an AsyncEvent with source "share".
+class ShareService {
+ public:
+  virtual ~ShareService() = default;
+  virtual void share_image(const std::string& path, const std::string& text) = 0;
+};
+
+// The asynchronous system message box; the answer arrives with source "dialog".
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  virtual void show(const std::string& text) = 0;
+};
+
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  virtual void open(const std::string& url) = 0;
+};
+
 // Everything the game reaches on the device, plus the platform switch.
 struct Services {
   NetworkService* network = nullptr;
   AdService* ads = nullptr;
   NotificationService* notifications = nullptr;
+  GameServices* game_services = nullptr;
+  StoreService* store = nullptr;
+  ShareService* share = nullptr;
+  MessageBoxService* message_box = nullptr;
+  UrlOpener* urls = nullptr;
   // Code that differs by platform asks this; every other system takes the Android path.
   bool on_ios = false;
 };

@@ -1,5 +1,8 @@
 #include "platform/services_local.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace mc {
 
 void LocalAds::init(const std::string& publisher_id, int mode) {
@@ -21,8 +24,43 @@ void LocalAds::show_rewarded() { log_.write("ads: show rewarded"); }
 void LocalNotifications::schedule(DateTime when, const std::string& title,
                                   const std::string& text, const std::string& tag) {
   scheduled_.push_back({when, title, text, tag});
-  log_.write("notifications: scheduled " + tag + " at " + format_datetime(when) + ": " + title +
-             " " + text);
+  const std::string line = "scheduled " + tag + " at " + format_datetime(when) + ": " + title + " " + text;
+  log_.write("notifications: " + line);
+  if (!file_.empty()) {
+    std::ofstream out(file_, std::ios::app);
+    out << line << "\n";
+    if (!out) log_.write("notifications: cannot write " + file_);
+  }
+}
+
+void LocalGameServices::sign_in() {
+  log_.write(available_ ? "game_services: sign in" : "game_services: sign in (unavailable)");
+  if (available_) signed_in_ = true;
+}
+
+void LocalGameServices::post_score(const std::string& leaderboard, double score) {
+  log_.write("game_services: post score " + std::to_string(static_cast<long long>(score)) + " to " + leaderboard);
+}
+
+void LocalGameServices::report_achievement(const std::string& id, double percent) {
+  log_.write("game_services: achievement " + id + " " + std::to_string(static_cast<long long>(percent)) + "%");
+}
+
+void LocalGameServices::show_leaderboard() { log_.write("game_services: show leaderboard"); }
+void LocalGameServices::show_achievements() { log_.write("game_services: show achievements"); }
+
+void LocalStore::activate(const std::vector<std::string>& products) {
+  activated_ = true;
+  log_.write("store: activate " + std::to_string(products.size()) + " products");
+}
+
+void LocalStore::buy(const std::string& product) { log_.write("store: buy " + product); }
+void LocalStore::restore() { log_.write("store: restore"); }
+
+void LocalShare::share_image(const std::string& path, const std::string& text) {
+  // Only the file's name: the save folder differs between runs and is nobody's business.
+  log_.write("share: image " + std::filesystem::path(path).filename().string() +
+             (text.empty() ? "" : " with text " + text));
 }
 
 }  // namespace mc

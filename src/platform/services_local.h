@@ -34,8 +34,8 @@ class LocalAds : public AdService {
   int interstitials_shown_ = 0;
 };
 
-// Keeps the scheduled notifications (the desktop backend also writes them to a file in the
-// save folder) and logs each one.
+// Keeps the scheduled notifications and logs each one; with a file set (the desktop build
+// uses one in the save folder) each is also appended to it as a line.
 class LocalNotifications : public NotificationService {
  public:
   struct Scheduled {
@@ -46,10 +46,76 @@ class LocalNotifications : public NotificationService {
   void schedule(DateTime when, const std::string& title, const std::string& text,
                 const std::string& tag) override;
   const std::vector<Scheduled>& scheduled() const { return scheduled_; }
+  void set_file(std::string path) { file_ = std::move(path); }
 
  private:
   DevLog& log_;
   std::vector<Scheduled> scheduled_;
+  std::string file_;
+};
+
+// Unavailable unless switched on (the scenario command "game_services 1"); when available,
+// sign-in succeeds at once.
+class LocalGameServices : public GameServices {
+ public:
+  explicit LocalGameServices(DevLog& log) : log_(log) {}
+  bool available() override { return available_; }
+  bool signed_in() override { return available_ && signed_in_; }
+  void sign_in() override;
+  void post_score(const std::string& leaderboard, double score) override;
+  void report_achievement(const std::string& id, double percent) override;
+  void show_leaderboard() override;
+  void show_achievements() override;
+  void set_available(bool on) { available_ = on; }
+
+ private:
+  DevLog& log_;
+  bool available_ = false;
+  bool signed_in_ = false;
+};
+
+// Logs every request; answers are whatever the scenario script queues as events.
+class LocalStore : public StoreService {
+ public:
+  explicit LocalStore(DevLog& log) : log_(log) {}
+  void activate(const std::vector<std::string>& products) override;
+  bool available() override { return activated_ && available_; }
+  void buy(const std::string& product) override;
+  void restore() override;
+  void set_available(bool on) { available_ = on; }
+
+ private:
+  DevLog& log_;
+  bool activated_ = false;
+  bool available_ = true;
+};
+
+class LocalShare : public ShareService {
+ public:
+  explicit LocalShare(DevLog& log) : log_(log) {}
+  void share_image(const std::string& path, const std::string& text) override;
+
+ private:
+  DevLog& log_;
+};
+
+class LocalMessageBox : public MessageBoxService {
+ public:
+  explicit LocalMessageBox(DevLog& log) : log_(log) {}
+  void show(const std::string& text) override { log_.write("dialog: " + text); }
+
+ private:
+  DevLog& log_;
+};
+
+// Logs the address; nothing is launched (a build setting must never become a command).
+class LocalUrlOpener : public UrlOpener {
+ public:
+  explicit LocalUrlOpener(DevLog& log) : log_(log) {}
+  void open(const std::string& url) override { log_.write("url: open " + url); }
+
+ private:
+  DevLog& log_;
 };
 
 }  // namespace mc

@@ -59,7 +59,7 @@ FontSource parse_font(const std::string& path, const Palette& pal) {
     ++lineno;
     if (!l.empty() && l.back() == '\r') l.pop_back();
     const std::string where = path + ":" + std::to_string(lineno);
-    if (l.empty() || l[0] == '#' && cur == nullptr) {
+    if (l.empty() || (l[0] == '#' && cur == nullptr)) {
       cur = l.empty() ? nullptr : cur;
       continue;
     }
