@@ -1,0 +1,166 @@
+// The run controller through the headless session: the interstitial cadence, the start of
+// the run, the music rotation and the coin-count fade.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "run/mastercontrol.h"
+#include "test_support.h"
+
+namespace mc {
+namespace {
+
+using testing::Session;
+
+// Runs until the play room stands with its controller; returns the controller.
+mastercontrol* wait_for_play_room(HeadlessSession& s, long long limit = 400) {
+  while (s.frame() < limit) {
+    if (s.world().room() == "room_game") {
+      if (auto* m = s.world().find_first<mastercontrol>()) return m;
+    }
+    s.run_until(s.frame() + 1);
+  }
+  return nullptr;
+}
+
+// Asks for a fresh entry into the play room and runs the frame that makes it.
+mastercontrol* reenter_play_room(HeadlessSession& s) {
+  s.world().goto_room("room_game");
+  s.run_until(s.frame() + 1);
+  return s.world().find_first<mastercontrol>();
+}
+
+void touch(HeadlessSession& s, InputEvent::Type type, double x = 270, double y = 500) {
+  s.world().input.push({type, x, y});
+}
+
+TEST(RunController, FirstHeldTouchStartsTheRunOnThatFrame) {
+  Session t;
+  ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  t.s.run_until(t.s.frame() + 5);
+  EXPECT_EQ(t.s.game().g.paused, 1);
+  touch(t.s, InputEvent::touch_down);
+  t.s.run_until(t.s.frame() + 1);
+  EXPECT_EQ(t.s.game().g.paused, 0);
+}
+
+TEST(RunController, InterstitialCadence) {
+  struct Case {
+    const char* name;
+    double ads_off;
+    std::vector<bool> online;   // per entry, from the first
+    std::set<int> shown_on;     // entries that open with an interstitial
+  };
+  std::vector<bool> always(17, true);
+  std::vector<bool> off_at_8 = always;
+  off_at_8[7] = false;
+  const Case cases[] = {
+      {"online", 0, always, {8, 16}},
+      {"offline at the 8th entry", 0, off_at_8, {9, 17}},  // postponed, then counted from 9
+      {"ads off", 1, always, {}},
+  };
+  for (const Case& c : cases) {
+    Session t;
+    ASSERT_NE(wait_for_play_room(t.s), nullptr);
+    t.s.game().save.dataMap.set("ads_off", c.ads_off);
+    std::set<int> shown;
+    for (int entry = 1; entry <= int(c.online.size()); ++entry) {
+      t.s.app().network.set_online(c.online[size_t(entry - 1)]);
+      mastercontrol* m = entry == 1 ? t.s.world().find_first<mastercontrol>() : reenter_play_room(t.s);
+      if (entry == 1) {
+        // The first controller was made before this case's settings: count from a fresh one.
+        t.s.game().g.interstitial = 0;
+        m = reenter_play_room(t.s);
+      }
+      ASSERT_NE(m, nullptr);
+      const int before = t.s.app().ads.interstitials_shown();
+      t.s.run_until(t.s.frame() + 30);
+      EXPECT_EQ(t.s.app().ads.interstitials_shown(), before) << c.name << ": too early at entry " << entry;
+      t.s.run_until(t.s.frame() + 1);  // the run's 31st frame
+      if (t.s.app().ads.interstitials_shown() > before) shown.insert(entry);
+    }
+    EXPECT_EQ(shown, c.shown_on) << c.name;
+  }
+}
+
+TEST(RunController, TouchWhileTheInterstitialIsDueDoesNotStartTheRun) {
+  Session t;
+  ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  t.s.game().g.interstitial = 7;
+  mastercontrol* m = reenter_play_room(t.s);
+  ASSERT_EQ(m->ad_pause, 1);
+  EXPECT_EQ(t.s.game().g.touch, 1);
+  touch(t.s, InputEvent::touch_down);
+  t.s.run_until(t.s.frame() + 40);
+  EXPECT_EQ(t.s.game().g.paused, 1);
+  EXPECT_EQ(t.s.world().audio.master(), 0);  // muted while the ad shows
+  // The ad glue clears ad_pause when the ad closes; the held touch then starts the run.
+  m->ad_pause = 0;
+  t.s.run_until(t.s.frame() + 1);
+  EXPECT_EQ(t.s.game().g.paused, 0);
+}
+
+TEST(RunController, MusicNeverRepeatsATrackAndPlaysAllFour) {
+  Session t;
+  ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  // Short stand-in tracks of 0.1 s (6 frames) keep the rotation quick.
+  for (const char* name : {"snd_music_1", "snd_music_2", "snd_music_3", "snd_music_4"}) {
+    t.s.world().audio.add_sound(name, std::vector<int16_t>(4410, 100), 44100);
+  }
+  mastercontrol* m = reenter_play_room(t.s);
+  std::vector<std::string> played{m->music_name};
+  for (int i = 0; i < 600; ++i) {
+    t.s.run_until(t.s.frame() + 1);
+    if (m->music_name != played.back()) played.push_back(m->music_name);
+  }
+  EXPECT_GT(played.size(), 50u);
+  for (size_t i = 1; i < played.size(); ++i) EXPECT_NE(played[i], played[i - 1]) << "at change " << i;
+  EXPECT_EQ(std::set<std::string>(played.begin(), played.end()).size(), 4u);
+  EXPECT_TRUE(t.s.world().audio.is_playing(m->music_name));
+}
+
+TEST(RunController, MutedGameStillRotatesSilently) {
+  Session t;
+  ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  t.s.game().save.dataMap.set("sound", 0.0);
+  mastercontrol* m = reenter_play_room(t.s);
+  EXPECT_EQ(t.s.world().audio.master(), 0);
+  EXPECT_FALSE(m->music_name.empty());
+}
+
+TEST(RunController, CoinCountFadeTiming) {
+  Session t;
+  mastercontrol* m = wait_for_play_room(t.s);
+  ASSERT_NE(m, nullptr);
+  t.s.run_until(t.s.frame() + 100);
+  EXPECT_EQ(m->coins_alpha, 1);  // held while paused
+  touch(t.s, InputEvent::touch_down);
+  // 61 frames at full strength after the start, then 70 frames into the fade.
+  t.s.run_until(t.s.frame() + 61 + 70);
+  ASSERT_LT(m->coins_alpha, 1);
+  ASSERT_GT(m->coins_alpha, 0);
+  // A coin is picked up: the count shows at full strength again.
+  m->coins_alpha = 1;
+  m->wait = 60;
+  int full = 0, fading = 0;
+  while (m->coins_alpha >= 1) {
+    t.s.run_until(t.s.frame() + 1);
+    if (m->coins_alpha >= 1) ++full;
+  }
+  for (fading = 1; m->coins_alpha > 1e-9; ++fading) t.s.run_until(t.s.frame() + 1);
+  EXPECT_EQ(full, 61);
+  EXPECT_EQ(fading, 80);
+}
+
+TEST(RunController, CoverFadesWithinFortyFrames) {
+  Session t;
+  mastercontrol* m = wait_for_play_room(t.s);
+  ASSERT_NE(m, nullptr);
+  t.s.run_until(t.s.frame() + 39);
+  EXPECT_GT(m->blue_alpha, 0);
+  t.s.run_until(t.s.frame() + 1);
+  EXPECT_NEAR(m->blue_alpha, 0, 1e-9);
+}
+
+}  // namespace
+}  // namespace mc
