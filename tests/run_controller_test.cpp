@@ -100,6 +100,20 @@ TEST(RunController, TouchWhileTheInterstitialIsDueDoesNotStartTheRun) {
   EXPECT_EQ(t.s.game().g.paused, 0);
 }
 
+TEST(RunController, AnAdThatNeverReportsBackLetsTheRunGoOn) {
+  Session t;
+  ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  t.s.game().g.interstitial = 7;
+  mastercontrol* m = reenter_play_room(t.s);
+  ASSERT_EQ(m->ad_pause, 1);
+  t.s.run_until(t.s.frame() + 30 * 60 - 1);
+  EXPECT_EQ(m->ad_pause, 1);
+  t.s.run_until(t.s.frame() + 1);
+  EXPECT_EQ(m->ad_pause, 0);
+  EXPECT_EQ(t.s.game().g.touch, 0);
+  EXPECT_EQ(t.s.world().audio.master(), 1);
+}
+
 TEST(RunController, MusicNeverRepeatsATrackAndPlaysAllFour) {
   Session t;
   ASSERT_NE(wait_for_play_room(t.s), nullptr);

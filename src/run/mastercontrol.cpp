@@ -15,6 +15,10 @@ namespace {
 constexpr std::array<std::string_view, 4> kMusicTracks = {"snd_music_1", "snd_music_2",
                                                          "snd_music_3", "snd_music_4"};
 constexpr int kMusicTimer = 0;
+// The ad network should report that the interstitial was hidden or failed; if it never
+// does, the run is let go after this long instead of waiting forever.
+constexpr int kAdWaitTimer = 1;
+constexpr int kAdWaitTimeoutFrames = 30 * 60;
 
 constexpr int kCoinShowFrames = 60;          // full strength before the count fades
 constexpr double kCoinFadePerFrame = 0.0125; // 80 frames from full to nothing
@@ -57,6 +61,7 @@ void mastercontrol::on_create() {
     show_interstitial = 1;
     ad_pause = 1;
     g.touch = 1;  // no course piece may take the touch while the ad is due
+    set_timer(kAdWaitTimer, kAdWaitTimeoutFrames);
   } else {
     show_interstitial = 0;
     ad_pause = 0;
@@ -77,6 +82,16 @@ void mastercontrol::start_track(int index) {
 }
 
 void mastercontrol::on_timer(int n) {
+  if (n == kAdWaitTimer) {
+    if (ad_pause == 1) {
+      world().log.write("ads: no word from the interstitial, the run goes on");
+      ad_pause = 0;
+      show_interstitial = 0;
+      globals().touch = 0;
+      world().audio.set_master(dataMap().number("sound") == 1 ? 1.0 : 0.0);
+    }
+    return;
+  }
   if (n != kMusicTimer) return;
   // One of the three other tracks: the one just played is never chosen.
   int next = world().random.irandom(int(kMusicTracks.size()) - 2);
