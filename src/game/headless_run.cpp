@@ -44,6 +44,9 @@ HeadlessSession::HeadlessSession(const AppConfig& config, std::vector<ScenarioCo
   app_.world.present = [this](const Canvas&) {
     if (on_present) on_present(app_.world.frame());
   };
+  // Frame 1's commands set the device as the game finds it at launch (offline, game
+  // services on, ...), so they are applied before start-up runs.
+  apply_commands_for(1);
   app_.begin();
 }
 
@@ -55,6 +58,7 @@ void HeadlessSession::apply_commands_for(long long frame) {
       case ScenarioCommand::online: app_.network.set_online(c.on); break;
       case ScenarioCommand::game_services: app_.game_services.set_available(c.on); break;
       case ScenarioCommand::clock_advance: app_.world.clock.advance(c.seconds); break;
+      case ScenarioCommand::async_event: app_.world.queue_async(c.async); break;
     }
   }
 }

@@ -31,13 +31,13 @@ int Audio::load_folder(const std::string& dir, DevLog* log) {
 
 void Audio::add_sound(const std::string& name, std::vector<int16_t> samples, int rate) {
   Sound s;
-  if (rate <= 0) rate = kRate;
-  // Resample to the mixer's rate (nearest sample; our own assets are made at kRate).
-  const size_t n = rate == kRate ? samples.size() : size_t(double(samples.size()) * kRate / rate);
-  s.samples.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    size_t j = rate == kRate ? i : std::min(samples.size() - 1, size_t(double(i) * rate / kRate));
-    s.samples[i] = float(samples[j]) / 32768.0f;
+  if (rate <= 0 || rate == kRate) {
+    s.samples = std::move(samples);
+  } else if (!samples.empty()) {
+    // Resample to the mixer's rate (nearest sample; our own assets are made at kRate).
+    const size_t n = size_t(double(samples.size()) * kRate / rate);
+    s.samples.resize(n);
+    for (size_t i = 0; i < n; ++i) s.samples[i] = samples[std::min(samples.size() - 1, size_t(double(i) * rate / kRate))];
   }
   auto it = sounds_.find(name);
   if (it != sounds_.end()) {
@@ -110,8 +110,9 @@ std::string Audio::name_of(SoundHandle h) const {
 void Audio::advance(int frames, float* out) {
   if (frames <= 0) return;
   for (Voice& v : voices_) {
-    const std::vector<float>& s = v.sound->samples;
+    const std::vector<int16_t>& s = v.sound->samples;
     const float gain = float(v.sound->volume * master_);
+    const float scale = gain / 32768.0f;
     if (out && gain > 0) {
       size_t pos = v.pos;
       for (int i = 0; i < frames; ++i) {
@@ -119,7 +120,7 @@ void Audio::advance(int frames, float* out) {
           if (!v.loop) break;
           pos = 0;
         }
-        out[i] += s[pos++] * gain;
+        out[i] += float(s[pos++]) * scale;
       }
     }
     v.pos += size_t(frames);

@@ -50,12 +50,12 @@ class Audio {
 
  private:
   struct Sound {
-    std::vector<float> samples;  // at kRate
+    std::vector<int16_t> samples;  // at kRate; kept as loaded so start-up copies nothing
     double volume = 1.0;
   };
   struct Voice {
     SoundHandle handle;
-    const Sound* sound;
+    const Sound* sound = nullptr;
     std::string name;
     size_t pos = 0;
     bool loop = false;

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace mc {
 
@@ -58,14 +56,18 @@ bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int
 
 bool read_wav(const std::string& path, std::vector<int16_t>& samples, int& rate) {
   samples.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 12 || size_t(size) > kMaxFileBytes) return false;
-  in.seekg(0);
-  std::vector<uint8_t> buf(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(buf.data()), size)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> buf;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size >= 12 && size_t(size) <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
+      buf.resize(size_t(size));
+      if (std::fread(buf.data(), 1, buf.size(), f) != buf.size()) buf.clear();
+    }
+  }
+  std::fclose(f);
+  if (buf.size() < 12) return false;
   if (std::memcmp(buf.data(), "RIFF", 4) != 0 || std::memcmp(buf.data() + 8, "WAVE", 4) != 0) {
     return false;
   }
@@ -94,6 +96,11 @@ bool read_wav(const std::string& path, std::vector<int16_t>& samples, int& rate)
       const size_t frames = len / frame_bytes;
       samples.resize(frames);
       const uint8_t* d = buf.data() + body;
+      if (channels == 1) {  // the common case: the bytes are the samples (little-endian)
+        for (size_t i = 0; i < frames; ++i) samples[i] = int16_t(get_u16(d + 2 * i));
+        rate = file_rate;
+        return true;
+      }
       for (size_t i = 0; i < frames; ++i) {
         int sum = 0;
         for (int c = 0; c < channels; ++c) {
