@@ -69,6 +69,21 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
     c.on = w[1] == "1";
     return "";
   }
+  if (name == "event") {
+    // event SOURCE KEY=VALUE...: values that read as numbers are numbers, the rest texts.
+    if (w.size() < 2) return "event takes a source and KEY=VALUE pairs";
+    c.type = ScenarioCommand::async_event;
+    c.async.source = w[1];
+    for (size_t i = 2; i < w.size(); ++i) {
+      const size_t eq = w[i].find('=');
+      if (eq == std::string::npos || eq == 0) return "event: '" + w[i] + "' is not KEY=VALUE";
+      const std::string key = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+      double number = 0;
+      if (to_double(value, number)) c.async.data.set(key, number);
+      else c.async.data.set(key, value);
+    }
+    return "";
+  }
   if (name == "clock_advance") {
     if (std::string e = want(1); !e.empty()) return e;
     c.type = ScenarioCommand::clock_advance;

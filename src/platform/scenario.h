@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/services.h"
 
 namespace mc {
 
 struct ScenarioCommand {
-  enum Type { input, online, game_services, clock_advance };
+  enum Type { input, online, game_services, clock_advance, async_event };
   long long frame = 0;
   Type type = input;
   InputEvent event;     // input
   bool on = true;       // online, game_services
   double seconds = 0;   // clock_advance
+  AsyncEvent async;     // async_event: a service answer, delivered at the start of the frame
   int line = 0;
 };
 
