@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/app.h"
+#include "game/autopilot.h"
 #include "game/headless_run.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -41,12 +42,14 @@ options:
   --record FILE          window: write the game played as a scenario script
   --assets DIR           assets folder (default: assets beside the binary)
   --ios                  take the iOS paths of the game (default: Android)
+  --autopilot            let the game play itself (window or headless); a recording
+                         made with it replays with --autopilot too
 )";
 
 constexpr const char* kDefaultHeadlessClock = "2026-01-01T12:00:00";
 
 struct Flags {
-  bool help = false, headless = false, no_draw = false, ios = false;
+  bool help = false, headless = false, no_draw = false, ios = false, autopilot = false;
   std::string display = "540x960", frames, seed = "1", save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets;
 };
@@ -100,6 +103,7 @@ int run_window(const Flags& f, AppConfig config) {
     }
     config.save_dir = pref;
   }
+  config.notifications_file = true;
   backend.drawable_size(config.display_w, config.display_h);
   std::ofstream record;
   if (!f.record.empty()) {
@@ -118,6 +122,7 @@ int run_window(const Flags& f, AppConfig config) {
   app.begin();
   app.world.present = [&](const Canvas& frame) { backend.present(frame); };
   std::vector<InputEvent> pushed;
+  Autopilot autopilot;
   static constexpr std::string_view kTouchNames[] = {"touch_down", "touch_move", "touch_up"};
   for (;;) {
     int dw = 0, dh = 0;
@@ -139,6 +144,7 @@ int run_window(const Flags& f, AppConfig config) {
         }
       }
     }
+    if (f.autopilot) autopilot.plan(app.world);
     app.run_frame();
     backend.play_audio(app.world.audio, app.world.audio_samples_last_frame());
     backend.pace(app.world.frame_rate());
@@ -172,6 +178,7 @@ int run_headless_flags(const Flags& f, AppConfig config) {
   o.script_path = f.script;
   o.dump_dir = f.dump_dir;
   o.no_draw = f.no_draw;
+  o.autopilot = f.autopilot;
   std::string temp;
   if (config.save_dir.empty()) {
     temp = make_temp_dir();
@@ -207,7 +214,7 @@ int main(int argc, char** argv) {
   };
   static const Switch kSwitches[] = {
       {"--help", &Flags::help}, {"--headless", &Flags::headless}, {"--no-draw", &Flags::no_draw},
-      {"--ios", &Flags::ios},
+      {"--ios", &Flags::ios}, {"--autopilot", &Flags::autopilot},
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];

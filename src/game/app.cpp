@@ -6,14 +6,8 @@ namespace mc {
 
 namespace {
 
-// Start-up until the boot sequence exists: the maps are loaded or created, the run counter
-// starts at 0 and the play room opens directly. This is the one place the boot sequence
-// replaces.
-void temporary_start(World& w, Game& game) {
-  game.save.load_or_create(w.clock.now());
-  game.g.interstitial = 0;
-  w.start("room_game");
-}
+// Where the desktop build keeps the notifications it was asked to schedule.
+constexpr const char* kNotificationsFile = "notifications.txt";
 
 }  // namespace
 
@@ -32,6 +26,7 @@ App::App(const AppConfig& config) : config_(config) {
   world.services.network = &network;
   world.services.ads = &ads;
   world.services.notifications = &notifications;
+  if (config.notifications_file) notifications.set_file((config.save_dir / kNotificationsFile).string());
   world.services.game_services = &game_services;
   world.services.store = &store;
   world.services.share = &share;
@@ -48,7 +43,8 @@ void App::begin() {
   world.audio.load_folder(config_.assets_dir + "/sounds", &world.log);
   register_rooms(world);
   world.apply_view_for_display();
-  temporary_start(world, *game);
+  // The first room's boot loads the saves and starts the services; the logo room follows.
+  world.start("room_boot");
 }
 
 }  // namespace mc

@@ -25,6 +25,9 @@ struct AppConfig {
   bool seeds_from_clock = false;
   bool on_ios = false;
   bool echo_log = false;
+  // The desktop window keeps scheduled notifications in a file in the save folder; headless
+  // runs only log them.
+  bool notifications_file = false;
 };
 
 class App {

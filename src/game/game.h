@@ -27,10 +27,25 @@ struct Globals {
 // Lists every global by its name, for dumps.
 void describe_globals(const Globals& g, FieldWriter& out);
 
+// Google Play Games ids, one per leaderboard and achievement (the iOS ids are the game's own,
+// in results/achievements.cpp). Placeholders until the game is registered with the service.
+struct AndroidGameServiceIds {
+  std::string leaderboard = "android_leaderboard_placeholder";
+  std::string ach_25 = "android_ach_25_placeholder";
+  std::string ach_50 = "android_ach_50_placeholder";
+  std::string ach_100 = "android_ach_100_placeholder";
+  std::string ach_150 = "android_ach_150_placeholder";
+  std::string ach_200 = "android_ach_200_placeholder";
+  std::string ach_250 = "android_ach_250_placeholder";
+  std::string ach_10000 = "android_ach_10000_placeholder";
+  std::string ach_unlock50 = "android_ach_unlock50_placeholder";
+};
+
 // Build settings: values a release build sets, kept out of the code paths that use them.
 struct GameSettings {
   // The ad network's publisher id: a 32-character lower-case hexadecimal string.
   std::string ad_publisher_id = "00000000000000000000000000000000";
+  AndroidGameServiceIds android_game_services;
 };
 
 struct Game {

@@ -1,16 +1,28 @@
 #include "game/app.h"
+#include "boot/boot.h"
+#include "boot/curtains.h"
+#include "boot/tembric_boot.h"
+#include "run/background.h"
 #include "run/camera_bottom.h"
 #include "run/mastercontrol.h"
+#include "run/player.h"
+#include "run/starting_layout.h"
 
 namespace mc {
 
 void register_rooms(World& w) {
-  w.add_room("room_boot", kPlayRoomWidth, kPlayRoomHeight, nullptr);
-  w.add_room("room_logo", kPlayRoomWidth, kPlayRoomHeight, nullptr);
+  w.add_room("room_boot", kPlayRoomWidth, kPlayRoomHeight, [](World& room) { room.create<boot>(0, 0); });
+  w.add_room("room_logo", kPlayRoomWidth, kPlayRoomHeight,
+             [](World& room) { room.create<tembric_boot>(0, 0); });
   // The play room: the camera marker first, so the controller can put the view on it.
   w.add_room("room_game", kPlayRoomWidth, kPlayRoomHeight, [](World& room) {
+    room.set_cat_kind(&player::kName);
     room.create<camera_bottom>(0, kPlayRoomHeight);
+    room.create<background>(0, 0);
     room.create<mastercontrol>(0, 0);
+    lay_starting_course(room);  // after the controller, which seeds the random numbers
+    // Last, so that it sees the run start (paused 0) on the very frame of the first touch.
+    room.create<goto_start>(0, 0);
   });
 }
 

@@ -325,7 +325,7 @@ void make_panels(Ctx& ctx) {
     for (int k = 0; k < 8; ++k) {
       Img f(60, 16);
       const int dy = (k % 4 == 1) ? -1 : (k % 4 == 3) ? 1 : 0;
-      const Img t = label(ctx, "NEW BEST", 2, k % 2 ? "gold_hi" : "white");
+      const Img t = label(ctx, "NEW BEST", 1, k % 2 ? "gold_hi" : "white");
       Img rib(t.w + 6, t.h + 2);
       rib.rect(0, 0, rib.w, rib.h, ctx.c("btn_red"));
       rib.rect(0, rib.h - 2, rib.w, 2, ctx.c("btn_red_dk"));

@@ -1,0 +1,18 @@
+// Lookups on a cat's sprite number (the number "character_select" stores and every drawing
+// of a cat uses). Main cats have sprite numbers 2 to 51, the Furlow partner cats 102 to 113.
+#pragma once
+
+namespace mc {
+
+// The lucky cat (product 50): its owners find coins on about half of all ledges.
+inline constexpr double kLuckyCatSprite = 51;
+
+// The Furlow partner group: sprite numbers 102 to 113, both ends included.
+inline constexpr double kFurlowFirstSprite = 102;
+inline constexpr double kFurlowLastSprite = 113;
+
+// True when the sprite number is a whole number of the Furlow group. The play room shows
+// the partner mountain for these cats.
+bool is_furlow_catselect(double sprite_number);
+
+}  // namespace mc

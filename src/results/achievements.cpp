@@ -1,0 +1,23 @@
+#include "results/achievements.h"
+
+namespace mc {
+
+std::string_view game_service_id(const GameServiceEntry& e, bool on_ios,
+                                 const AndroidGameServiceIds& android) {
+  return on_ios ? e.ios_id : std::string_view(android.*e.android_id);
+}
+
+void post_run_results(GameServices& gs, bool on_ios, const AndroidGameServiceIds& android,
+                      ValueMap& achMap, double score) {
+  gs.post_score(std::string(game_service_id(kLeaderboard, on_ios, android)), score);
+  const double total = achMap.number("ach_totalclimbs");
+  for (const RunAchievement& a : kRunAchievements) {
+    const double measured = a.measure == RunAchievement::total_climbs ? total : score;
+    if (measured < a.threshold) continue;
+    gs.report_achievement(std::string(game_service_id(a.entry, on_ios, android)),
+                          kAchievementComplete);
+    achMap.set(a.flag, 1.0);
+  }
+}
+
+}  // namespace mc

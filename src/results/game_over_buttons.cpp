@@ -1,0 +1,63 @@
+#include "results/game_over_buttons.h"
+
+#include <array>
+#include <limits>
+
+namespace mc {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The strip takes touches this far above the view's bottom edge and lower.
+constexpr double kStripTop = 185;
+
+// One row per button: x relative to the view's centre, y relative to its bottom edge.
+struct StripCell {
+  double x_lo, x_hi, y_lo, y_hi;
+  StripButton button;
+};
+constexpr double kColumnSplit = -95;  // left column | middle column
+constexpr double kPlaySplit = 5;      // middle column | play again
+constexpr double kRowSplit = -105;    // upper row | lower row
+constexpr auto kStripCells = std::to_array<StripCell>({
+    {kPlaySplit, kInf, -kInf, kInf, strip_play},
+    {-kInf, kColumnSplit, kRowSplit, kInf, strip_settings},
+    {kColumnSplit, kPlaySplit, kRowSplit, kInf, strip_leaderboards},
+    {-kInf, kColumnSplit, -kInf, kRowSplit, strip_catselect},
+    {kColumnSplit, kPlaySplit, -kInf, kRowSplit, strip_share},
+});
+static_assert(kStripCells.size() == 5, "one cell per strip button");
+
+// A banner's button stands this far in from the view's right edge and this far above its
+// band's centre line.
+constexpr double kBannerButtonRightGap = 5;
+constexpr double kBannerButtonLift = 30;
+
+}  // namespace
+
+StripButton strip_button_at(const View& v, double x, double y) {
+  const double cx = v.left() + v.w / 2.0;
+  const double bottom = v.bottom();
+  if (!(y > bottom - kStripTop)) return strip_none;
+  const double rx = x - cx, ry = y - bottom;
+  for (const StripCell& c : kStripCells) {
+    if (rx > c.x_lo && rx < c.x_hi && ry > c.y_lo && ry < c.y_hi) return c.button;
+  }
+  return strip_none;
+}
+
+HitRect banner_button_area(const View& v, int bw, int bh, double slot_y, double banner_ydisplace,
+                           double displace) {
+  const double cy = v.top() + v.h / 2.0;
+  const double shift = slot_y - banner_ydisplace;
+  HitRect r;
+  r.l = v.right() - 5.0 * bw - kBannerButtonRightGap - displace;
+  r.r = v.right() - kBannerButtonRightGap - displace;
+  // Not symmetric on purpose: bh above the line, the button's full drawn height 5·bh below.
+  r.t = cy - bh - kBannerButtonLift + shift;
+  r.b = cy + 5.0 * bh - kBannerButtonLift + shift;
+  return r;
+}
+
+}  // namespace mc

@@ -1,0 +1,25 @@
+// Where the game-over screen's buttons take the touch: the banner buttons and the strip of
+// five along the bottom. All bounds are strict: a touch exactly on an edge is outside.
+#pragma once
+#include "platform/view.h"
+
+namespace mc {
+
+struct HitRect {
+  double l = 0, t = 0, r = 0, b = 0;
+  bool contains(double x, double y) const { return x > l && x < r && y > t && y < b; }
+};
+
+// The strip's buttons, numbered as `button_index` counts them (0 = none).
+enum StripButton { strip_none = 0, strip_play = 1, strip_catselect = 2, strip_share = 3,
+                   strip_settings = 4, strip_leaderboards = 5 };
+
+// The strip button under a touch at room position (x, y), or strip_none.
+StripButton strip_button_at(const View& v, double x, double y);
+
+// The area of a banner's button: bw x bh is the button sprite's native size, slot_y the
+// banner's slot offset; `banner_ydisplace` and `displace` as the screen holds them.
+HitRect banner_button_area(const View& v, int bw, int bh, double slot_y, double banner_ydisplace,
+                           double displace);
+
+}  // namespace mc

@@ -1,0 +1,76 @@
+// The player cat: it bounces by itself, straight up and down, on whatever solid course
+// piece is under it; the player only slides the course. It dies rising into a solid piece,
+// ends the run when it falls out of the bottom of the room, starts the stars phase on a
+// landing with a score of exactly 200, and writes "screenshot.png" for sharing.
+//
+// Everything it does happens in its end step, after the course has been dragged and
+// scrolled and after the frame's collisions; it moves whether or not the run is paused, so
+// it bounces in place on its starting ledge until the first touch.
+#pragma once
+#include <string>
+
+#include "game/game.h"
+
+namespace mc {
+
+class player : public GameObject<player> {
+ public:
+  static constexpr std::string_view kName = "player";
+
+  void on_create() override;
+  void on_timer(int n) override;
+  void on_end_step() override;
+  void on_draw(Draw& d) override;
+  void describe(FieldWriter& out) const override;
+
+  double vsp = 0;          // vertical speed, pixels a frame; negative is upward
+  double grav = 0.3;       // added to vsp each frame while vsp is below 10
+  double jumpspeed = 13;   // a bounce sets vsp to minus this (the generator raises it)
+  int climb_100 = 0;       // the stars phase has begun
+  int increase_speed = 0;  // stars phase: the slow-down to -6 is over, the climb speeds up
+  int death = 0;           // struck a piece from below
+  int wait = 0;            // frames spent below the bottom of the room
+  int screenshot = 0;      // a screenshot has been scheduled
+  double char_sprite = 2;  // sprite number of the chosen cat
+  int picture_frame = 0;   // the frame of the cat's picture set shown (0-4 up, 5-9 down, 10 hit)
+
+ private:
+  void stars_shaping();
+  void bounce();
+  void collide_ahead();
+  void pick_picture_frame();
+  void below_room();
+  void die();
+  bool solid_at(double dy) const;
+  void save_screenshot(bool with_strike_picture);
+  std::string sprite_name_;
+};
+
+// The white flash over the whole view at the strike: drawn at opacities 1, 0.8, 0.6, 0.4
+// and 0.2, then gone.
+class death_flash : public GameObject<death_flash> {
+ public:
+  static constexpr std::string_view kName = "death_flash";
+
+  void on_create() override;
+  void on_draw(Draw& d) override;
+  void describe(FieldWriter& out) const override;
+
+  double alpha = 1;
+
+ private:
+  int draws_ = 0;
+};
+
+// The cat's collision box relative to its (x, y), from the reference picture's box as the
+// cat is drawn (stretched, bottom edge at y + 45), or kCatMaskFallback when the reference
+// picture has no box.
+Box cat_mask(const Sprite& reference);
+
+// Used only while the reference picture has no box (missing art): the box the 20 x 20
+// reference cat has today, as drawn (100 x 100, left edge at x - 48): 50 pixels around the
+// drawing's middle line x + 2, from the crown at y - 35 down to the feet on the bottom
+// edge, y + 45.
+inline constexpr Box kCatMaskFallback{-23, -35, 27, 45};
+
+}  // namespace mc

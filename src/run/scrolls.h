@@ -1,0 +1,53 @@
+// The scrolls. The course never moves up and the view never moves: climbing is shown by
+// moving the whole course (solid pieces, scenery, gap markers, coins, the generator and
+// the cat) down. Scrolls running at the same time add their moves.
+//
+//   scroll_120    made by a gap marker when the cat passes it: 2 pixels a frame for 112
+//                 frames, one row spacing in all; the background sinks a sixteenth of that.
+//   scroll_stars  made by the cat at the start of the stars phase: 2 pixels a frame for
+//                 999 frames while the cat is above y 768, so the climbing cat never leaves
+//                 the top of the view; the background stays.
+#pragma once
+#include "game/game.h"
+
+namespace mc {
+
+// Every instance a scroll moves: the course classes, and the generator and the cat, which
+// carry group_scrolled.
+inline constexpr uint32_t kScrolledGroups =
+    group_wall | group_noncollision_scroll | group_marker | group_coin | group_scrolled;
+
+// The distance between two rows of the course.
+inline constexpr double kRowSpacing = 224;
+
+// Moves every scrolled instance down by dy.
+void scroll_course(World& w, double dy);
+
+class scroll_120 : public GameObject<scroll_120> {
+ public:
+  static constexpr std::string_view kName = "scroll_120";
+  static constexpr int kMoves = 112;
+  static constexpr double kStep = 2;
+  static constexpr double kBackgroundStep = 0.125;  // 14 pixels a gap: a slow parallax
+  static_assert(kMoves * kStep == kRowSpacing, "one gap scrolls one row spacing");
+
+  void on_step() override;
+  void describe(FieldWriter& out) const override;
+
+  int moves_left = kMoves;
+};
+
+class scroll_stars : public GameObject<scroll_stars> {
+ public:
+  static constexpr std::string_view kName = "scroll_stars";
+  static constexpr int kFrames = 999;
+  static constexpr double kStep = 2;
+  static constexpr double kCatCeiling = 768;  // the course moves while the cat is above it
+
+  void on_step() override;
+  void describe(FieldWriter& out) const override;
+
+  int frames_left = kFrames;
+};
+
+}  // namespace mc

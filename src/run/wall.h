@@ -1,0 +1,46 @@
+// The ledge: a grassy clod that spans 420 pixels either side of its x. Two of them, with a
+// gap between, make an ordinary row. It is solid (the cat bounces on it and dies rising
+// into it), follows the drag rule between the first touch of the run and the cat's
+// removal, may carry a coin, and shows five animated decorations, two behind its grass and
+// three in front.
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "game/game.h"
+#include "run/drag.h"
+
+namespace mc {
+
+class wall : public GameObject<wall> {
+ public:
+  static constexpr std::string_view kName = "wall";
+  static constexpr int kDepth = 20;          // behind the cat
+  static constexpr double kHalfWidth = 420;  // the waterfall fills the gap on this assumption
+  static constexpr double kRemoveBelow = 35; // pixels below the room's bottom edge
+
+  struct Decoration {
+    std::string_view picture;  // flowerN
+    int start_frame = 0;       // flowerN_img
+    double x_offset = 0;       // flowerN_x, from the ledge's x
+  };
+
+  void on_create() override;
+  void on_step() override;
+  void on_end_step() override;
+  void on_touch_released() override;
+  void on_draw(Draw& d) override;
+  void describe(FieldWriter& out) const override;
+
+  DragFields drag;
+  double image = 0;  // the decorations' animation clock
+  std::array<Decoration, 5> flowers;
+
+ private:
+  void maybe_lay_coin();
+  void choose_decorations();
+};
+
+inline constexpr std::string_view kSprGround = "spr_ground";
+
+}  // namespace mc

@@ -1,0 +1,431 @@
+// The course generator and the play room's starting course: the zone by score, the
+// waterfall bookkeeping, spacer and rainbow rows, the generator's place above the course,
+// and a cat that bounces in place until the run starts and then climbs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "course/cat_coin.h"
+#include "run/gap_markers.h"
+#include "run/mastercontrol.h"
+#include "run/player.h"
+#include "run/row_request.h"
+#include "run/scrolls.h"
+#include "run/wall.h"
+#include "run/wall_creator.h"
+#include "test_support.h"
+
+namespace mc {
+namespace {
+
+using testing::Session;
+
+constexpr double kCatX = 270;
+constexpr double kStartLedgeY = 880;
+constexpr int kRowsAboveCat = 7;
+
+// The play room as the room lays it: controller, starting course, generator.
+struct PlayRoom {
+  explicit PlayRoom(int display_w = 540, int display_h = 960) : t("", display_w, display_h) {
+    while (s.frame() < 600 && !(world().room() == "room_game" && world().exists<wall_creator>()))
+      s.run_until(s.frame() + 1);
+    gen = world().find_first<wall_creator>();
+    cat = world().find_first<player>();
+  }
+  World& world() { return s.world(); }
+  Globals& g() { return s.game().g; }
+  void step(long long n = 1) { s.run_until(s.frame() + n); }
+  void push(InputEvent::Type type, double x, double y) { world().input.push({type, x, y}); }
+
+  // Lays one row as the generator does when a marker has asked, at this score.
+  void lay_at(double score) {
+    g().climb_count = score;
+    gen->lay_row();
+  }
+  template <class T>
+  int count() {
+    int n = 0;
+    world().for_each<T>([&](T&) { ++n; });
+    return n;
+  }
+  // The highest row's height: the smallest y of any gap marker.
+  double highest_marker_y() {
+    double top = 1e9;
+    world().for_each_in(group_marker, [&](Instance& m) { top = std::min(top, m.y); });
+    return top;
+  }
+
+  Session t;
+  HeadlessSession& s = t.s;
+  wall_creator* gen = nullptr;
+  player* cat = nullptr;
+};
+
+std::string kind_name(WaterfallRow k) {
+  switch (k) {
+    case WaterfallRow::ordinary: return "ordinary";
+    case WaterfallRow::pool: return "pool";
+    case WaterfallRow::log: return "log";
+    case WaterfallRow::top_log: return "top_log";
+    case WaterfallRow::source: return "source";
+  }
+  return "?";
+}
+
+// --- waterfall bookkeeping ---
+
+TEST(WaterfallBookkeeping, SequencesRunIntoTheTreeAtTheEndOfTheStretch) {
+  using R = WaterfallRow;
+  struct Case {
+    const char* name;
+    WaterfallBook before;  // the state after the row below
+    int first_score;
+    std::vector<R> rows;   // kinds of the rows laid from first_score on
+    int create_after;
+  };
+  const Case cases[] = {
+      {"no sequence at 40: pool, log, log, top log; the source would be 44",
+       {0, 0, 0}, 40, {R::pool, R::log, R::log, R::top_log}, 1},
+      {"length 6 begun at 37 (pool 37): logs 38 to 42, top log 43",
+       {0, 6, 5}, 38, {R::log, R::log, R::log, R::log, R::log, R::top_log}, 1},
+      {"top log due at 39 becomes a log, then logs to 42 and the top log 43",
+       {0, 5, 2}, 39, {R::log, R::log, R::log, R::log, R::top_log}, 1},
+      {"a sequence of four away from the end: pool, log, top log, source",
+       {0, 4, 4}, 10, {R::pool, R::log, R::top_log, R::source}, 0},
+      {"a sequence that ends at 39 leaves 40 to the forced one",
+       {0, 4, 2}, 38, {R::top_log, R::source, R::pool}, 4},
+  };
+  for (const Case& c : cases) {
+    Random r(3);
+    WaterfallBook b = c.before;
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      const int score = c.first_score + int(i);
+      EXPECT_EQ(kind_name(next_waterfall_row(b, score, r)), kind_name(c.rows[i]))
+          << c.name << ", row at " << score;
+    }
+    EXPECT_EQ(b.create, c.create_after) << c.name;
+  }
+  // At 39 with waterfall_create 2 the count goes up to 3 before the row is laid.
+  Random r(3);
+  WaterfallBook b{0, 5, 2};
+  next_waterfall_row(b, 39, r);
+  EXPECT_EQ(b.create, 2);  // 3, less the log row just laid
+}
+
+TEST(WaterfallBookkeeping, ASequenceBeginsOnOneFreeRowInFive) {
+  Random r(11);
+  const int tries = 20000;
+  int begun = 0;
+  for (int i = 0; i < tries; ++i) {
+    WaterfallBook b;
+    const WaterfallRow k = next_waterfall_row(b, 12, r);
+    if (k == WaterfallRow::ordinary) continue;
+    ++begun;
+    EXPECT_EQ(kind_name(k), "pool");
+    EXPECT_TRUE(b.size >= 4 && b.size <= 6) << b.size;
+    EXPECT_EQ(b.create, b.size - 1);
+    EXPECT_EQ(b.manifest, 0);
+  }
+  EXPECT_NEAR(double(begun) / tries, 0.2, 0.015);
+}
+
+// --- the generator in the play room ---
+
+// Which zone laid the row, read from what the row changed: every zone leaves its own mark.
+struct Probe {
+  int spacer = 0;
+  double jumpspeed = 0;
+};
+Probe arm_probe(PlayRoom& p) {
+  p.gen->waterfall_manifest = 1;  // only a waterfall row uses it up
+  p.gen->tree = 0;                // only a tree row sets it
+  p.gen->cloud_select = 0;        // only a cloud row chooses it
+  p.gen->satellite_value = 0;     // only a space row chooses it
+  return {p.gen->spacer, p.cat->jumpspeed};
+}
+std::string read_probe(PlayRoom& p, const Probe& before) {
+  std::vector<std::string> marks;
+  if (p.gen->waterfall_manifest == 0) marks.push_back("waterfall");
+  if (p.gen->tree == 1) marks.push_back("tree");
+  if (p.gen->cloud_select != 0) marks.push_back("clouds");
+  if (p.gen->satellite_value != 0) marks.push_back("space");
+  if (p.gen->spacer != before.spacer) marks.push_back("spacer");
+  if (p.cat->jumpspeed != before.jumpspeed) marks.push_back("rainbow");
+  std::string out;
+  for (const std::string& m : marks) out += (out.empty() ? "" : "+") + m;
+  return out.empty() ? "nothing" : out;
+}
+
+TEST(Generator, TheScoreWhenARowIsLaidChoosesItsZone) {
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  struct Case {
+    double score;
+    const char* zone;
+  };
+  const Case cases[] = {
+      {0, "waterfall"},   {43, "waterfall"}, {44, "tree"},    {93, "tree"},
+      {94, "clouds"},     {143, "clouds"},   {144, "space"},  {193, "space"},
+      {194, "spacer"},    {195, "spacer"},   {196, "spacer"}, {197, "spacer"},
+      {198, "spacer"},    {199, "spacer"},   {200, "spacer"}, {201, "spacer"},  // eight in all
+      {202, "rainbow"},   {993, "rainbow"},
+      {994, "rainbow"},   {5000, "rainbow"},  // the rainbow goes on past 993
+  };
+  for (const Case& c : cases) {
+    const Probe before = arm_probe(p);
+    p.lay_at(c.score);
+    EXPECT_EQ(read_probe(p, before), c.zone) << "row laid at " << c.score;
+  }
+  EXPECT_EQ(p.gen->spacer, 8);
+}
+
+TEST(Generator, SpacerRowsAreOnlyAnUncountedMarkerAndNeverRaiseTheScore) {
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  for (int row = 0; row < 8; ++row) {
+    const size_t before = p.world().instances().size();
+    const double x = p.gen->x, row_y = p.gen->row_y();
+    p.lay_at(194);
+    ASSERT_EQ(p.world().instances().size(), before + 1) << "spacer row " << row;
+    const Instance& last = *p.world().instances().back();
+    EXPECT_EQ(last.object_name(), "wall_pass_2");
+    EXPECT_EQ(last.x, x);
+    EXPECT_EQ(last.y, row_y);
+  }
+  // The ninth row of the stretch is a rainbow row with a counted marker again.
+  const int walls = p.count<wall>(), counted = p.count<wall_pass>();
+  p.lay_at(194);
+  EXPECT_EQ(p.count<wall>(), walls + 2);
+  EXPECT_EQ(p.count<wall_pass>(), counted + 1);
+
+  // The running cat crossing a spacer row: the course scrolls and a row is asked for, but
+  // the score stands still.
+  wall_pass_2* spacer = p.world().find_first<wall_pass_2>();
+  p.g().paused = 0;
+  p.g().climb_count = 200;
+  p.cat->y = spacer->y;
+  p.cat->vsp = -6;
+  p.step();
+  EXPECT_EQ(p.g().climb_count, 200);
+  EXPECT_TRUE(p.world().exists<scroll_120>());
+  EXPECT_EQ(p.gen->create, 1);
+}
+
+TEST(Generator, TreeRowsSetTheTreeFlagOnceAndKeepTheLastWaterfallGap) {
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  p.lay_at(43);
+  const double size = p.gen->size, displace = p.gen->displace;
+  EXPECT_EQ(p.gen->tree, 0);
+  for (int score = 44; score <= 93; ++score) {
+    p.lay_at(score);
+    EXPECT_EQ(p.gen->tree, 1) << score;
+    EXPECT_EQ(p.gen->size, size) << score;
+    EXPECT_EQ(p.gen->displace, displace) << score;
+  }
+}
+
+TEST(Generator, EachRainbowRowRaisesTheJumpSpeed) {
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  // Eight spacer rows leave it alone, then four rainbow rows raise it by 0.0025 each.
+  for (int row = 0; row < 12; ++row) p.lay_at(250);
+  EXPECT_NEAR(p.cat->jumpspeed, 13 + 4 * 0.0025, 1e-12);
+  // Without a cat the rows are still laid.
+  p.cat->destroy();
+  const int markers = p.count<wall_pass>();
+  p.lay_at(250);
+  EXPECT_EQ(p.count<wall_pass>(), markers + 1);
+}
+
+TEST(Generator, ARainbowRowPutsACoinInItsGapOnOneRowInThreeOrInTwoForTheLuckyCat) {
+  struct Case {
+    double sprite;
+    double odds;
+  };
+  for (const Case c : {Case{2, 1.0 / 3}, Case{51, 1.0 / 2}}) {
+    PlayRoom p;
+    ASSERT_NE(p.gen, nullptr);
+    p.s.game().save.dataMap.set("character_select", c.sprite);
+    p.gen->spacer = 8;
+    const int rows = 1500;
+    int with_coin = 0;
+    for (int row = 0; row < rows; ++row) {
+      const size_t first_new = p.world().instances().size();
+      const double row_y = p.gen->row_y();
+      p.lay_at(300);
+      // The gap of the row just laid, from the generator's choices.
+      const double gap_centre = p.gen->x - p.gen->displace, half = p.gen->size / 2;
+      const auto& all = p.world().instances();
+      for (size_t i = first_new; i < all.size(); ++i) {
+        const Instance& in = *all[i];
+        if (in.object_name() != "cat_coin") continue;
+        EXPECT_EQ(in.y, row_y - 70);
+        // Ledge coins stand at least 15 outside the gap; the rainbow coin inside it.
+        if (in.x >= gap_centre - half && in.x < gap_centre + half) ++with_coin;
+      }
+    }
+    EXPECT_NEAR(double(with_coin) / rows, c.odds, 0.04) << "sprite " << c.sprite;
+  }
+}
+
+TEST(Generator, SeveralMarkersBeforeItsStepStillGiveOneRow) {
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  const int markers = p.count<wall_pass>();
+  const double y0 = p.gen->y;
+  request_new_row(p.world());
+  request_new_row(p.world());
+  request_new_row(p.world());
+  p.step();
+  EXPECT_EQ(p.count<wall_pass>(), markers + 1);
+  EXPECT_EQ(p.gen->y, y0 - kRowSpacing);
+  EXPECT_EQ(p.gen->create, 0);
+  p.step();
+  EXPECT_EQ(p.count<wall_pass>(), markers + 1);
+}
+
+TEST(Generator, StaysOneRowAboveTheHighestRowInEveryZone) {
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  EXPECT_EQ(p.gen->row_y(), p.highest_marker_y() - kRowSpacing) << "after the starting course";
+  for (double score : {0.0, 40.0, 50.0, 100.0, 150.0, 194.0, 194.0, 300.0}) {
+    p.lay_at(score);
+    EXPECT_EQ(p.gen->row_y(), p.highest_marker_y() - kRowSpacing) << "after a row at " << score;
+  }
+  // ... and it moves down with the course.
+  const double gen_y = p.gen->y;
+  p.world().create<scroll_120>(0, 0);
+  p.step(112);
+  EXPECT_EQ(p.gen->y, gen_y + kRowSpacing);
+}
+
+// --- the starting course ---
+
+TEST(StartingCourse, SevenRowsAboveTheCatOnItsLedgeAndTheGeneratorAboveThem) {
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  ASSERT_NE(p.cat, nullptr);
+  EXPECT_EQ(p.cat->x, kCatX);
+
+  // The starting ledge: one ledge under the cat, without a coin, and no marker.
+  std::vector<wall*> start;
+  p.world().for_each<wall>([&](wall& w) {
+    if (w.y == kStartLedgeY) start.push_back(&w);
+  });
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(p.cat->box().b, start[0]->box().t);  // standing on it
+  EXPECT_LT(start[0]->box().l, p.cat->box().l);
+  EXPECT_GT(start[0]->box().r, p.cat->box().r);
+
+  // R rows above, 224 apart, each two ledges and a counted marker; nothing else is a row.
+  std::vector<double> marker_ys;
+  p.world().for_each_in(group_marker, [&](Instance& m) { marker_ys.push_back(m.y); });
+  std::sort(marker_ys.rbegin(), marker_ys.rend());
+  ASSERT_EQ(marker_ys.size(), size_t(kRowsAboveCat));
+  for (int k = 1; k <= kRowsAboveCat; ++k) {
+    const double y = kStartLedgeY - k * kRowSpacing;
+    EXPECT_EQ(marker_ys[size_t(k - 1)], y);
+    int ledges = 0;
+    p.world().for_each<wall>([&](wall& w) { ledges += w.y == y; });
+    EXPECT_EQ(ledges, 2) << "row " << k;
+  }
+  EXPECT_EQ(p.gen->row_y(), kStartLedgeY - (kRowsAboveCat + 1) * kRowSpacing);
+  // No coin in the cat's way before the run starts.
+  p.world().for_each_in(group_coin, [&](Instance& c) { EXPECT_LT(c.y, kStartLedgeY - kRowSpacing); });
+
+  // The first row's gap stands over the whole cat.
+  double gap_l = -1e9, gap_r = 1e9;
+  p.world().for_each<wall>([&](wall& w) {
+    if (w.y != kStartLedgeY - kRowSpacing) return;
+    if (w.x < kCatX) gap_l = w.box().r;
+    else gap_r = w.box().l;
+  });
+  EXPECT_LE(gap_l, p.cat->box().l);
+  EXPECT_GE(gap_r, p.cat->box().r);
+}
+
+TEST(StartingCourse, TheCatAndItsLedgeAreInSightOnShortAndTallDisplays) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{540, 960}, Case{480, 800}, Case{1080, 2340}}) {
+    PlayRoom p(c.w, c.h);
+    ASSERT_NE(p.cat, nullptr);
+    const View& v = p.world().view;
+    // The drawn cat: 100 high with its bottom edge at y + 45.
+    EXPECT_GE(p.cat->y + 45 - 100, v.top()) << c.w << "x" << c.h;
+    EXPECT_LE(kStartLedgeY + 50, v.bottom()) << c.w << "x" << c.h;  // the grass's bottom
+  }
+}
+
+TEST(StartingCourse, TheCatBouncesInPlaceWhilePausedThenClimbsOnceTheRunStarts) {
+  PlayRoom p;
+  ASSERT_NE(p.cat, nullptr);
+  const double rest_y = p.cat->y;
+  const double row1_y = kStartLedgeY - kRowSpacing;
+
+  // The ledges of the first two rows, left and right of the cat.
+  wall* rows[2][2] = {};
+  p.world().for_each<wall>([&](wall& w) {
+    for (int k = 0; k < 2; ++k) {
+      if (w.y == row1_y - k * kRowSpacing) rows[k][w.x < kCatX ? 0 : 1] = &w;
+    }
+  });
+  wall *l1 = rows[0][0], *r1 = rows[0][1], *l2 = rows[1][0], *r2 = rows[1][1];
+  ASSERT_TRUE(l1 && r1 && l2 && r2);
+
+  // Paused: several bounces up through the first gap and back, no score, no strike.
+  double top = rest_y;
+  int landings = 0;
+  for (int f = 0; f < 400; ++f) {
+    const double before = p.cat->vsp;
+    p.step();
+    top = std::min(top, p.cat->y);
+    if (before > 0 && p.cat->vsp < 0) ++landings;
+    ASSERT_EQ(p.cat->death, 0) << "frame " << f;
+    ASSERT_LE(p.cat->y, rest_y + 11);  // sinks at most a fall speed into the ledge
+  }
+  EXPECT_GE(landings, 4);
+  EXPECT_LT(top + 45, row1_y);  // its feet rise above the first row
+  EXPECT_EQ(p.g().climb_count, 0);
+  EXPECT_EQ(p.g().paused, 1);
+
+  // The player only touches, somewhere away from every row: the cat passes the first gap.
+  p.push(InputEvent::touch_down, 270, 320);  // between the bands of the rows at 208 and 432
+  p.step();
+  p.push(InputEvent::touch_up, 270, 320);
+  ASSERT_EQ(p.g().paused, 0);
+  for (int f = 0; f < 120 && p.g().climb_count < 1; ++f) p.step();
+  EXPECT_EQ(p.g().climb_count, 1);
+  EXPECT_EQ(p.cat->death, 0);
+
+  // The rows' gaps are the player's to move. Once the cat is above the first row, slide
+  // that row so that the cat lands on it, then the second row's gap over the cat: it
+  // passes the second gap.
+  for (int f = 0; f < 60 && p.cat->box().b > l1->box().t; ++f) p.step();
+  ASSERT_LE(p.cat->box().b, l1->box().t);
+  p.push(InputEvent::touch_down, 100, l1->y);
+  p.step();
+  p.push(InputEvent::touch_move, 200, l1->y);  // the row goes 200 to the right: ledge under the cat
+  p.step();
+  p.push(InputEvent::touch_up, 200, l1->y);
+  p.step();
+  EXPECT_GT(l1->box().r, p.cat->box().r);
+
+  const double gap2 = (l2->x + r2->x) / 2;
+  p.push(InputEvent::touch_down, 100, l2->y);
+  p.step();
+  p.push(InputEvent::touch_move, 100 + (kCatX - gap2) / 2, l2->y);
+  p.step();
+  p.push(InputEvent::touch_up, 100 + (kCatX - gap2) / 2, l2->y);
+  for (int f = 0; f < 300 && p.g().climb_count < 2 && p.cat->death == 0; ++f) p.step();
+  EXPECT_EQ(p.g().climb_count, 2);
+  EXPECT_EQ(p.cat->death, 0);
+}
+
+}  // namespace
+}  // namespace mc

@@ -1,0 +1,298 @@
+// The game-over screen through the headless session: what it books and saves, the banner
+// slots it opens with, the touch that ended the run, play again, the rewarded-video wait
+// and sharing the run picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "boot/curtains.h"
+#include "platform/png_io.h"
+#include "results/game_over_buttons.h"
+#include "results/score_display.h"
+#include "run/mastercontrol.h"
+#include "services/share.h"
+#include "test_support.h"
+
+namespace mc {
+namespace {
+
+using testing::Session;
+
+constexpr int kSlideInFrames = 31;  // input is taken once the 30-frame start timer fired
+
+// A session standing in the play room with no cat, so only the test ends the run.
+struct PlayRoom {
+  explicit PlayRoom(const std::string& script = "") : t(script) {
+    while (t.s.frame() < 600 && !(w().room() == "room_game" && w().exists<mastercontrol>()))
+      run(1);
+    for (const auto& p : w().instances()) {
+      if (p->object_name() == "player") p->destroy();
+    }
+  }
+  World& w() { return t.s.world(); }
+  Game& game() { return t.s.game(); }
+  void run(int frames) { t.s.run_until(t.s.frame() + frames); }
+  // Ends the run as the cat would, with this score and coin counter.
+  score_display& game_over(double score, double coins = 20) {
+    game().g.climb_count = score;
+    w().find_first<mastercontrol>()->coins_value = coins;
+    return *w().create<score_display>(0, 0);
+  }
+  void touch(InputEvent::Type type, double x, double y) { w().input.push({type, x, y}); }
+  // A finger down and up at view position (x, y), one frame each.
+  void tap(double x, double y) {
+    touch(InputEvent::touch_down, x, y);
+    run(1);
+    touch(InputEvent::touch_up, x, y);
+    run(1);
+  }
+  // The maps as the next launch finds them.
+  SaveStore saved() {
+    SaveStore s(t.dir.path());
+    s.load_or_create(0);
+    return s;
+  }
+  std::vector<std::string> log_lines_with(std::string_view part) {
+    std::vector<std::string> out;
+    for (std::string& l : w().log.take()) {
+      if (l.find(part) != std::string::npos) out.push_back(l);
+    }
+    return out;
+  }
+  Session t;
+};
+
+constexpr double kPlayX = 400, kPlayY = 900;   // play again, in view coordinates
+constexpr double kShareX = 200, kShareY = 800;
+
+TEST(GameOverScreen, BooksBestScoreAndTotals) {
+  struct Case {
+    const char* what;
+    double best_before, score;
+    double best_after;
+    int new_best;
+  };
+  const Case cases[] = {
+      {"beaten", 10, 11, 11, 1},
+      {"tie is no new best", 10, 10, 10, 0},
+      {"below", 10, 3, 10, 0},
+      {"a run of 0", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PlayRoom room;
+    room.game().save.dataMap.set("high_score", c.best_before);
+    room.game().save.save_dataMap();
+    const ValueMap ach_before = room.game().save.achMap;
+    score_display& sd = room.game_over(c.score, 57);
+    EXPECT_EQ(sd.high_score, c.best_after) << c.what;
+    EXPECT_EQ(sd.high_scoreTRUE, c.new_best) << c.what;
+    ASSERT_TRUE(room.w().exists<scoredisplayexists>()) << c.what;
+
+    SaveStore saved = room.saved();
+    EXPECT_EQ(saved.dataMap.number("high_score"), c.best_after) << c.what;
+    EXPECT_EQ(saved.dataMap.number("cat_coins"), 57) << c.what;
+    EXPECT_EQ(saved.achMap.number("ach_totalfalls"), ach_before.number("ach_totalfalls") + 1) << c.what;
+    EXPECT_EQ(saved.achMap.number("ach_totalclimbs"), ach_before.number("ach_totalclimbs") + c.score) << c.what;
+    EXPECT_EQ(sd.ctogo_no, 100 - 57) << c.what;
+  }
+}
+
+TEST(GameOverScreen, PostsOnlyWhenGameServicesAreAvailable) {
+  for (bool available : {false, true}) {
+    PlayRoom room(available ? "1 game_services 1\n" : "");
+    room.w().log.take();
+    room.game_over(30);
+    const std::vector<std::string> posts = room.log_lines_with("game_services:");
+    SaveStore saved = room.saved();
+    if (available) {
+      const std::vector<std::string> want = {
+          "game_services: post score 30 to android_leaderboard_placeholder",
+          "game_services: achievement android_ach_25_placeholder 100%"};
+      EXPECT_EQ(posts, want);
+      EXPECT_EQ(saved.achMap.number("ach_25", -1), 1);  // saved again after posting
+    } else {
+      EXPECT_TRUE(posts.empty());
+      EXPECT_FALSE(saved.achMap.contains("ach_25"));
+      EXPECT_EQ(saved.achMap.number("ach_totalclimbs"), 30);  // totals are kept all the same
+    }
+  }
+}
+
+TEST(GameOverScreen, GiftReadyWith150CoinsTakesSlotsOneAndTwo) {
+  PlayRoom room;
+  // A fresh install's gift is ready from the first start on; no rewarded video is loaded.
+  ASSERT_LT(room.game().save.dataMap.number("gift_time"), room.w().clock.now());
+  score_display& sd = room.game_over(0, 150);  // no new best, so the block is not moved for one
+  EXPECT_EQ(sd.draw_award_banner, 1);
+  EXPECT_EQ(sd.award_banner_y, 0);
+  EXPECT_EQ(sd.draw_winprize_banner, 1);
+  EXPECT_EQ(sd.winprize_banner_y, 95);
+  EXPECT_EQ(sd.draw_rewardad_banner + sd.draw_ctogo_banner + sd.draw_timetogo_banner + sd.draw_adsoff_banner, 0);
+  EXPECT_EQ(sd.banner_ydisplace, 35);
+}
+
+TEST(GameOverScreen, FingerDownAtCreationPressesNothingWhenLifted) {
+  PlayRoom room;
+  room.touch(InputEvent::touch_down, kPlayX, kPlayY);
+  room.run(1);
+  score_display& sd = room.game_over(3);
+  EXPECT_EQ(sd.mouse_start, 1);
+  room.run(kSlideInFrames);
+  room.touch(InputEvent::touch_up, kPlayX, kPlayY);  // on play again, after the slide-in
+  room.run(1);
+  EXPECT_FALSE(room.w().exists<goto_room>());
+  EXPECT_EQ(sd.mouse_start, 0);
+  EXPECT_EQ(sd.button_index, 0);
+
+  room.tap(kPlayX, kPlayY);  // the next tap counts
+  EXPECT_TRUE(room.w().exists<goto_room>());
+}
+
+TEST(GameOverScreen, PlayAgainReentersThePlayRoomThroughTheCurtain) {
+  PlayRoom room;
+  const int64_t old_controller = room.w().find_first<mastercontrol>()->id();
+  score_display& sd = room.game_over(3);
+  room.tap(kPlayX, kPlayY);
+  EXPECT_FALSE(room.w().exists<goto_room>()) << "input waits for the slide-in";
+  room.run(kSlideInFrames);
+  room.touch(InputEvent::touch_down, kPlayX, kPlayY);
+  room.run(1);
+  EXPECT_EQ(sd.button_index, strip_play);
+  room.touch(InputEvent::touch_up, kPlayX, kPlayY);
+  room.run(1);
+  ASSERT_TRUE(room.w().exists<goto_room>());
+  EXPECT_EQ(room.w().find_first<goto_room>()->x, 0);
+  EXPECT_EQ(room.w().find_first<goto_room>()->y, 0);
+
+  for (int i = 0; i < 200 && room.w().exists<goto_room>(); ++i) room.run(1);
+  EXPECT_EQ(room.w().room(), "room_game");
+  ASSERT_TRUE(room.w().exists<mastercontrol>());
+  EXPECT_NE(room.w().find_first<mastercontrol>()->id(), old_controller);
+  EXPECT_FALSE(room.w().exists<score_display>());
+  EXPECT_FALSE(room.w().exists<scoredisplayexists>());
+}
+
+TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
+  for (bool showing : {false, true}) {
+    PlayRoom room;
+    score_display& sd = room.game_over(3);
+    // Only the earn-coins offer, in slot 1.
+    sd.draw_award_banner = sd.draw_winprize_banner = sd.draw_ctogo_banner = sd.draw_timetogo_banner = 0;
+    sd.draw_adsoff_banner = 0;
+    sd.rewardad_banner = sd.draw_rewardad_banner = 1;
+    sd.rewardad_banner_y = 0;
+    sd.banner_ydisplace = -10;
+    room.game().g.reward_loaded = 1;
+    room.run(kSlideInFrames + 40);  // fully slid in
+    const Sprite& b = room.w().sprites.get("spr_videoad");
+    const HitRect area = banner_button_area(room.w().view, b.w, b.h, 0, -10, 0);
+    room.w().log.take();
+    room.tap((area.l + area.r) / 2, (area.t + area.b) / 2);
+    ASSERT_EQ(sd.rewardad_wait, 1);
+    EXPECT_EQ(room.game().g.reward_loaded, 0);
+    EXPECT_EQ(room.w().audio.master(), 0);
+    EXPECT_EQ(room.log_lines_with("ads: show rewarded").size(), 1u);
+    if (showing) sd.rewardad_wait_return = 1;  // as the ad glue does when the video shows
+
+    room.run(419);  // the wait was set on the release frame: 420 frames on from it
+    EXPECT_EQ(sd.rewardad_wait, 1);
+    room.run(1);
+    EXPECT_EQ(sd.rewardad_wait, showing ? 1 : 0) << "showing " << showing;
+    EXPECT_EQ(room.w().audio.master(), showing ? 0 : 1) << "showing " << showing;
+  }
+}
+
+TEST(GameOverScreen, SharesTheRunPictureComposedOnce) {
+  PlayRoom room;
+  // The cat's last frame: one fifth of the view, opaque.
+  RgbaImage last;
+  last.w = 108;
+  last.h = 192;
+  last.px.assign(size_t(last.w) * last.h * 4, 255);
+  const std::string file = picture_path(room.game(), kRunPictureFile).string();
+  ASSERT_TRUE(save_png(file, last));
+
+  score_display& sd = room.game_over(3);
+  room.run(kSlideInFrames);
+  room.w().log.take();
+  room.tap(kShareX, kShareY);
+  EXPECT_EQ(sd.screenshot_create, 1);
+  RgbaImage composed;
+  ASSERT_TRUE(load_png(file, composed));
+  EXPECT_EQ(composed.w, 540);
+  EXPECT_EQ(composed.h, 960);
+
+  room.tap(kShareX, kShareY);  // the second share sends the same file
+  RgbaImage again;
+  ASSERT_TRUE(load_png(file, again));
+  EXPECT_EQ(again.w, 540);
+  const std::vector<std::string> want = {"share: anchor 0 0 343 40", "share: image screenshot.png",
+                                         "share: anchor 0 0 343 40", "share: image screenshot.png"};
+  EXPECT_EQ(room.log_lines_with("share:"), want);
+}
+
+TEST(GameOverScreen, CompletedShareShowsTheNotice) {
+  // Boot takes well under 400 frames; the events arrive while the screen stands.
+  PlayRoom room(
+      "400 event share completed=1 activity=4\n"
+      "401 event share completed=0 activity=4\n"
+      "402 event share completed=1 activity=7 activity_name=Pinterest\n");
+  ASSERT_LT(room.t.s.frame(), 400);
+  room.game_over(3);
+  room.w().log.take();
+  room.t.s.run_until(402);
+  const std::vector<std::string> want = {"dialog: Share completed successfully with Mail.",
+                                         "dialog: Share completed successfully with Pinterest."};
+  EXPECT_EQ(room.log_lines_with("dialog:"), want);
+}
+
+TEST(GameOverScreen, DrawsOnlyPicturesThatExist) {
+  for (bool ios : {false, true}) {
+    PlayRoom room;
+    room.w().services.on_ios = ios;
+    RgbaImage last;
+    last.w = 108;
+    last.h = 192;
+    last.px.assign(size_t(last.w) * last.h * 4, 255);
+    ASSERT_TRUE(save_png(picture_path(room.game(), kRunPictureFile).string(), last));
+    room.run(2);
+    room.w().log.take();  // the course's own pictures have been looked up by now
+
+    score_display& sd = room.game_over(1);  // a new best
+    sd.draw_award_banner = sd.draw_rewardad_banner = sd.draw_winprize_banner = sd.draw_adsoff_banner = 1;
+    room.run(kSlideInFrames + 20);
+    room.tap(kShareX, kShareY);  // the logos of the run picture (the first cat is a Furlow cat)
+    sd.rewardad_wait = 1;        // the loading icon
+    room.run(1);
+    EXPECT_TRUE(room.log_lines_with("is missing").empty()) << "ios " << ios;
+  }
+}
+
+TEST(GameOverScreen, DescribesEveryNamedField) {
+  PlayRoom room;
+  score_display& sd = room.game_over(3);
+  struct Names : FieldWriter {
+    void number(std::string_view n, double) override { names.emplace_back(n); }
+    void text(std::string_view n, std::string_view) override { names.emplace_back(n); }
+    std::vector<std::string> names;
+  } out;
+  sd.describe(out);
+  const char* expected[] = {
+      "buttons_spr", "highscore_index", "high_score", "high_scoreTRUE", "award_banner", "rewardad_banner",
+      "winprize_banner", "ctogo_banner", "timetogo_banner", "adsoff_banner", "award_banner_y",
+      "rewardad_banner_y", "winprize_banner_y", "ctogo_banner_y", "timetogo_banner_y", "adsoff_banner_y",
+      "draw_award_banner", "draw_rewardad_banner", "draw_winprize_banner", "draw_ctogo_banner",
+      "draw_timetogo_banner", "draw_adsoff_banner", "banner_ydisplace", "start_displace", "displace",
+      "buttons_displace", "banner_displace", "banner_light", "button_index", "award_index", "rewardad_index",
+      "winprize_index", "adsoff_index", "award_return", "rewardad_wait", "rewardad_wait_return",
+      "rewardad_return", "unlockcat_return", "adsoff_button", "mouse_start", "screenshot_create", "time_get",
+      "timer_hour", "timer_minute", "ctogo_no", "width", "height"};
+  for (const char* name : expected) {
+    EXPECT_NE(std::find(out.names.begin(), out.names.end(), name), out.names.end()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace mc
