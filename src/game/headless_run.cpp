@@ -66,6 +66,7 @@ void HeadlessSession::apply_commands_for(long long frame) {
 void HeadlessSession::run_until(long long last) {
   while (app_.world.frame() < last) {
     apply_commands_for(app_.world.frame() + 1);
+    if (autopilot_on_) autopilot_.plan(app_.world);
     app_.run_frame();
     app_.world.audio.advance(app_.world.audio_samples_last_frame(), nullptr);
   }
@@ -159,6 +160,7 @@ int run_headless(HeadlessOptions options) {
   }
   HeadlessSession session(options.app, std::move(script));
   session.set_drawing(!options.no_draw);
+  session.set_autopilot(options.autopilot);
   bool ok = true;
   session.on_present = [&](long long f) {
     if (!options.dump_at.count(f)) return;

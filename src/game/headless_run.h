@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/app.h"
+#include "game/autopilot.h"
 #include "platform/scenario.h"
 
 namespace mc {
@@ -20,6 +21,9 @@ class HeadlessSession {
   // frame's present phase.
   void run_until(long long last);
   void set_drawing(bool on) { app_.world.drawing = on; }
+  // With the autopilot on, it plays the game through touches before every frame.
+  void set_autopilot(bool on) { autopilot_on_ = on; }
+  const Autopilot& autopilot() const { return autopilot_; }
   // Called in each frame's present phase with the frame number.
   std::function<void(long long)> on_present;
 
@@ -36,6 +40,8 @@ class HeadlessSession {
   App app_;
   std::vector<ScenarioCommand> script_;
   size_t next_command_ = 0;
+  Autopilot autopilot_;
+  bool autopilot_on_ = false;
 };
 
 struct HeadlessOptions {
@@ -45,6 +51,7 @@ struct HeadlessOptions {
   std::set<long long> dump_at;
   std::string dump_dir = ".";
   bool no_draw = false;
+  bool autopilot = false;
 };
 
 // Runs a whole headless game; returns the process exit code (2 for a bad script).
