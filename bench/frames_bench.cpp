@@ -1,4 +1,5 @@
-// Frames per second of the headless play room, with drawing and without.
+// Frames per second of the headless play room, with drawing and without, while the
+// autopilot plays (runs, game overs and restarts, as a player would make them).
 // Run: build/meowclimb_bench   (figures in the items_per_second column)
 #include <benchmark/benchmark.h>
 
@@ -23,14 +24,11 @@ void play_room_frames(benchmark::State& state, bool drawing) {
   std::filesystem::remove_all(dir);
   HeadlessSession s(bench_config(dir), {});
   s.set_drawing(drawing);
-  // Into the play room, with the run started.
+  s.set_autopilot(true);
+  // Into the play room, with the run under way.
   while (s.world().room() != "room_game" && s.frame() < 1000) s.run_until(s.frame() + 1);
-  s.world().input.push({InputEvent::touch_down, 270, 480});
-  s.run_until(s.frame() + 1);
-  for (auto _ : state) {
-    s.app().run_frame();
-    s.world().audio.advance(s.world().audio_samples_last_frame(), nullptr);
-  }
+  s.run_until(s.frame() + 60);
+  for (auto _ : state) s.run_until(s.frame() + 1);
   state.SetItemsProcessed(state.iterations());
   std::filesystem::remove_all(dir);
 }

@@ -153,12 +153,14 @@ TEST(GapMarkers, CountScrollAndGoOnlyWhenTheyShould) {
     cat->death = c.death;
     f.g().paused = c.paused;
     f.g().climb_count = 10;
-    Instance* marker = c.counted ? static_cast<Instance*>(f.world().create<wall_pass>(kCatX, 500))
-                                 : f.world().create<wall_pass_2>(kCatX, 500);
+    if (c.counted) f.world().create<wall_pass>(kCatX, 500);
+    else f.world().create<wall_pass_2>(kCatX, 500);
     f.step();
     EXPECT_EQ(f.g().climb_count, 10 + c.score_gain) << c.name;
     EXPECT_EQ(f.world().exists<scroll_120>(), c.acts) << c.name;
-    EXPECT_EQ(marker->alive(), !c.acts) << c.name;
+    // A marker that acted is gone (and freed), one that did not stays.
+    const bool stays = c.counted ? f.world().exists<wall_pass>() : f.world().exists<wall_pass_2>();
+    EXPECT_EQ(stays, !c.acts) << c.name;
   }
 }
 
@@ -193,7 +195,8 @@ TEST(Scrolls, AGapPassedScoresOneAndMovesTheCourseOneRowIn112Frames) {
   f.step();
   EXPECT_EQ(f.row.left->y, y0 + 224);
   EXPECT_EQ(f.g().climb_count, 1);
-  EXPECT_EQ(f.cat->death, 0);
+  // The cat may have fallen out and gone by now; if it is still here it did not strike.
+  if (player* cat = f.world().find_first<player>()) EXPECT_EQ(cat->death, 0);
 }
 
 TEST(Scrolls, ThreeGapsWithin112FramesAddUp) {
