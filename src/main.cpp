@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,8 @@
 namespace {
 
 using namespace mc;
+
+const auto g_process_start = std::chrono::steady_clock::now();
 
 constexpr const char* kUsage = R"(Meow Climb
 
@@ -120,7 +123,16 @@ int run_window(const Flags& f, AppConfig config) {
   }
   App app(config);
   app.begin();
-  app.world.present = [&](const Canvas& frame) { backend.present(frame); };
+  bool first_frame = true;
+  app.world.present = [&](const Canvas& frame) {
+    backend.present(frame);
+    if (first_frame) {
+      first_frame = false;
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - g_process_start);
+      app.world.log.write("desktop: first frame shown " + std::to_string(ms.count()) + " ms after start");
+    }
+  };
   std::vector<InputEvent> pushed;
   Autopilot autopilot;
   static constexpr std::string_view kTouchNames[] = {"touch_down", "touch_move", "touch_up"};

@@ -9,27 +9,34 @@
 namespace mc {
 
 int Audio::load_folder(const std::string& dir, DevLog* log) {
+  if (log) log_ = log;
   std::error_code ec;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    if (e.path().extension() == ".wav") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
   int n = 0;
-  for (const auto& p : files) {
-    std::vector<int16_t> samples;
-    int rate = 0;
-    if (!read_wav(p.string(), samples, rate)) {
-      if (log) log->write("audio: cannot read " + p.filename().string() + ", skipped");
-      continue;
-    }
-    add_sound(p.stem().string(), std::move(samples), rate);
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (e.path().extension() != ".wav") continue;
+    unread_[e.path().stem().string()] = e.path().string();
     ++n;
   }
+  if (ec && log) log->write("audio: cannot list " + dir + ", playing silently");
   return n;
 }
 
+Audio::Sound* Audio::find_sound(std::string_view name) {
+  const std::string key(name);
+  if (auto it = sounds_.find(key); it != sounds_.end()) return &it->second;
+  auto file = unread_.find(key);
+  if (file == unread_.end()) return nullptr;
+  std::vector<int16_t> samples;
+  int rate = 0;
+  const bool ok = read_wav(file->second, samples, rate);
+  if (!ok && log_) log_->write("audio: cannot read " + key + ".wav, it stays silent");
+  unread_.erase(file);
+  add_sound(key, std::move(samples), rate);
+  return &sounds_[key];
+}
+
 void Audio::add_sound(const std::string& name, std::vector<int16_t> samples, int rate) {
+  unread_.erase(name);  // what is added replaces the file
   Sound s;
   if (rate <= 0 || rate == kRate) {
     s.samples = std::move(samples);
@@ -48,18 +55,21 @@ void Audio::add_sound(const std::string& name, std::vector<int16_t> samples, int
   sounds_[name] = std::move(s);
 }
 
-bool Audio::has_sound(std::string_view name) const { return sounds_.count(std::string(name)) > 0; }
+bool Audio::has_sound(std::string_view name) const {
+  const std::string key(name);
+  return sounds_.count(key) > 0 || unread_.count(key) > 0;
+}
 
 SoundHandle Audio::play(std::string_view name, bool loop) {
-  auto it = sounds_.find(std::string(name));
-  if (it == sounds_.end()) {
+  const Sound* sound = find_sound(name);
+  if (!sound) {
     std::string n(name);
     if (log_ && !reported_missing_[n]) log_->write("audio: sound " + n + " is missing");
     reported_missing_[n] = true;
     return 0;
   }
-  if (it->second.samples.empty()) return 0;
-  Voice v{next_handle_++, &it->second, it->first, 0, loop};
+  if (sound->samples.empty()) return 0;
+  Voice v{next_handle_++, sound, std::string(name), 0, loop};
   voices_.push_back(std::move(v));
   return voices_.back().handle;
 }
@@ -75,15 +85,14 @@ void Audio::stop_sound(std::string_view name) {
 void Audio::stop_all() { voices_.clear(); }
 
 void Audio::set_sound_volume(std::string_view name, double v) {
-  auto it = sounds_.find(std::string(name));
-  if (it != sounds_.end()) it->second.volume = std::clamp(v, 0.0, 1.0);
+  if (Sound* s = find_sound(name)) s->volume = std::clamp(v, 0.0, 1.0);
 }
 
 void Audio::set_master(double v) { master_ = std::clamp(v, 0.0, 1.0); }
 
-double Audio::length_seconds(std::string_view name) const {
-  auto it = sounds_.find(std::string(name));
-  return it == sounds_.end() ? 0.0 : double(it->second.samples.size()) / kRate;
+double Audio::length_seconds(std::string_view name) {
+  const Sound* s = find_sound(name);
+  return s ? double(s->samples.size()) / kRate : 0.0;
 }
 
 bool Audio::is_playing(std::string_view name) const {

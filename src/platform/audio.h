@@ -19,7 +19,8 @@ class Audio {
  public:
   static constexpr int kRate = 44100;
 
-  // Loads every NAME.wav of the folder as the sound NAME; returns how many.
+  // Makes every NAME.wav of the folder the sound NAME; returns how many. A file is read the
+  // first time its sound is played or measured, so start-up reads no sound data.
   int load_folder(const std::string& dir, DevLog* log);
   void add_sound(const std::string& name, std::vector<int16_t> samples, int rate);
   bool has_sound(std::string_view name) const;
@@ -35,7 +36,7 @@ class Audio {
   void set_master(double v);
   double master() const { return master_; }
 
-  double length_seconds(std::string_view name) const;
+  double length_seconds(std::string_view name);
   bool is_playing(std::string_view name) const;
   bool is_playing(SoundHandle h) const;
   // Names of the playing sounds, in the order they were started.
@@ -60,7 +61,11 @@ class Audio {
     size_t pos = 0;
     bool loop = false;
   };
+  // The sound of that name, read from its file first if need be; null when there is none.
+  Sound* find_sound(std::string_view name);
+
   std::unordered_map<std::string, Sound> sounds_;
+  std::unordered_map<std::string, std::string> unread_;  // name -> file not read yet
   std::vector<Voice> voices_;
   SoundHandle next_handle_ = 1;
   double master_ = 1.0;
