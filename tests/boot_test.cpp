@@ -51,8 +51,8 @@ class RecordingAds : public AdService {
   int inits = 0;
 };
 
-// A launch whose device state is set before boot runs (a headless session boots in its
-// constructor, before any script command could take the network away).
+// A launch with recording store and ad services, which a scenario script cannot supply; the
+// device state is set before boot runs.
 struct Launch {
   Launch(const std::filesystem::path& dir, bool online, bool game_services = false)
       : app(test_config(dir)) {
@@ -207,16 +207,23 @@ TEST(Boot, LaunchPassesThroughTheLogoRoomInItsFrameCounts) {
 }
 
 TEST(Boot, LogoRoomFitsTheViewToTheDisplay) {
-  testing::Session t;
-  // The display changes shape before the splash (a window resized during start-up).
-  t.s.world().display_w = 1080;
-  t.s.world().display_h = 2160;
-  t.s.run_until(2);
-  ASSERT_EQ(t.s.world().room(), "room_logo");
-  EXPECT_EQ(t.s.world().view.w, 540);
-  EXPECT_EQ(t.s.world().view.h, 1080);
-  EXPECT_EQ(t.s.world().frame_image().w(), 108);
-  EXPECT_EQ(t.s.world().frame_image().h(), 216);
+  struct Case {
+    int dw, dh, vw, vh, image_w, image_h;
+  };
+  const Case cases[] = {{1080, 2160, 540, 1080, 108, 216}, {1920, 1080, 1706, 960, 341, 192}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dw) + "x" + std::to_string(c.dh));
+    testing::Session t;
+    // The display changes shape before the splash (a window resized during start-up).
+    t.s.world().display_w = c.dw;
+    t.s.world().display_h = c.dh;
+    t.s.run_until(2);
+    ASSERT_EQ(t.s.world().room(), "room_logo");
+    EXPECT_EQ(t.s.world().view.w, c.vw);
+    EXPECT_EQ(t.s.world().view.h, c.vh);
+    EXPECT_EQ(t.s.world().frame_image().w(), c.image_w);
+    EXPECT_EQ(t.s.world().frame_image().h(), c.image_h);
+  }
 }
 
 // Runs until the play room has just been entered (its first frame not yet run).

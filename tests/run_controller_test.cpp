@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "run/camera_bottom.h"
 #include "run/mastercontrol.h"
 #include "test_support.h"
 
@@ -100,18 +101,40 @@ TEST(RunController, TouchWhileTheInterstitialIsDueDoesNotStartTheRun) {
   EXPECT_EQ(t.s.game().g.paused, 0);
 }
 
-TEST(RunController, AnAdThatNeverReportsBackLetsTheRunGoOn) {
-  Session t;
-  ASSERT_NE(wait_for_play_room(t.s), nullptr);
-  t.s.game().g.interstitial = 7;
-  mastercontrol* m = reenter_play_room(t.s);
-  ASSERT_EQ(m->ad_pause, 1);
-  t.s.run_until(t.s.frame() + 30 * 60 - 1);
-  EXPECT_EQ(m->ad_pause, 1);
-  t.s.run_until(t.s.frame() + 1);
-  EXPECT_EQ(m->ad_pause, 0);
-  EXPECT_EQ(t.s.game().g.touch, 0);
-  EXPECT_EQ(t.s.world().audio.master(), 1);
+TEST(RunController, ARunHeldForTheAdGoesOnAfter30Seconds) {
+  struct Case {
+    const char* name;
+    long long given_back_at;  // room frame of an early give-back (the ad glue's); 0: none
+  };
+  const Case cases[] = {
+      {"the network never reports back", 0},
+      // A stray "hidden" before the ad was due leaves show_interstitial set: held for good.
+      {"given back before the ad was due", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session t;
+    ASSERT_NE(wait_for_play_room(t.s), nullptr);
+    t.s.game().g.interstitial = 7;
+    mastercontrol* m = reenter_play_room(t.s);
+    const long long entered = t.s.frame();
+    ASSERT_EQ(m->ad_pause, 1);
+    if (c.given_back_at) {
+      t.s.run_until(entered + c.given_back_at);
+      m->ad_pause = 0;
+      t.s.game().g.touch = 0;
+    }
+    t.s.run_until(entered + 30 * 60 - 1);
+    EXPECT_EQ(m->ad_pause + m->show_interstitial, 1);
+    t.s.run_until(entered + 30 * 60);
+    EXPECT_EQ(m->ad_pause, 0);
+    EXPECT_EQ(m->show_interstitial, 0);
+    EXPECT_EQ(t.s.game().g.touch, 0);
+    EXPECT_EQ(t.s.world().audio.master(), 1);
+    touch(t.s, InputEvent::touch_down);
+    t.s.run_until(t.s.frame() + 1);
+    EXPECT_EQ(t.s.game().g.paused, 0);
+  }
 }
 
 TEST(RunController, MusicNeverRepeatsATrackAndPlaysAllFour) {
@@ -136,10 +159,64 @@ TEST(RunController, MusicNeverRepeatsATrackAndPlaysAllFour) {
 TEST(RunController, MutedGameStillRotatesSilently) {
   Session t;
   ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  for (const char* name : {"snd_music_1", "snd_music_2", "snd_music_3", "snd_music_4"}) {
+    t.s.world().audio.add_sound(name, std::vector<int16_t>(4410, 100), 44100);  // 6 frames
+  }
   t.s.game().save.dataMap.set("sound", 0.0);
   mastercontrol* m = reenter_play_room(t.s);
   EXPECT_EQ(t.s.world().audio.master(), 0);
-  EXPECT_FALSE(m->music_name.empty());
+  const std::string first = m->music_name;
+  EXPECT_FALSE(first.empty());
+  t.s.run_until(t.s.frame() + 7);
+  EXPECT_NE(m->music_name, first);
+  EXPECT_TRUE(t.s.world().audio.is_playing(m->music_name));
+  EXPECT_EQ(t.s.world().audio.master(), 0);
+}
+
+// A display that changes shape between runs (a turned tablet, a resized window): each run
+// fits the view afresh and stands its bottom edge on the camera marker.
+TEST(RunController, EachRunFitsTheViewAndStandsItOnTheCameraMarker) {
+  struct Case {
+    int dw, dh, vw, vh;
+  };
+  const Case cases[] = {{480, 800, 540, 900}, {1080, 2340, 540, 1170}, {1920, 1080, 1706, 960}};
+  Session t;
+  ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dw) + "x" + std::to_string(c.dh));
+    World& w = t.s.world();
+    w.display_w = c.dw;
+    w.display_h = c.dh;
+    ASSERT_NE(reenter_play_room(t.s), nullptr);
+    const camera_bottom* marker = w.find_first<camera_bottom>();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(w.view.w, c.vw);
+    EXPECT_EQ(w.view.h, c.vh);
+    EXPECT_EQ(w.view.port_w, c.vw);
+    EXPECT_EQ(w.view.port_h, c.vh);
+    EXPECT_EQ(w.view.x, 0);
+    EXPECT_EQ(w.view.bottom(), marker->y);
+    EXPECT_EQ(w.frame_image().w(), c.vw / 5);
+    EXPECT_EQ(w.frame_image().h(), c.vh / 5);
+  }
+}
+
+TEST(RunController, DesktopKeysRunTheScoreAndTheBalanceUp) {
+  Session t;
+  mastercontrol* m = wait_for_play_room(t.s);
+  ASSERT_NE(m, nullptr);
+  const double coins = m->coins_value;
+  auto key = [&](InputEvent::Type type, Key k) { t.s.world().input.push({type, 0, 0, k}); };
+  key(InputEvent::key_down, Key::space);  // held for 10 frames: one each frame
+  t.s.run_until(t.s.frame() + 10);
+  key(InputEvent::key_up, Key::space);
+  key(InputEvent::key_down, Key::up);     // held for 5 frames: one per press
+  t.s.run_until(t.s.frame() + 5);
+  key(InputEvent::key_up, Key::up);
+  t.s.run_until(t.s.frame() + 2);
+  EXPECT_EQ(m->coins_value, coins + 10);
+  EXPECT_EQ(t.s.game().g.climb_count, 11);
+  EXPECT_EQ(t.s.game().g.paused, 1);  // keys alone never start the run
 }
 
 TEST(RunController, CoinCountFadeTiming) {

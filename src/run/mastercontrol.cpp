@@ -1,5 +1,6 @@
 #include "run/mastercontrol.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -28,12 +29,22 @@ constexpr double kInterstitialStep = 0.5;    // so the ad shows on the run's 31s
 constexpr int kInterstitialEvery = 8;        // runs between interstitials
 constexpr double kWaterfallClockStep = 0.25;
 constexpr Color kCoverGrey{192, 192, 192};
+constexpr std::string_view kSndClick = "snd_button_1";  // any touch that begins
 
-// Score glyphs are 50 wide; the coin counter's digits advance 40.
-constexpr double kScoreGlyphW = 50;
-constexpr double kCoinDigitAdvance = 40;
+// HUD layout, from the view's edges. The score is centred (nudged right a little) a fifth of
+// the way down; the coin count ends near the top-right corner and grows to the left.
+constexpr double kScoreGlyphW = 50;          // score digits are drawn 50 wide
+constexpr double kScoreNudgeX = 5;
+constexpr double kScoreRowDivisor = 5;       // the score's row: a fifth of the view's height...
+constexpr double kScoreRaiseY = 25;          // ...less this
+constexpr double kCoinDigitAdvance = 40;     // room each digit of the balance takes
+constexpr double kCoinRightInset = 25 + 45;  // from the view's right edge, digits excluded
+constexpr double kCoinTopInset = 20;
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
+
+// The master volume the "sound" setting asks for.
+double sound_volume(const ValueMap& data) { return data.number("sound") == 1 ? 1.0 : 0.0; }
 
 }  // namespace
 
@@ -48,6 +59,10 @@ void mastercontrol::on_create() {
   setup_view_and_rendering(w);
 
   coins_value = dataMap().number("cat_coins");
+  coins_alpha = 1;
+  wait = kCoinShowFrames;
+  blue_alpha = 1;
+  value = kInterstitialCountdown;
   g.climb_count = 0;
   g.paused = 1;
   g.touch = 0;
@@ -67,9 +82,9 @@ void mastercontrol::on_create() {
     ad_pause = 0;
   }
 
-  // Every run lays a different course.
+  // Every run lays a different course (and opens with its own track: seeded before the draw).
   w.random.randomize();
-  w.audio.set_master(dataMap().number("sound") == 1 ? 1.0 : 0.0);
+  w.audio.set_master(sound_volume(dataMap()));
   start_track(w.random.irandom(int(kMusicTracks.size()) - 1));
 }
 
@@ -83,12 +98,15 @@ void mastercontrol::start_track(int index) {
 
 void mastercontrol::on_timer(int n) {
   if (n == kAdWaitTimer) {
-    if (ad_pause == 1) {
+    // Still held for the ad: it was never shown or never reported back, or it was given back
+    // before it was due, which clears ad_pause but leaves show_interstitial set, and then the
+    // first touch could never start the run.
+    if (ad_pause == 1 || show_interstitial == 1) {
       world().log.write("ads: no word from the interstitial, the run goes on");
       ad_pause = 0;
       show_interstitial = 0;
       globals().touch = 0;
-      world().audio.set_master(dataMap().number("sound") == 1 ? 1.0 : 0.0);
+      world().audio.set_master(sound_volume(dataMap()));
     }
     return;
   }
@@ -137,7 +155,7 @@ void mastercontrol::on_step() {
   }
   wait -= 1;
 
-  if (w.input.touch_began()) w.audio.play("snd_button_1");
+  if (w.input.touch_began()) w.audio.play(kSndClick);
 
   // Desktop test keys: space runs the score and the balance up.
   if (w.input.key_held(Key::space)) {
@@ -152,13 +170,13 @@ void mastercontrol::on_draw(Draw& d) {
   d.alpha = 1;
   if (!w.exists<scoredisplayexists>()) {
     const std::string score = whole(globals().climb_count);
-    text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + 5,
-         v.top() + v.h / 5.0 - 25, score, w.sprites.get(kSprFontScore));
+    text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX,
+         v.top() + v.h / kScoreRowDivisor - kScoreRaiseY, score, w.sprites.get(kSprFontScore));
   }
   const std::string coins = whole(coins_value);
   d.alpha = coins_alpha;
-  text_coins(d, v.right() - 25 - 45 - double(coins.size()) * kCoinDigitAdvance, v.top() + 20,
-             "*" + coins + "$", w.sprites.get(kSprFontCoins));
+  text_coins(d, v.right() - kCoinRightInset - double(coins.size()) * kCoinDigitAdvance,
+             v.top() + kCoinTopInset, "*" + coins + "$", w.sprites.get(kSprFontCoins));
   d.alpha = blue_alpha;
   d.rect(v.left(), v.top(), v.w, v.h, kCoverGrey);
   d.alpha = 1;

@@ -21,11 +21,12 @@ class mastercontrol : public GameObject<mastercontrol> {
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
+  // All set on creation.
   double coins_value = 0;  // the HUD's coin balance; writers also set "cat_coins"
   double coins_alpha = 1;  // opacity of the coin count
-  int wait = 60;           // frames before the coin count starts to fade
+  int wait = 0;            // frames before the coin count starts to fade
   double blue_alpha = 1;   // opacity of the light-grey cover
-  double value = 15;       // countdown to a pending interstitial, 0.5 a frame
+  double value = 0;        // countdown to a pending interstitial, 0.5 a frame
   int show_interstitial = 0;
   int ad_pause = 0;        // the run is held for an interstitial that has not closed
   SoundHandle music = 0;
