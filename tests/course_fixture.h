@@ -14,7 +14,7 @@ namespace mc::testing {
 struct CourseFixture {
   static constexpr long long kEntryLimit = 600;  // frames allowed for start-up
 
-  CourseFixture() {
+  explicit CourseFixture(int display_w = 540, int display_h = 960) : t("", display_w, display_h) {
     while (s.frame() < kEntryLimit && !(world().room() == "room_game" && world().exists<mastercontrol>()))
       step();
     EXPECT_EQ(world().room(), "room_game");
@@ -38,6 +38,14 @@ struct CourseFixture {
   }
   // The cat's y when its box's bottom lies on the ledge's top.
   static double standing_y(const wall& l, const player& c) { return l.y + l.mask.t - c.mask.b; }
+
+  // Whether the instance is still there; by id, so a freed one is never read.
+  bool alive_by_id(int64_t id) {
+    for (const auto& p : world().instances()) {
+      if (p->id() == id) return p->alive();
+    }
+    return false;
+  }
 
   void step(long long n = 1) { s.run_until(s.frame() + n); }
   void push(InputEvent::Type type, double x, double y) { world().input.push({type, x, y}); }

@@ -121,12 +121,43 @@ TEST(Drag, AfterTheCatIsGoneNoLedgeMovesOrGoes) {
   f.step();
   ASSERT_EQ(f.g().paused, 0);
   f.cat->destroy();
-  wall* low = f.world().create<wall>(kCatX, f.world().room_height() + 36);
+  const int64_t low = f.world().create<wall>(kCatX, f.world().room_height() + 36)->id();
   const double left0 = f.row.left->x;
   f.push(InputEvent::touch_move, 150, kRowY);
   f.step();
   EXPECT_EQ(f.row.left->x, left0);
-  EXPECT_TRUE(low->alive());
+  EXPECT_TRUE(f.alive_by_id(low));
+}
+
+// Desktop builds: while the right arrow is held, every ledge follows the pointer at factor
+// 1. Only the first ledge handled records a fresh start; the others move by the pointer's
+// offset from what they last recorded (a ledge never dragged recorded a start x of 0).
+TEST(Drag, TheRightArrowMovesEveryLedgeWithThePointer) {
+  RowFixture f;
+  f.g().paused = 0;
+  wall* start = f.world().find_first<wall>();  // the cat's own ledge, handled first
+  const double start0 = start->x, left0 = f.row.left->x, right0 = f.row.right->x;
+  constexpr double kPointer = 200;
+  f.push(InputEvent::touch_move, kPointer, 300);  // the pointer, no touch held
+  f.world().input.push({InputEvent::key_down, 0, 0, Key::right});
+  f.step();
+  EXPECT_EQ(f.g().touch, 1);
+  EXPECT_EQ(start->x, start0);
+  EXPECT_EQ(f.row.left->x, left0 + kPointer);
+  EXPECT_EQ(f.row.right->x, right0 + kPointer);
+
+  f.push(InputEvent::touch_move, kPointer + 30, 300);
+  f.step();
+  EXPECT_EQ(start->x, start0 + 30);
+  EXPECT_EQ(f.row.left->x, left0 + kPointer + 30);
+  EXPECT_EQ(f.row.right->x, right0 + kPointer + 30);
+
+  // Let go of the key: the ledges stay where they were left.
+  f.world().input.push({InputEvent::key_up, 0, 0, Key::right});
+  f.push(InputEvent::touch_move, kPointer - 50, 300);
+  f.step();
+  EXPECT_EQ(start->x, start0 + 30);
+  EXPECT_EQ(f.row.left->x, left0 + kPointer + 30);
 }
 
 TEST(GapMarkers, CountScrollAndGoOnlyWhenTheyShould) {
@@ -196,7 +227,9 @@ TEST(Scrolls, AGapPassedScoresOneAndMovesTheCourseOneRowIn112Frames) {
   EXPECT_EQ(f.row.left->y, y0 + 224);
   EXPECT_EQ(f.g().climb_count, 1);
   // The cat may have fallen out and gone by now; if it is still here it did not strike.
-  if (player* cat = f.world().find_first<player>()) EXPECT_EQ(cat->death, 0);
+  if (player* cat = f.world().find_first<player>()) {
+    EXPECT_EQ(cat->death, 0);
+  }
 }
 
 TEST(Scrolls, ThreeGapsWithin112FramesAddUp) {
@@ -257,6 +290,54 @@ TEST(Background, AFurlowCatShowsThePartnerMountain) {
     background* bg = f.world().create<background>(0, 0);
     EXPECT_EQ(bg->mountain_spr, c.furlow ? kSprMountainFurlow : kSprMountain) << n;
     bg->destroy();
+  }
+}
+
+// The sky's top stands 9300 above the view's bottom and the mountain's bottom on it, both
+// at the view's left edge and both lowered by yvar; checked pixel by pixel in a frame image
+// of the base view and of a taller one.
+TEST(Background, SitsOnTheViewsBottomEdgeAndSinksByYvar) {
+  struct Case {
+    int display_h;
+    double yvar;  // a multiple of 5, so that art rows fall on whole frame-image rows
+  };
+  const Case cases[] = {{960, 0}, {960, 70}, {1170, 0}, {1170, 140}};
+  for (const Case& c : cases) {
+    CourseFixture f(540, c.display_h);
+    const View& v = f.world().view;
+    ASSERT_EQ(v.h, c.display_h);
+    background* bg = f.world().find_first<background>();
+    ASSERT_NE(bg, nullptr);
+    bg->yvar = c.yvar;
+    Canvas img(v.w / kFrameDivisor, v.h / kFrameDivisor);
+    Draw d(DrawTarget{&img, v.left(), v.top(), 1.0 / kFrameDivisor});
+    bg->on_draw(d);
+
+    const Sprite& sky = f.world().sprites.get(kSprSky);
+    // The chosen cat's mountain, placed by the ordinary mountain's height.
+    const Sprite& mountain = f.world().sprites.get(bg->mountain_spr);
+    const int shift = int(c.yvar) / kFrameDivisor;
+    const int sky_top = (v.h - 9300) / kFrameDivisor + shift;  // in frame-image rows
+    const int mountain_top = img.h() - f.world().sprites.get(kSprMountain).h + shift;
+    int sky_seen = 0, mountain_seen = 0;
+    for (int y = 0; y < img.h(); ++y) {
+      for (int x = 0; x < img.w(); ++x) {
+        const int my = y - mountain_top, sy = y - sky_top;
+        const bool on_mountain = my >= 0 && my < mountain.h && x < mountain.w &&
+                                 mountain.frame_row(0, my)[x * 4 + 3] != 0;
+        const Sprite& pic = on_mountain ? mountain : sky;
+        const int py = on_mountain ? my : sy;
+        if (py < 0 || py >= pic.h || x >= pic.w) continue;
+        const uint8_t* want = pic.frame_row(0, py) + x * 4;
+        if (want[3] != 255) continue;  // blended edges
+        const uint8_t* got = img.pixel(x, y);
+        ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2])
+            << "display h " << c.display_h << ", yvar " << c.yvar << ", at " << x << "," << y;
+        ++(on_mountain ? mountain_seen : sky_seen);
+      }
+    }
+    EXPECT_GT(sky_seen, 0) << c.display_h << " " << c.yvar;
+    EXPECT_GT(mountain_seen, 0) << c.display_h << " " << c.yvar;
   }
 }
 

@@ -124,16 +124,52 @@ TEST(PlayerCat, StrikeSlowsTheGameFlashesAndTakesTheScreenshot) {
   EXPECT_EQ(f.world().frame_rate(), 20 + 19);
   EXPECT_FALSE(std::filesystem::exists(shot));
   f.step();
-  EXPECT_TRUE(std::filesystem::exists(shot));
-  f.step(20);
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  RgbaImage strike_shot;
+  ASSERT_TRUE(load_png(shot.string(), strike_shot));
+  f.step(19);
+  EXPECT_EQ(f.world().frame_rate(), 59);
+  f.step();  // 40 frames after the strike
   EXPECT_EQ(f.world().frame_rate(), 60);
   f.step();
   EXPECT_EQ(f.world().frame_rate(), 60);
 
-  // It falls through everything out of the room and goes; the game-over screen stays one.
+  // It falls through everything out of the room and goes; the game-over screen stays one
+  // and no fall-out screenshot replaces the strike's.
   for (int i = 0; i < 600 && f.world().exists<player>(); ++i) f.step();
   EXPECT_FALSE(f.world().exists<player>());
   EXPECT_EQ(count_score_displays(f.world()), 1);
+  f.step();
+  RgbaImage last_shot;
+  ASSERT_TRUE(load_png(shot.string(), last_shot));
+  EXPECT_EQ(last_shot.px, strike_shot.px);
+}
+
+// Struck in the stars phase, the cat keeps its climb: it rises out of the top of the view
+// and is never removed, while the game-over screen stands and the frame rate recovers.
+TEST(PlayerCat, AStrikeInTheStarsPhaseRisesOutOfTheTopForGood) {
+  CourseFixture f;
+  f.g().climb_count = 200;
+  player* cat = f.cat_on_ledge(270, 270, 800);
+  f.step();
+  ASSERT_EQ(cat->climb_100, 1);
+  // A ledge 30 pixels above the rising cat's head.
+  wall* ledge = f.world().create<wall>(270, 0);
+  ledge->y = cat->y + cat->mask.t - 30 - ledge->mask.b;
+  for (int i = 0; i < 10 && cat->death == 0; ++i) f.step();
+  ASSERT_EQ(cat->death, 1);
+  EXPECT_EQ(count_score_displays(f.world()), 1);
+
+  f.step(400);
+  ASSERT_TRUE(f.world().exists<player>());
+  EXPECT_LT(cat->y + cat->mask.b, f.world().view.top());
+  EXPECT_LT(cat->vsp, -6);
+  EXPECT_EQ(cat->wait, 0);
+  EXPECT_EQ(f.world().frame_rate(), 60);
+  EXPECT_EQ(count_score_displays(f.world()), 1);
+  f.step(1000);  // the stars scroll is over; the cat is still on its way up
+  EXPECT_TRUE(f.world().exists<player>());
+  EXPECT_FALSE(f.world().exists<scroll_stars>());
 }
 
 TEST(PlayerCat, FallingOutEndsTheRunAndShowsTheStrikePicture) {

@@ -4,6 +4,15 @@
 
 namespace mc {
 
+class ValueMap;
+
+// The cat played with when the save holds no choice: product 1, the first main cat.
+inline constexpr double kFallbackCatSprite = 2;
+
+// The sprite number of the chosen cat: "character_select" of dataMap, or
+// kFallbackCatSprite when the key is missing (or holds a text).
+double chosen_cat_sprite(const ValueMap& dataMap);
+
 // The lucky cat (product 50): its owners find coins on about half of all ledges.
 inline constexpr double kLuckyCatSprite = 51;
 

@@ -8,8 +8,6 @@ namespace {
 
 // The sky's top stands this far above the view's bottom before any gap is passed.
 constexpr double kSkyRise = 9300;
-// A missing "character_select" is the first cat.
-constexpr double kDefaultCatSprite = 2;
 
 // Draws a picture at five times its size with its top-left corner at (x, y).
 void draw_at_top_left(Draw& d, const Sprite& s, double x, double y) {
@@ -21,8 +19,8 @@ void draw_at_top_left(Draw& d, const Sprite& s, double x, double y) {
 void background::on_create() {
   depth = kDepth;
   yvar = 0;
-  const double cat = dataMap().number("character_select", kDefaultCatSprite);
-  mountain_spr = is_furlow_catselect(cat) ? kSprMountainFurlow : kSprMountain;
+  const bool furlow = is_furlow_catselect(chosen_cat_sprite(dataMap()));
+  mountain_spr = furlow ? kSprMountainFurlow : kSprMountain;
 }
 
 void background::on_draw(Draw& d) {

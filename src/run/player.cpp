@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "cats/cat_lookup.h"
 #include "platform/draw.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
@@ -38,7 +39,6 @@ enum Timer { kStrikeShotTimer = 0, kFallShotTimer = 1, kAfterDeathTimer = 2 };
 // --- pictures ---
 constexpr std::string_view kSprReference = "spr_grey_cat";
 constexpr std::string_view kCatSpritePrefix = "spr_cat_";
-constexpr double kDefaultCatSprite = 2;  // when "character_select" is missing
 constexpr int kStrikeFrame = 10;
 constexpr double kDrawLeftShift = 2;     // left edge at x - 2.5 w + 2
 constexpr double kFeetBelowY = 45;       // bottom edge at y + 45
@@ -89,7 +89,7 @@ void player::on_create() {
   vsp = 0;
   grav = kGravity;
   jumpspeed = kJumpSpeed;
-  char_sprite = dataMap().number("character_select", kDefaultCatSprite);
+  char_sprite = chosen_cat_sprite(dataMap());
   sprite_name_ = std::string(kCatSpritePrefix) + std::to_string(static_cast<long long>(char_sprite));
 }
 
@@ -99,7 +99,8 @@ bool player::solid_at(double dy) const {
 
 void player::on_end_step() {
   World& w = world();
-  // The strike frame itself runs at 20: the recovery starts on the frame after it.
+  // The strike frame itself ends at 20: the climb back to 60 starts on the frame after it,
+  // 40 steps of one.
   const bool dead_before = death == 1;
 
   if (climb_100 == 1) stars_shaping();

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <span>
 
+#include "cats/cat_lookup.h"
 #include "platform/draw.h"
 #include "run/player.h"
 #include "run/row_request.h"
-#include "cats/cat_lookup.h"
 
 namespace mc {
 
@@ -56,7 +56,6 @@ constexpr std::array<double, 7> kLeftLedgeCoinShift = {-15, 0, 25, 50, 75, 100, 
 // cat, one in nine otherwise.
 constexpr int kCoinDrawLucky = 1;
 constexpr int kCoinDraw = 8;
-constexpr double kDefaultCatSprite = 2;
 
 }  // namespace
 
@@ -77,7 +76,7 @@ void wall::on_create() {
 
 void wall::maybe_lay_coin() {
   World& w = world();
-  const bool lucky = dataMap().number("character_select", kDefaultCatSprite) == kLuckyCatSprite;
+  const bool lucky = chosen_cat_sprite(dataMap()) == kLuckyCatSprite;
   if (w.random.irandom(lucky ? kCoinDrawLucky : kCoinDraw) != 0) return;
   const bool right_ledge = x > w.view.left() + w.view.w / 2.0;
   const double coin_x =
