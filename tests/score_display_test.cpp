@@ -1,6 +1,6 @@
 // The game-over screen through the headless session: what it books and saves, the banner
-// slots it opens with, the touch that ended the run, play again, the rewarded-video wait
-// and sharing the run picture.
+// slots it opens with and how they change while it stands, the touch that ended the run,
+// play again, the rewarded-video wait and sharing the run picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,32 @@ struct PlayRoom {
 
 constexpr double kPlayX = 400, kPlayY = 900;   // play again, in view coordinates
 constexpr double kShareX = 200, kShareY = 800;
+
+// Leaves only the named banner on the screen, in the slot with offset `slot_y`.
+void only_banner(score_display& sd, int score_display::*chosen, int score_display::*draw,
+                 double score_display::*y, double slot_y) {
+  sd.award_banner = sd.rewardad_banner = sd.winprize_banner = sd.ctogo_banner = 0;
+  sd.timetogo_banner = sd.adsoff_banner = 0;
+  sd.draw_award_banner = sd.draw_rewardad_banner = sd.draw_winprize_banner = 0;
+  sd.draw_ctogo_banner = sd.draw_timetogo_banner = sd.draw_adsoff_banner = 0;
+  sd.*chosen = sd.*draw = 1;
+  sd.*y = slot_y;
+}
+
+// Sets the run's coin counter in its own step, once, after the screen's step: coins that
+// land during a frame, as the gift's flying coins do.
+class late_coins : public GameObject<late_coins> {
+ public:
+  static constexpr std::string_view kName = "late_coins";
+  explicit late_coins(double coins) : coins_(coins) {}
+  void on_step() override {
+    if (mastercontrol* run = world().find_first<mastercontrol>()) run->coins_value = coins_;
+    destroy();
+  }
+
+ private:
+  double coins_;
+};
 
 TEST(GameOverScreen, BooksBestScoreAndTotals) {
   struct Case {
@@ -133,6 +159,91 @@ TEST(GameOverScreen, GiftReadyWith150CoinsTakesSlotsOneAndTwo) {
   EXPECT_EQ(sd.banner_ydisplace, 35);
 }
 
+TEST(GameOverScreen, SlidesInAfter30FramesAndBlinksFrom60) {
+  struct Checkpoint {
+    int frames;  // since the screen was created
+    int start_displace;
+    double displace, buttons_displace, banner_displace;
+    int banner_light;
+  };
+  const Checkpoint checkpoints[] = {
+      {29, 0, 1000, 250, 4, 0},
+      {30, 1, 975, 225, 6, 0},  // the start timer fires and the first step slides
+      {47, 1, 550, 0, 40, 0},   // the strip is in, the bands open
+      {60, 1, 225, 0, 40, 1},   // the first blink
+      {69, 1, 0, 0, 40, 1},
+      {80, 1, 0, 0, 40, 0},     // and every 20 frames after
+  };
+  PlayRoom room;
+  score_display& sd = room.game_over(3);
+  const int64_t created = room.t.s.frame();
+  for (const Checkpoint& c : checkpoints) {
+    room.t.s.run_until(created + c.frames);
+    EXPECT_EQ(sd.start_displace, c.start_displace) << c.frames;
+    EXPECT_EQ(sd.displace, c.displace) << c.frames;
+    EXPECT_EQ(sd.buttons_displace, c.buttons_displace) << c.frames;
+    EXPECT_EQ(sd.banner_displace, c.banner_displace) << c.frames;
+    EXPECT_EQ(sd.banner_light, c.banner_light) << c.frames;
+  }
+}
+
+TEST(GameOverScreen, TakesNoTapWhileTheRestartCurtainRuns) {
+  for (bool curtain : {false, true}) {
+    PlayRoom room;
+    score_display& sd = room.game_over(3);
+    only_banner(sd, &score_display::adsoff_banner, &score_display::draw_adsoff_banner,
+                &score_display::adsoff_banner_y, 0);
+    sd.banner_ydisplace = -10;
+    room.run(kSlideInFrames + 40);
+    if (curtain) room.w().create<goto_room>(0, 0);
+    const Sprite& b = room.w().sprites.get("spr_button_smallinfo");
+    const HitRect area = banner_button_area(room.w().view, b.w, b.h, 0, -10, 0);
+    room.tap((area.l + area.r) / 2, (area.t + area.b) / 2);
+    EXPECT_EQ(sd.adsoff_button, curtain ? 0 : 1) << "curtain " << curtain;
+  }
+}
+
+TEST(GameOverScreen, CoinsArrivingTurnCoinsToGoIntoACatBoxInTheSameSlot) {
+  PlayRoom room;
+  score_display& sd = room.game_over(0, 90);
+  only_banner(sd, &score_display::ctogo_banner, &score_display::draw_ctogo_banner,
+              &score_display::ctogo_banner_y, 95);
+  room.run(kSlideInFrames + 20);
+  ASSERT_EQ(sd.draw_ctogo_banner, 1) << "90 coins are not enough";
+
+  room.w().create<late_coins>(0, 0, 100);
+  room.run(1);  // the frame that brought the coins already draws the cat box
+  EXPECT_EQ(sd.draw_ctogo_banner, 0);
+  EXPECT_EQ(sd.ctogo_banner, 0);
+  EXPECT_EQ(sd.draw_winprize_banner, 1);
+  EXPECT_EQ(sd.winprize_banner, 1);
+  EXPECT_EQ(sd.winprize_banner_y, 95);
+}
+
+TEST(GameOverScreen, OpenedGiftCountsDownOnceThenGivesItsButtonBack) {
+  PlayRoom room;
+  score_display& sd = room.game_over(0, 20);
+  only_banner(sd, &score_display::award_banner, &score_display::draw_award_banner,
+              &score_display::award_banner_y, 0);
+  ValueMap& data = room.game().save.dataMap;
+  // As the free gift leaves it: opened, the next gift 90 minutes away.
+  sd.award_return = 1;
+  data.set("gift_time", datetime_plus_minutes(room.w().clock.now(), 90));
+  room.run(kSlideInFrames + 20);
+  EXPECT_EQ(sd.time_get, 1);
+  EXPECT_EQ(sd.timer_hour, 1);
+  EXPECT_EQ(sd.timer_minute, 30);
+
+  data.set("gift_time", datetime_plus_minutes(room.w().clock.now(), 300));
+  room.run(1);
+  EXPECT_EQ(sd.timer_hour, 1) << "the countdown is fixed once computed";
+  EXPECT_EQ(sd.award_return, 1);
+
+  data.set("gift_time", room.w().clock.now() - 1);
+  room.run(1);
+  EXPECT_EQ(sd.award_return, 0) << "the gift is ready again";
+}
+
 TEST(GameOverScreen, FingerDownAtCreationPressesNothingWhenLifted) {
   PlayRoom room;
   room.touch(InputEvent::touch_down, kPlayX, kPlayY);
@@ -178,11 +289,8 @@ TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
   for (bool showing : {false, true}) {
     PlayRoom room;
     score_display& sd = room.game_over(3);
-    // Only the earn-coins offer, in slot 1.
-    sd.draw_award_banner = sd.draw_winprize_banner = sd.draw_ctogo_banner = sd.draw_timetogo_banner = 0;
-    sd.draw_adsoff_banner = 0;
-    sd.rewardad_banner = sd.draw_rewardad_banner = 1;
-    sd.rewardad_banner_y = 0;
+    only_banner(sd, &score_display::rewardad_banner, &score_display::draw_rewardad_banner,
+                &score_display::rewardad_banner_y, 0);
     sd.banner_ydisplace = -10;
     room.game().g.reward_loaded = 1;
     room.run(kSlideInFrames + 40);  // fully slid in
@@ -202,6 +310,16 @@ TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
     EXPECT_EQ(sd.rewardad_wait, showing ? 1 : 0) << "showing " << showing;
     EXPECT_EQ(room.w().audio.master(), showing ? 0 : 1) << "showing " << showing;
   }
+}
+
+TEST(GameOverScreen, LeavingTheRoomStopsEverySound) {
+  PlayRoom room;
+  room.game_over(3);
+  const SoundHandle loop = room.w().audio.play("snd_coin", true);
+  ASSERT_TRUE(room.w().audio.is_playing(loop));
+  room.w().goto_room("room_game");
+  room.run(1);
+  EXPECT_FALSE(room.w().audio.is_playing(loop));
 }
 
 TEST(GameOverScreen, SharesTheRunPictureComposedOnce) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "platform/sprite.h"
+
 namespace mc {
 
 namespace {
@@ -29,11 +31,6 @@ constexpr auto kStripCells = std::to_array<StripCell>({
 });
 static_assert(kStripCells.size() == 5, "one cell per strip button");
 
-// A banner's button stands this far in from the view's right edge and this far above its
-// band's centre line.
-constexpr double kBannerButtonRightGap = 5;
-constexpr double kBannerButtonLift = 30;
-
 }  // namespace
 
 StripButton strip_button_at(const View& v, double x, double y) {
@@ -52,11 +49,11 @@ HitRect banner_button_area(const View& v, int bw, int bh, double slot_y, double 
   const double cy = v.top() + v.h / 2.0;
   const double shift = slot_y - banner_ydisplace;
   HitRect r;
-  r.l = v.right() - 5.0 * bw - kBannerButtonRightGap - displace;
+  r.l = v.right() - kArtScale * bw - kBannerButtonRightGap - displace;
   r.r = v.right() - kBannerButtonRightGap - displace;
   // Not symmetric on purpose: bh above the line, the button's full drawn height 5·bh below.
   r.t = cy - bh - kBannerButtonLift + shift;
-  r.b = cy + 5.0 * bh - kBannerButtonLift + shift;
+  r.b = cy + kArtScale * bh - kBannerButtonLift + shift;
   return r;
 }
 

@@ -57,10 +57,33 @@ constexpr std::string_view kSprHighscoreShake = "spr_highscore_shake";
 constexpr std::string_view kSprLoadIcon = "spr_loadicon";
 
 constexpr int kHighscoreFrames = 7;  // highscore_index is drawn from 0 to this
+
+// --- layout, from the view's edges and centre ---
+// The run score stands where the HUD showed it during the run: centred (nudged right a
+// little) a fifth of the way down; the best score above it, the new-best animation below.
 constexpr double kScoreGlyphW = 50;
+constexpr double kScoreNudgeX = 5;
+constexpr double kScoreRowDivisor = 5;
+constexpr double kScoreRaiseY = 25;
 constexpr double kTopScoreAdvance = 20;  // per character of "top N", for placing it
+constexpr double kTopScoreNudgeX = -5;
+constexpr double kTopScoreRaiseY = 60;
+constexpr double kHighscoreShakeDropY = 60;
+// Banner contents, from the band's centre line. Offer texts end at two thirds of the
+// view's width; the texts without a button are centred, each nudged by its own amount.
 constexpr double kBannerLetterW = 25;
+constexpr double kBannerTextRaiseY = 10;
+constexpr double kOfferTextColumn = 4.0 / 6.0;
+constexpr double kEarnedNudgeX = 12;
+constexpr double kCoinsToGoNudgeX = 15;
+constexpr double kCountdownNudgeX = 20;
+constexpr double kAdsOffInfoNudgeX = 15;
+// The strip stands this far above the view's bottom edge once slid in.
+constexpr double kStripBottomGap = 10;
+// The coin balance ends near the top-right corner and grows to the left.
 constexpr double kCoinDigitAdvance = 40;
+constexpr double kCoinRightInset = 25 + 45;  // from the view's right edge, digits excluded
+constexpr double kCoinTopInset = 20;
 
 constexpr std::string_view kEarnedText = "EARNED 20 COINS";
 constexpr std::string_view kCoinsToGoText = " COINS TO GO";
@@ -241,16 +264,22 @@ void score_display::on_step() {
   shake_frame_ += kShakeFrameStep;
   loadicon_frame_ += kLoadIconFrameStep;
 
-  if (rewardad_wait != 1) {
-    slide_in();
-    if (!exists_named(w, kGiftOverlay)) handle_touch();
-    if (exists_named(w, kCatBoxOverlay) || exists_named(w, kCatSelectOverlay)) {
-      w.set_active(*this, false);
-      return;
-    }
+  if (rewardad_wait == 1) return;  // the video is showing: the screen stands still
+  slide_in();
+  if (!exists_named(w, kGiftOverlay)) handle_touch();
+  if (exists_named(w, kCatBoxOverlay) || exists_named(w, kCatSelectOverlay)) {
+    w.set_active(*this, false);
   }
+}
+
+// Last before drawing, so the banners settle on the coins and the gift time that the frame
+// draws, whoever changed them during the frame.
+void score_display::on_end_step() {
   if (shown()) settle_banners();
 }
+
+// The screen goes with the play room; nothing of the finished run plays on into the next.
+void score_display::on_room_end() { world().audio.stop_all(); }
 
 void score_display::slide_in() {
   if (start_displace != 1) return;
@@ -377,11 +406,11 @@ bool score_display::content_drawn(Banner b) const {
   return b != Banner::award || banner_displace >= kContentFullAt;
 }
 
-// The banner changes that happen as the screen is redrawn: coins that arrived turn coins to
-// go into an open-cat-box offer, a gift that is ready again brings its button back, and the
-// countdown is fixed the first time a banner shows it.
+// The banner changes that happen as a banner's content is drawn: coins that arrived turn
+// coins to go into an open-cat-box offer, a gift that is ready again brings its button back,
+// and the countdown is fixed the first time a banner shows it.
 void score_display::settle_banners() {
-  if (draw_ctogo_banner == 1 && coin_counter() >= kCatBoxPrice) {
+  if (content_drawn(Banner::ctogo) && coin_counter() >= kCatBoxPrice) {
     draw_ctogo_banner = 0;
     ctogo_banner = 0;
     winprize_banner = 1;
@@ -413,17 +442,18 @@ void score_display::on_draw(Draw& d) {
   const double cx = v.left() + v.w / 2.0;
   d.alpha = 1;
 
+  const double score_row = v.top() + v.h / kScoreRowDivisor;
   const std::string score = whole(globals().climb_count);
-  text(d, cx - double(score.size()) * kScoreGlyphW / 2 + 5, v.top() + v.h / 5.0 - 25, score,
-       w.sprites.get(kSprFontScore));
+  text(d, cx - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX, score_row - kScoreRaiseY,
+       score, w.sprites.get(kSprFontScore));
   const std::string top = "top " + whole(high_score);
-  text_topscore(d, cx - kTopScoreAdvance * double(top.size()) - 5, v.top() + v.h / 5.0 - 60, top,
-                w.sprites.get(kSprFontTopscore));
+  text_topscore(d, cx - kTopScoreAdvance * double(top.size()) + kTopScoreNudgeX,
+                score_row - kTopScoreRaiseY, top, w.sprites.get(kSprFontTopscore));
 
   if (high_scoreTRUE == 1) {
     const Sprite& shake = w.sprites.get(kSprHighscoreShake);
     d.sprite_stretched(shake, std::floor(shake_frame_) + highscore_index, cx - kArtScale * shake.w / 2,
-                       v.top() + v.h / 5.0 + 60, kArtScale * shake.w, kArtScale * shake.h);
+                       score_row + kHighscoreShakeDropY, kArtScale * shake.w, kArtScale * shake.h);
   }
 
   if (start_displace == 1) {
@@ -433,8 +463,8 @@ void score_display::on_draw(Draw& d) {
   draw_strip(d);
 
   const std::string coins = whole(coin_counter());
-  text_coins(d, v.right() - 25 - 45 - kCoinDigitAdvance * double(coins.size()), v.top() + 20,
-             "*" + coins + "$", w.sprites.get(kSprFontCoins));
+  text_coins(d, v.right() - kCoinRightInset - kCoinDigitAdvance * double(coins.size()),
+             v.top() + kCoinTopInset, "*" + coins + "$", w.sprites.get(kSprFontCoins));
 
   if (rewardad_wait == 1) {
     const Sprite& icon = w.sprites.get(kSprLoadIcon);
@@ -475,40 +505,45 @@ void score_display::draw_banner_contents(Draw& d) {
   for (const BannerRow& r : kBannerRows) {
     if (!content_drawn(r.kind)) continue;
     const double shift = this->*r.y - banner_ydisplace;
-    const double text_y = std::floor(v.top() + v.h / 2.0 - 10 + shift);
+    const double text_y = std::floor(cy - kBannerTextRaiseY + shift);
     d.alpha = r.kind == Banner::award || banner_displace >= kContentFullAt ? 1 : kContentDimAlpha;
 
     if (r.kind == Banner::adsoff && adsoff_button == 1) {
       d.alpha = kAdsOffInfoAlpha;
       for (const InfoLine& line : kAdsOffInfo) {
-        text_all(d, std::floor(cx - kBannerLetterW * length(line.text) / 2) + 15, cy + line.dy,
-                 line.text, font);
+        text_all(d, std::floor(cx - kBannerLetterW * length(line.text) / 2) + kAdsOffInfoNudgeX,
+                 cy + line.dy, line.text, font);
       }
       continue;
     }
     if (offers_button(r.kind) && r.index) {
-      text_all(d, v.left() + v.w * 4.0 / 6.0 - kBannerLetterW * length(r.offer) - displace, text_y,
-               r.offer, font);
+      text_all(d, v.left() + v.w * kOfferTextColumn - kBannerLetterW * length(r.offer) - displace,
+               text_y, r.offer, font);
+      // Lifted by half its native height, not its drawn one, so it hangs below the line.
       const Sprite& b = w.sprites.get(r.button);
-      d.sprite_stretched(b, this->*r.index + banner_light, v.right() - kArtScale * b.w - 5 - displace,
-                         v.top() + v.h / 2.0 - b.h / 2.0 - 30 + shift, kArtScale * b.w,
+      d.sprite_stretched(b, this->*r.index + banner_light,
+                         v.right() - kArtScale * b.w - kBannerButtonRightGap - displace,
+                         cy - b.h / 2.0 - kBannerButtonLift + shift, kArtScale * b.w,
                          kArtScale * b.h);
       continue;
     }
     switch (r.kind) {
       case Banner::rewardad:  // the video has paid
-        text_all(d, cx - kBannerLetterW * length(kEarnedText) / 2 + 12, text_y, kEarnedText, font);
+        text_all(d, cx - kBannerLetterW * length(kEarnedText) / 2 + kEarnedNudgeX, text_y,
+                 kEarnedText, font);
         break;
       case Banner::ctogo: {
         const std::string t = whole(kCatBoxPrice - dataMap().number("cat_coins")) + std::string(kCoinsToGoText);
-        text_all(d, cx - std::floor(kBannerLetterW * length(t) / 2) + 15 - displace, text_y, t, font);
+        text_all(d, cx - std::floor(kBannerLetterW * length(t) / 2) + kCoinsToGoNudgeX - displace,
+                 text_y, t, font);
         break;
       }
       case Banner::award:  // opened: counts down to the next gift
-      case Banner::timetogo:
-        text_all(d, cx - std::floor(kBannerLetterW * length(countdown_text_) / 2 - 20) - displace,
-                 text_y, countdown_text_, font);
+      case Banner::timetogo: {
+        const double half = std::floor(kBannerLetterW * length(countdown_text_) / 2 - kCountdownNudgeX);
+        text_all(d, cx - half - displace, text_y, countdown_text_, font);
         break;
+      }
       case Banner::winprize:  // the cat box left too few coins: nothing more to offer
       case Banner::adsoff:
         break;
@@ -522,7 +557,8 @@ void score_display::draw_strip(Draw& d) {
   const View& v = w.view;
   const Sprite& strip = w.sprites.get(buttons_spr);
   const double sw = kArtScale * strip.w, sh = kArtScale * strip.h;
-  const double sx = v.left() + v.w / 2.0 - sw / 2, sy = v.bottom() - sh - 10 + buttons_displace;
+  const double sx = v.left() + v.w / 2.0 - sw / 2;
+  const double sy = v.bottom() - sh - kStripBottomGap + buttons_displace;
   d.alpha = kStripShadeAlpha;
   d.sprite_stretched(strip, kStripShadeFrame, sx, sy, sw, sh);
   d.alpha = kStripLightAlpha;

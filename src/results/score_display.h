@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "results/banners.h"
+#include "services/share.h"
 
 namespace mc {
 
@@ -27,7 +28,9 @@ class score_display : public GameObject<score_display> {
   void on_async(const AsyncEvent& e) override;
   void on_timer(int n) override;
   void on_step() override;
+  void on_end_step() override;
   void on_draw(Draw& d) override;
+  void on_room_end() override;
   void describe(FieldWriter& out) const override;
 
   std::string buttons_spr;   // the strip picture: iOS or other-systems variant
@@ -66,7 +69,7 @@ class score_display : public GameObject<score_display> {
   int time_get = 0;              // the gift countdown has been computed
   int timer_hour = 0, timer_minute = 0;
   double ctogo_no = 0;           // coins still missing for a cat box
-  double width = 686, height = 80;  // the share popover's anchor size
+  double width = kShareAnchorWidth, height = kShareAnchorHeight;  // the share popover's anchor size
 
  private:
   void book_run();
