@@ -90,12 +90,30 @@ TEST(Coins, EveryKindPickedUpAddsOneToTheBalanceAndTheMapAndShowsTheCount) {
 
 TEST(Coins, AnOrdinaryCoinTakesTheSameTouchAsTheRowItLiesOn) {
   struct Case {
+    const char* name;
     double finger_from_row;  // the touch's y relative to the row's height
-    bool taken;
+    bool ad_pending;         // the run is held paused for an interstitial
+    bool cat;                // the cat is still there
+    bool coin_taken, row_taken;
   };
-  const Case cases[] = {{-110, true}, {110, true}, {0, true}, {-111, false}, {111, false}};
+  const Case cases[] = {
+      {"middle of the band", 0, false, true, true, true},
+      {"110 above", -110, false, true, true, true},
+      {"110 below", 110, false, true, true, true},
+      {"111 above: outside", -111, false, true, false, false},
+      {"111 below: outside", 111, false, true, false, false},
+      // A release frees the touch held for the ad; the next touch cannot start the run, and
+      // the coin, which does not wait for the run, moves without its ledges.
+      {"paused for an interstitial", 0, true, true, true, false},
+      {"the cat is gone", 0, false, false, false, false},
+  };
   for (const Case& c : cases) {
     CoinFixture f;
+    if (c.ad_pending) {
+      f.m->ad_pause = 1;
+      f.g().paused = 1;
+    }
+    if (!c.cat) f.cat->destroy();
     wall* left = f.world().create<wall>(kCatX - 500, kRowY);
     wall* right = f.world().create<wall>(kCatX + 500, kRowY);
     Instance* coin = f.world().create<cat_coin>(kCatX + 60, kRowY - 70);  // in the gap
@@ -104,14 +122,15 @@ TEST(Coins, AnOrdinaryCoinTakesTheSameTouchAsTheRowItLiesOn) {
     f.step();
     f.push(InputEvent::touch_move, 130, y);  // 30 to the right: the row goes 60
     f.step();
-    const double moved = c.taken ? 60 : 0;
-    EXPECT_EQ(left->x, kCatX - 500 + moved) << c.finger_from_row;
-    EXPECT_EQ(right->x, kCatX + 500 + moved) << c.finger_from_row;
-    EXPECT_EQ(coin->x, kCatX + 60 + moved) << c.finger_from_row;
+    const double coin_moved = c.coin_taken ? 60 : 0, row_moved = c.row_taken ? 60 : 0;
+    EXPECT_EQ(left->x, kCatX - 500 + row_moved) << c.name;
+    EXPECT_EQ(right->x, kCatX + 500 + row_moved) << c.name;
+    EXPECT_EQ(coin->x, kCatX + 60 + coin_moved) << c.name;
+    EXPECT_EQ(f.g().paused, c.ad_pending ? 1 : 0) << c.name;
     // Let go, it stays where it was left.
     f.push(InputEvent::touch_up, 130, y);
     f.step(3);
-    EXPECT_EQ(coin->x, kCatX + 60 + moved) << c.finger_from_row;
+    EXPECT_EQ(coin->x, kCatX + 60 + coin_moved) << c.name;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,62 @@ TEST(Generator, ARainbowRowPutsACoinInItsGapOnOneRowInThreeOrInTwoForTheLuckyCat
     }
     EXPECT_NEAR(double(with_coin) / rows, c.odds, 0.04) << "sprite " << c.sprite;
   }
+}
+
+// The lists are uneven on purpose (150 without -150 in the waterfall and space lists):
+// every listed value turns up and nothing else does.
+TEST(Generator, EachZoneDrawsItsGapFromItsOwnLists) {
+  using Set = std::set<double>;
+  const Set space_sizes = {150, 160, 180, 200, 240};
+  const Set space_displace = {-210, -200, -100, -90, -80, -70, -60, 60, 70, 80, 90, 100, 150, 200, 210};
+  struct Case {
+    const char* zone;
+    double score;
+    Set sizes, displaces;
+  };
+  const Case cases[] = {
+      {"waterfall", 10, {170, 190, 200, 210, 230, 250},
+       {-200, -100, -90, -80, -70, -60, -20, 0, 20, 60, 70, 80, 90, 100, 150, 200}},
+      {"clouds", 100, {110}, {-150, -100, -90, -80, -70, -60, 60, 70, 80, 90, 100, 150}},
+      {"space", 150, space_sizes, space_displace},
+      {"rainbow", 300, space_sizes, space_displace},
+  };
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  p.gen->spacer = 8;  // straight to the rainbow rows
+  for (const Case& c : cases) {
+    Set sizes, displaces;
+    for (int row = 0; row < 400; ++row) {
+      p.lay_at(c.score);
+      sizes.insert(p.gen->size);
+      displaces.insert(p.gen->displace);
+    }
+    EXPECT_EQ(sizes, c.sizes) << c.zone;
+    EXPECT_EQ(displaces, c.displaces) << c.zone;
+  }
+
+  // The generator's own three opening rows: size 200, and only the third may put its gap
+  // 90 or 100 from the middle. Read back from the left ledges: x - 400 - displace - 100.
+  const Set narrow = {-80, -70, -60, -40, -20, 0, 20, 40, 60, 70, 80};
+  Set wide = narrow;
+  wide.insert({-100, -90, 90, 100});
+  const Set expected[3] = {narrow, narrow, wide};
+  Set seen[3];
+  constexpr double kGenX = 270;
+  for (int i = 0; i < 300; ++i) {
+    const double gen_y = -20000 - 1000.0 * i;  // far from the course and from each other
+    p.world().create<wall_creator>(kGenX, gen_y)->destroy();
+    p.world().for_each<wall>([&](wall& w) {
+      for (int row = 0; row < 3; ++row) {
+        if (w.y == gen_y - wall_creator::kRowBelow - row * kRowSpacing && w.x < kGenX)
+          seen[row].insert(kGenX - 400 - 100 - w.x);
+      }
+    });
+    p.world().for_each<wall>([&](wall& w) {
+      if (w.y <= gen_y - wall_creator::kRowBelow) w.destroy();
+    });
+  }
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(seen[row], expected[row]) << "opening row " << row + 1;
 }
 
 TEST(Generator, SeveralMarkersBeforeItsStepStillGiveOneRow) {

@@ -386,7 +386,7 @@ void score_display::share_run_picture() {
   World& w = world();
   const std::filesystem::path file = picture_path(game(), kRunPictureFile);
   if (screenshot_create == 0) {
-    const bool furlow = is_furlow_catselect(dataMap().number("character_select"));
+    const bool furlow = is_furlow_catselect(chosen_cat_sprite(dataMap()));
     if (!compose_run_picture(w, file, furlow)) return;
     screenshot_create = 1;
   }

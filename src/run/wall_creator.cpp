@@ -263,7 +263,7 @@ void wall_creator::lay_spacer_row() { world().create<wall_pass_2>(x, row_y()); }
 
 void wall_creator::lay_rainbow_coin() {
   World& w = world();
-  const bool lucky = dataMap().number("character_select") == kLuckyCatSprite;
+  const bool lucky = chosen_cat_sprite(dataMap()) == kLuckyCatSprite;
   if (w.random.irandom(lucky ? kRainbowCoinOddsLucky : kRainbowCoinOdds) != 0) return;
   const double coin_x = x - displace + w.random.random_range(-size / 2, size / 2);  // in the gap
   lay_coin(w, coin_x, y - kRainbowCoinAbove);
