@@ -473,14 +473,7 @@ class CatPainter {
       outline_layer = false;
       const Color f = a == "sunglasses" ? ctx_.c("acc_black") : ac;
       for (int x0 : {lx_, rx_}) {
-        for (int x = x0 - 1; x <= x0 + 2; ++x) {
-          out.set(x, ey_ - 1, f);
-          out.set(x, ey_ + 2, f);
-        }
-        out.set(x0 - 1, ey_, f);
-        out.set(x0 - 1, ey_ + 1, f);
-        out.set(x0 + 2, ey_, f);
-        out.set(x0 + 2, ey_ + 1, f);
+        eye_ring(out, x0, f);
         if (a == "sunglasses") {
           for (int x = x0; x <= x0 + 1; ++x) {
             out.set(x, ey_, f);
@@ -492,15 +485,7 @@ class CatPainter {
       for (int x = lx_ + 3; x < rx_ - 1; ++x) out.set(x, ey_, f);
     } else if (a == "monocle") {
       outline_layer = false;
-      const Color g = gold;
-      for (int x = rx_ - 1; x <= rx_ + 2; ++x) {
-        out.set(x, ey_ - 1, g);
-        out.set(x, ey_ + 2, g);
-      }
-      out.set(rx_ - 1, ey_, g);
-      out.set(rx_ - 1, ey_ + 1, g);
-      out.set(rx_ + 2, ey_, g);
-      out.set(rx_ + 2, ey_ + 1, g);
+      eye_ring(out, rx_, gold);
       out.set(rx_ + 2, ey_ + 3, gold_dk);
       out.set(rx_ + 3, ey_ + 4, gold_dk);
     } else if (a == "eyepatch") {
@@ -557,6 +542,18 @@ class CatPainter {
     for (const char* k : known)
       if (name == k) return ctx_.c(d);
     return ctx_.c("outline_soft");
+  }
+
+  // A 4 x 4 ring round the eye whose left column is x0 (glasses, monocle).
+  void eye_ring(Img& out, int x0, Color c) const {
+    for (int x = x0 - 1; x <= x0 + 2; ++x) {
+      out.set(x, ey_ - 1, c);
+      out.set(x, ey_ + 2, c);
+    }
+    for (int y = ey_; y <= ey_ + 1; ++y) {
+      out.set(x0 - 1, y, c);
+      out.set(x0 + 2, y, c);
+    }
   }
 
   void stars(Img& out) {
