@@ -83,8 +83,10 @@ bool SdlBackend::poll(Input& input, const View& view, std::vector<InputEvent>& p
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   auto to_view = [&](int mx, int my, InputEvent& e) {
-    e.x = std::round(double(mx) * view.w / std::max(ww, 1) * 100) / 100;
-    e.y = std::round(double(my) * view.h / std::max(wh, 1) * 100) / 100;
+    const double fx = (double(mx) / std::max(ww, 1) - show_x_) / show_w_;
+    const double fy = (double(my) / std::max(wh, 1) - show_y_) / show_h_;
+    e.x = std::round(fx * view.w * 100) / 100;
+    e.y = std::round(fy * view.h * 100) / 100;
   };
   auto push = [&](const InputEvent& e) {
     input.push(e);
@@ -143,7 +145,21 @@ void SdlBackend::present(const Canvas& frame) {
   SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.w() * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  int rw = 0, rh = 0;
+  SDL_GetRendererOutputSize(renderer_, &rw, &rh);
+  if (rw > 0 && rh > 0) {
+    const double scale = std::min(double(rw) / frame.w(), double(rh) / frame.h());
+    SDL_Rect dst;
+    dst.w = std::max(1, int(std::lround(frame.w() * scale)));
+    dst.h = std::max(1, int(std::lround(frame.h() * scale)));
+    dst.x = (rw - dst.w) / 2;
+    dst.y = (rh - dst.h) / 2;
+    show_x_ = double(dst.x) / rw;
+    show_y_ = double(dst.y) / rh;
+    show_w_ = double(dst.w) / rw;
+    show_h_ = double(dst.h) / rh;
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
   SDL_RenderPresent(renderer_);
 }
 

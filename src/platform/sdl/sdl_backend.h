@@ -44,6 +44,9 @@ class SdlBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int tex_w_ = 0, tex_h_ = 0;
+  // Where the frame image was last shown, as a share of the window (0..1): it keeps its
+  // shape, centred with black bars, until the next run fits the view to a resized window.
+  double show_x_ = 0, show_y_ = 0, show_w_ = 1, show_h_ = 1;
   uint32_t audio_dev_ = 0;
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
