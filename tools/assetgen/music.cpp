@@ -78,56 +78,43 @@ Track parse_track(const std::string& path) {
   return t;
 }
 
-// The drum kit, played by the tokens of a "drums" line.
+// The drum kit, played by the tokens of a "drums" line: one row a layer, a hit sounding
+// every layer of its kind.
+struct DrumLayer {
+  char kind;
+  Wave wave;
+  double f0, f1, dur, attack, decay, sustain, release, lowpass, gain;
+};
+constexpr DrumLayer kDrumKit[] = {
+    // kind wave            f0     f1     dur   attack decay sustain release lowpass gain
+    {'k', Wave::sine,      150,   42,    0.12, 0.001, 0.11, 0,      0.05,   0,      0.75},  // kick
+    {'s', Wave::noise,     7000,  7000,  0.1,  0.001, 0.09, 0.05,   0.05,   6000,   0.3},   // snare
+    {'s', Wave::triangle,  220,   160,   0.06, 0.001, 0.09, 0.05,   0.05,   0,      0.3},   //   its body
+    {'h', Wave::noise,     16000, 16000, 0.02, 0.001, 0.02, 0.1,    0.03,   0,      0.1},   // closed hat
+    {'o', Wave::noise,     16000, 16000, 0.1,  0.001, 0.1,  0.1,    0.03,   0,      0.1},   // open hat
+};
+
 void drum(std::vector<double>& buf, char kind, double at, double vol, uint64_t seed) {
-  Voice v;
-  v.start = at;
-  v.seed = seed;
-  v.vol = vol;
-  switch (kind) {
-    case 'k':
-      v.wave = Wave::sine;
-      v.f0 = 150;
-      v.f1 = 42;
-      v.dur = 0.12;
-      v.attack = 0.001;
-      v.decay = 0.11;
-      v.sustain = 0;
-      v.release = 0.05;
-      v.vol = 0.75 * vol;
-      break;
-    case 's':
-      v.wave = Wave::noise;
-      v.f0 = v.f1 = 7000;
-      v.dur = 0.1;
-      v.attack = 0.001;
-      v.decay = 0.09;
-      v.sustain = 0.05;
-      v.release = 0.05;
-      v.lowpass = 6000;
-      v.vol = 0.3 * vol;
-      render_voice(buf, v);
-      v.wave = Wave::triangle;
-      v.f0 = 220;
-      v.f1 = 160;
-      v.dur = 0.06;
-      v.lowpass = 0;
-      v.vol = 0.3 * vol;
-      break;
-    case 'h':
-    case 'o':
-      v.wave = Wave::noise;
-      v.f0 = v.f1 = 16000;
-      v.dur = kind == 'h' ? 0.02 : 0.1;
-      v.attack = 0.001;
-      v.decay = v.dur;
-      v.sustain = 0.1;
-      v.release = 0.03;
-      v.vol = 0.1 * vol;
-      break;
-    default: fail(std::string("unknown drum '") + kind + "'");
+  bool known = false;
+  for (const DrumLayer& d : kDrumKit) {
+    if (d.kind != kind) continue;
+    known = true;
+    Voice v;
+    v.start = at;
+    v.seed = seed;
+    v.wave = d.wave;
+    v.f0 = d.f0;
+    v.f1 = d.f1;
+    v.dur = d.dur;
+    v.attack = d.attack;
+    v.decay = d.decay;
+    v.sustain = d.sustain;
+    v.release = d.release;
+    v.lowpass = d.lowpass;
+    v.vol = d.gain * vol;
+    render_voice(buf, v);
   }
-  render_voice(buf, v);
+  if (!known) fail(std::string("unknown drum '") + kind + "'");
 }
 
 std::vector<int16_t> render(const Track& t) {
