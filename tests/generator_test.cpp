@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "course/cat_coin.h"
+#include "course/waterfall.h"
 #include "run/gap_markers.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
@@ -17,53 +18,18 @@
 #include "run/scrolls.h"
 #include "run/wall.h"
 #include "run/wall_creator.h"
+#include "play_room.h"
 #include "test_support.h"
 
 namespace mc {
 namespace {
 
+using testing::PlayRoom;
 using testing::Session;
 
 constexpr double kCatX = 270;
 constexpr double kStartLedgeY = 880;
 constexpr int kRowsAboveCat = 7;
-
-// The play room as the room lays it: controller, starting course, generator.
-struct PlayRoom {
-  explicit PlayRoom(int display_w = 540, int display_h = 960) : t("", display_w, display_h) {
-    while (s.frame() < 600 && !(world().room() == "room_game" && world().exists<wall_creator>()))
-      s.run_until(s.frame() + 1);
-    gen = world().find_first<wall_creator>();
-    cat = world().find_first<player>();
-  }
-  World& world() { return s.world(); }
-  Globals& g() { return s.game().g; }
-  void step(long long n = 1) { s.run_until(s.frame() + n); }
-  void push(InputEvent::Type type, double x, double y) { world().input.push({type, x, y}); }
-
-  // Lays one row as the generator does when a marker has asked, at this score.
-  void lay_at(double score) {
-    g().climb_count = score;
-    gen->lay_row();
-  }
-  template <class T>
-  int count() {
-    int n = 0;
-    world().for_each<T>([&](T&) { ++n; });
-    return n;
-  }
-  // The highest row's height: the smallest y of any gap marker.
-  double highest_marker_y() {
-    double top = 1e9;
-    world().for_each_in(group_marker, [&](Instance& m) { top = std::min(top, m.y); });
-    return top;
-  }
-
-  Session t;
-  HeadlessSession& s = t.s;
-  wall_creator* gen = nullptr;
-  player* cat = nullptr;
-};
 
 std::string kind_name(WaterfallRow k) {
   switch (k) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "cats/cat_lookup.h"
 #include "platform/draw.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
@@ -42,6 +43,11 @@ double pick(Random& r, const std::array<double, N>& list) {
 }  // namespace
 
 void lay_coin(World& w, double x, double y) { w.create<cat_coin>(x, y); }
+
+bool coin_chance(World& w, int draw) {
+  const bool lucky = chosen_cat_sprite(w.game->save.dataMap) == kLuckyCatSprite;
+  return w.random.irandom(lucky ? kLuckyCoinDraw : draw) == 0;
+}
 
 // --- what all coins share ---
 

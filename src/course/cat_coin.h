@@ -27,6 +27,11 @@ inline constexpr std::string_view kSndCoin = "snd_coin";
 inline constexpr DragBand kCoinBand{41, 181};
 inline constexpr double kCoinRemoveBelow = 55;  // pixels below the room's bottom edge
 
+// The coin chance of most course pieces: a whole number drawn from 0 to `draw` (from 0 to 1
+// when the chosen cat is the lucky cat) comes up 0. Draws one number either way.
+inline constexpr int kLuckyCoinDraw = 1;
+bool coin_chance(World& w, int draw);
+
 // What every coin kind shares.
 // The cat took the coin: the balance and "cat_coins" grow by 1, the count shows again, and
 // the coin goes with a pop.

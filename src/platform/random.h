@@ -3,6 +3,8 @@
 // desktop that comes from the real clock, in a headless run from the run's --seed, so a
 // headless run is reproducible.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -35,6 +37,10 @@ class Random {
   template <class T>
   T choose(std::span<const T> list) {
     return list[size_t(irandom(int(list.size()) - 1))];
+  }
+  template <class T, std::size_t N>
+  T choose(const std::array<T, N>& list) {
+    return choose(std::span<const T>(list));
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cats/cat_lookup.h"
+#include "course/waterfall.h"
 #include "platform/draw.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
@@ -63,8 +64,6 @@ constexpr std::array<std::string_view, 6> kSndAfterDeath = {
     "snd_afterdeath_4", "snd_afterdeath_5", "snd_afterdeath_6"};
 // Log sounds 1 and 3 (2 belongs to the log itself).
 constexpr std::array<std::string_view, 2> kSndLogBounce = {"snd_log_1", "snd_log_3"};
-// The waterfall's floating pieces that sound like wood under the cat.
-constexpr std::array<std::string_view, 2> kLogKinds = {"log", "log_top"};
 
 constexpr std::string_view kScreenshotFile = "screenshot.png";
 
@@ -142,7 +141,7 @@ void player::bounce() {
   bool on_log = false;
   w.for_each_in(group_wall, [&](Instance& piece) {
     if (on_log || !piece.has_mask || !feet.overlaps(piece.box())) return;
-    on_log = std::find(kLogKinds.begin(), kLogKinds.end(), piece.object_name()) != kLogKinds.end();
+    on_log = is_log(piece);
   });
   if (on_log) w.audio.play(w.random.choose(std::span<const std::string_view>(kSndLogBounce)));
   vsp = -jumpspeed;

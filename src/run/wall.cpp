@@ -3,7 +3,7 @@
 #include <cmath>
 #include <span>
 
-#include "cats/cat_lookup.h"
+#include "course/cat_coin.h"
 #include "platform/draw.h"
 #include "run/player.h"
 #include "run/row_request.h"
@@ -52,9 +52,7 @@ constexpr double kCoinAbove = 70;
 constexpr double kCoinFromX = 370;
 constexpr std::array<double, 7> kRightLedgeCoinShift = {15, 0, -25, -50, -75, -100, -125};
 constexpr std::array<double, 7> kLeftLedgeCoinShift = {-15, 0, 25, 50, 75, 100, 125};
-// A coin when a whole number drawn from 0 to this is 0: one ledge in two for the lucky
-// cat, one in nine otherwise.
-constexpr int kCoinDrawLucky = 1;
+// One ledge in nine carries a coin (one in two for the lucky cat).
 constexpr int kCoinDraw = 8;
 
 }  // namespace
@@ -76,12 +74,11 @@ void wall::on_create() {
 
 void wall::maybe_lay_coin() {
   World& w = world();
-  const bool lucky = chosen_cat_sprite(dataMap()) == kLuckyCatSprite;
-  if (w.random.irandom(lucky ? kCoinDrawLucky : kCoinDraw) != 0) return;
+  if (!coin_chance(w, kCoinDraw)) return;
   const bool right_ledge = x > w.view.left() + w.view.w / 2.0;
   const double coin_x =
-      right_ledge ? x - kCoinFromX - w.random.choose(std::span<const double>(kRightLedgeCoinShift))
-                  : x + kCoinFromX - w.random.choose(std::span<const double>(kLeftLedgeCoinShift));
+      right_ledge ? x - kCoinFromX - w.random.choose(kRightLedgeCoinShift)
+                  : x + kCoinFromX - w.random.choose(kLeftLedgeCoinShift);
   lay_coin(w, coin_x, y - kCoinAbove);
 }
 

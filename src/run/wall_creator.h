@@ -1,8 +1,9 @@
 // The course generator: an invisible object that lays the course one row at a time above
 // the view. It lays three ordinary rows when it is created and one more row in the first
-// normal step after a gap marker has asked for it (`create`); the row's kind follows the
-// score at that moment. It moves down with the course like every other piece, and after
-// each row it moves up one row spacing, so it always stands one row above the highest row.
+// normal step after a gap marker has asked for it (`create`); the row's stretch follows
+// the score at that moment, and the stretch (src/course/) lays the row's pieces. It moves
+// down with the course like every other piece, and after each row it moves up one row
+// spacing, so it always stands one row above the highest row.
 //
 // Row geometry, with (x, y) the generator's position when it lays the row: the row's height
 // is y - 208; its left piece stands at x - 400 - displace - size / 2 and its right piece at
@@ -12,7 +13,6 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "platform/random.h"
 
 namespace mc {
 
@@ -22,26 +22,11 @@ enum class Zone { waterfall, tree, clouds, space, rainbow };
 // The stretch of a row laid at this score.
 Zone zone_for_score(double score);
 
-// The waterfall sequence that runs across several rows: while `create` is above 0 the
-// rows belong to a sequence of `size` rows, `create` of them still to lay.
-struct WaterfallBook {
-  int manifest = 0;  // a sequence is to begin on this row
-  int size = 0;
-  int create = 0;
-};
-
-// The rows of a waterfall sequence, from the bottom up: pool, logs, top log, source.
-enum class WaterfallRow { ordinary, pool, log, top_log, source };
-
-// One waterfall-zone row's bookkeeping: the forced end of the stretch at 39 and 40, the
-// one-in-five start of a new sequence, the row's kind, and the countdown. Draws from
-// `random` only when no sequence is running (and not at score 40).
-WaterfallRow next_waterfall_row(WaterfallBook& book, int score, Random& random);
-
 class wall_creator : public GameObject<wall_creator> {
  public:
   static constexpr std::string_view kName = "wall_creator";
-  static constexpr double kRowBelow = 208;  // a row's height below the generator
+  static constexpr double kRowBelow = 208;     // a row's height below the generator
+  static constexpr double kPieceOffset = 400;  // a piece's centre from the gap's centre, before size / 2
   static constexpr double kOpeningSize = 200;
 
   void on_create() override;
@@ -52,9 +37,14 @@ class wall_creator : public GameObject<wall_creator> {
   void lay_row();
 
   double row_y() const { return y - kRowBelow; }
-  double left_x() const;
-  double right_x() const;
+  double left_x() const { return x - kPieceOffset - displace - size / 2; }
+  double right_x() const { return x + kPieceOffset - displace + size / 2; }
+  // The run's score, which chooses the row being laid.
+  double score() const { return globals().climb_count; }
+  // The counted gap marker in the middle of the row being laid.
+  void lay_counted_marker();
 
+  // The stretches read and write these while they lay their rows.
   double size = kOpeningSize;  // the pieces' centres are 800 + size apart (750 + size for clouds)
   double displace = 0;         // the gap's centre lies this far left of the generator's x
   int create = 0;              // a new row is wanted (set by the gap markers)
@@ -67,15 +57,6 @@ class wall_creator : public GameObject<wall_creator> {
   int satellite_value = 1;     // the space piece of the row being laid, 1 to 4
 
  private:
-  void lay_waterfall_row();
-  void lay_tree_row();
-  void lay_cloud_row();
-  void lay_space_row();
-  void lay_rainbow_row();
-  void lay_spacer_row();
-  void lay_ledges();
-  void lay_counted_marker();
-  void lay_rainbow_coin();
   void move_up();
 };
 
