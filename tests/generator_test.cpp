@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "course/cat_coin.h"
+#include "course/rainbow.h"
 #include "course/waterfall.h"
 #include "run/gap_markers.h"
 #include "run/mastercontrol.h"
@@ -163,9 +164,10 @@ TEST(Generator, SpacerRowsAreOnlyAnUncountedMarkerAndNeverRaiseTheScore) {
     EXPECT_EQ(last.y, row_y);
   }
   // The ninth row of the stretch is a rainbow row with a counted marker again.
-  const int walls = p.count<wall>(), counted = p.count<wall_pass>();
+  const int counted = p.count<wall_pass>();
   p.lay_at(194);
-  EXPECT_EQ(p.count<wall>(), walls + 2);
+  EXPECT_EQ(p.count<rainbow_left>(), 1);
+  EXPECT_EQ(p.count<rainbow>(), 1);
   EXPECT_EQ(p.count<wall_pass>(), counted + 1);
 
   // The running cat crossing a spacer row: the course scrolls and a row is asked for, but
@@ -231,8 +233,10 @@ TEST(Generator, ARainbowRowPutsACoinInItsGapOnOneRowInThreeOrInTwoForTheLuckyCat
         const Instance& in = *all[i];
         if (in.object_name() != "cat_coin") continue;
         EXPECT_EQ(in.y, row_y - 70);
-        // Ledge coins stand at least 15 outside the gap; the rainbow coin inside it.
-        if (in.x >= gap_centre - half && in.x < gap_centre + half) ++with_coin;
+        // The row's only coin stands inside the gap: rainbow ledges carry none.
+        EXPECT_GE(in.x, gap_centre - half);
+        EXPECT_LT(in.x, gap_centre + half);
+        ++with_coin;
       }
     }
     EXPECT_NEAR(double(with_coin) / rows, c.odds, 0.04) << "sprite " << c.sprite;
