@@ -4,13 +4,22 @@
 
 #include "course/cat_coin.h"
 #include "platform/draw.h"
+#include "run/background.h"
 #include "run/player.h"
 #include "run/row_request.h"
+#include "run/wall.h"
 #include "run/wall_creator.h"
 
 namespace mc {
 
 namespace {
+
+// Depths: the cloud stands with the ledges, its front layer in front of the cat (10) and
+// behind the run controller's HUD (0), so that the cat stands in the cloud rather than on
+// it; the background cloud just in front of the sky.
+constexpr int kCloudDepth = wall::kDepth;
+constexpr int kCloudFrontDepth = 5;
+constexpr int kBackgroundCloudDepth = background::kDepth - 1;
 
 // --- the row ---
 constexpr double kCloudSize = 110;
@@ -49,19 +58,16 @@ double centred_left(const Sprite& s, double x) { return x - s.w * kArtScale / 2;
 // The top edge of a picture whose bottom edge would stand at y.
 double top_on(const Sprite& s, double y) { return y - s.h * kArtScale; }
 
-// The every-frame rule of a cloud and its front layer: while the cat exists, the drag
-// rule and removal once more than `remove_below` under the room's bottom edge.
-// Returns false when the piece has gone.
+// The every-frame rule of a cloud and its front layer: the desktop key, then, while the
+// cat exists, the drag rule and removal once more than `remove_below` under the room's
+// bottom edge. True when the rule ran and the piece is still there.
 bool cloud_piece_step(Instance& piece, Globals& g, DragFields& drag, double remove_below) {
   World& w = piece.world();
   drag_desktop_key(piece, g, drag);
-  if (!w.exists<player>()) return true;
+  if (!w.exists<player>()) return false;
   drag_step(piece, g, drag, true);
-  if (piece.y > w.room_height() + remove_below) {
-    piece.destroy();
-    return false;
-  }
-  return true;
+  if (piece.y > w.room_height() + remove_below) piece.destroy();
+  return piece.alive();
 }
 
 }  // namespace
@@ -135,7 +141,7 @@ void cloud_ledge<T, Front, Kind>::on_step() {
   World& w = this->world();
   if (!cloud_piece_step(*this, this->globals(), drag, kCloudRemoveBelow)) return;
   // Below the room the cloud is still drawn, but nothing can hit it any more.
-  if (w.exists<player>() && this->y > w.room_height() && this->has_mask) {
+  if (this->y > w.room_height() && this->has_mask) {
     this->mask_from_sprite(w.sprites.get(kSprCloudFalseMask));
   }
 }

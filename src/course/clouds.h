@@ -37,12 +37,6 @@ inline constexpr std::array<CloudKind, 2> kCloudKinds = {{
 inline constexpr std::string_view kSprCloudFalseMask = "spr_cloud_false_mask";
 inline constexpr std::string_view kSprBackgroundCloud = "spr_bckcloud_1";
 
-// Depths: the cloud stands with the ledges, its front layer in front of the cat (10) and
-// behind the run controller's HUD (0), the background cloud just in front of the sky.
-inline constexpr int kCloudDepth = 20;
-inline constexpr int kCloudFrontDepth = 5;
-inline constexpr int kBackgroundCloudDepth = 999;
-
 // Pixels below the room's bottom edge at which each piece goes.
 inline constexpr double kCloudRemoveBelow = 190;
 inline constexpr double kCloudFrontRemoveBelow = 50;

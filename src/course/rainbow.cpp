@@ -6,6 +6,7 @@
 #include "run/gap_markers.h"
 #include "run/player.h"
 #include "run/row_request.h"
+#include "run/wall.h"
 #include "run/wall_creator.h"
 
 namespace mc {
@@ -13,6 +14,7 @@ namespace mc {
 namespace {
 
 // --- the ledges ---
+constexpr int kRainbowDepth = wall::kDepth;  // with the ledges, behind the cat
 constexpr double kImageStep = 0.5;
 constexpr double kBowAlpha = 0.6;
 // The bow's left edge and top from the ledge's position.

@@ -32,8 +32,6 @@ inline constexpr std::array<RainbowKind, 2> kRainbowKinds = {{
     {"spr_rainbow_base_right", "spr_rainbow_right", true},   // rainbow
 }};
 
-inline constexpr int kRainbowDepth = 20;  // with the ledges, behind the cat
-
 template <class T, size_t Kind>
 class rainbow_ledge : public GameObject<T> {
  public:

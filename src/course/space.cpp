@@ -4,11 +4,14 @@
 
 #include "platform/draw.h"
 #include "run/player.h"
+#include "run/wall.h"
 #include "run/wall_creator.h"
 
 namespace mc {
 
 namespace {
+
+constexpr int kSpaceDepth = wall::kDepth;  // with the ledges, behind the cat
 
 // --- the row ---
 // 150 is listed, -150 is not.

@@ -33,7 +33,6 @@ SpaceGap choose_space_gap(Random& r);
 
 inline constexpr std::string_view kSprSatellite = "spr_satellite_1";
 inline constexpr std::string_view kSprRocket = "spr_rocket";
-inline constexpr int kSpaceDepth = 20;  // with the ledges, behind the cat
 
 // The three speeds, slow to fast. A piece drifts with the space coin it lays, so the
 // speeds are the space coins'.
