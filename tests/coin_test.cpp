@@ -175,7 +175,7 @@ TEST(Coins, ATreeCoinHoldsItsPlaceBesideTheTreeOrItsOwnXWithoutOne) {
   f.step(3);
   EXPECT_EQ(coin->x, 100);  // no tree yet
 
-  // Its base 111 below the coin's row band's top: a touch at 450 is not the tree's.
+  // Its band ends 111 above its base, at 389: a touch at 450 is not the tree's.
   f.world().create<tree>(300, 500);
   f.step();
   EXPECT_EQ(coin->x, 300 - coin->self_x);

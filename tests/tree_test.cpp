@@ -33,22 +33,6 @@ constexpr int kStretchRows = 50;
 constexpr double kLastBranchD = kFirstBranchD + (kStretchRows - 1) * kRowSpacing;
 static_assert(kLastBranchD == 11204);
 
-struct KindName {
-  Kind name;
-  K kind;
-};
-constexpr KindName kKindNames[] = {
-    {&branch_left::kName, K::left},   {&branch_left_two::kName, K::left_two},
-    {&branch_left_three::kName, K::left_three}, {&branch_right::kName, K::right},
-    {&branch_right_two::kName, K::right_two},   {&branch_right_three::kName, K::right_three}};
-
-std::optional<K> branch_kind(const Instance& p) {
-  for (const KindName& k : kKindNames) {
-    if (p.kind() == k.name) return k.kind;
-  }
-  return std::nullopt;
-}
-
 // A branch's self_x, whatever its kind.
 double self_x_of(const Instance& p) {
   double v = 0;
@@ -67,7 +51,7 @@ double self_x_of(const Instance& p) {
 std::vector<Instance*> branches(World& w) {
   std::vector<Instance*> out;
   for (const auto& p : w.instances()) {
-    if (p->alive() && branch_kind(*p)) out.push_back(p.get());
+    if (p->alive() && branch_kind_of(*p)) out.push_back(p.get());
   }
   return out;
 }
@@ -142,7 +126,7 @@ TEST(TreeStretch, EachBranchTakesAnOffsetOfItsBandFromTheFirstAt228ToTheFiftieth
   EXPECT_EQ(by_height.rbegin()->first, kLastBranchD);
   std::set<K> kinds_seen;
   for (const auto& [d, b] : by_height) {
-    const K k = *branch_kind(*b);
+    const K k = *branch_kind_of(*b);
     kinds_seen.insert(k);
     const std::vector<double> allowed = branch_self_x_choices(k, d);
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), self_x_of(*b)), allowed.end())
@@ -151,7 +135,7 @@ TEST(TreeStretch, EachBranchTakesAnOffsetOfItsBandFromTheFirstAt228ToTheFiftieth
   EXPECT_EQ(kinds_seen.size(), std::size(kAllKinds));
   // The fiftieth has only one value to take.
   const Instance& last = *by_height.rbegin()->second;
-  EXPECT_EQ(branch_self_x_choices(*branch_kind(last), kLastBranchD),
+  EXPECT_EQ(branch_self_x_choices(*branch_kind_of(last), kLastBranchD),
             std::vector<double>{self_x_of(last)});
 }
 
@@ -164,7 +148,7 @@ TEST(TreeStretch, ABranchIsLaidAtTheLeftPositionWithItsTreeCoin70AboveThenStands
     const size_t end = size_t(row + 1) < p.first_new.size() ? p.first_new[size_t(row + 1)] : all.size();
     const Instance* b = nullptr;
     for (size_t i = p.first_new[size_t(row)]; i < end; ++i) {
-      if (branch_kind(*all[i])) b = all[i].get();
+      if (branch_kind_of(*all[i])) b = all[i].get();
     }
     ASSERT_NE(b, nullptr) << "row " << row;
     EXPECT_EQ(b->x, p.laid_at[size_t(row)].x) << "row " << row;  // not yet moved
@@ -181,7 +165,7 @@ TEST(TreeStretch, ABranchIsLaidAtTheLeftPositionWithItsTreeCoin70AboveThenStands
   // One frame on, every branch stands self_x from the tree on its side.
   p.step();
   for (Instance* b : branches(p.world())) {
-    const K k = *branch_kind(*b);
+    const K k = *branch_kind_of(*b);
     EXPECT_EQ(b->x, p.the_tree->x + branch_side(k) * self_x_of(*b)) << b->object_name();
   }
   EXPECT_EQ(branch_side(K::left), -1);
@@ -201,7 +185,7 @@ struct TreeFixture : CourseFixture {
     // The tree may have laid its own coin; only the tree is dragged here.
     world().for_each<cat_coin>([](cat_coin& c) { c.destroy(); });
   }
-  // Moves the finger by `dx` at height y over two frames and lifts it.
+  // Puts the finger down at height y and moves it by `dx`, over two frames; it stays down.
   void drag_by(double dx, double y) {
     push(InputEvent::touch_down, 100, y);
     step();

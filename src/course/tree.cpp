@@ -120,20 +120,31 @@ constexpr double kThreeShift = 95;
 constexpr double kLeftSide = -1;  // x = the tree's x - self_x
 constexpr double kRightSide = 1;  // x = the tree's x + self_x
 
+template <class T>
+Instance* create_branch(World& w, double x, double y) {
+  return w.create<T>(x, y);
+}
+
 struct BranchKindRow {
+  Kind name;
+  Instance* (*create)(World&, double, double);
   std::string_view picture;
-  double side;
+  double side;              // kLeftSide or kRightSide of the tree
   const SelfXTable* lists;  // the base lists by height band
   double shift;             // added to every entry of the base lists
 };
 // One row per kind, in the order of BranchKind.
 constexpr BranchKindRow kKinds[] = {
-    {"spr_branch_left", kLeftSide, &kLeftSelfX, 0},
-    {"spr_branch_two_left", kLeftSide, &kLeftTwoSelfX, 0},
-    {"spr_branch_three_left", kLeftSide, &kLeftTwoSelfX, kThreeShift},
-    {"spr_branch_right", kRightSide, &kRightSelfX, 0},
-    {"spr_branch_two_right", kRightSide, &kRightTwoSelfX, 0},
-    {"spr_branch_three_right", kRightSide, &kRightSelfX, -kThreeShift},
+    {&branch_left::kName, &create_branch<branch_left>, "spr_branch_left", kLeftSide, &kLeftSelfX, 0},
+    {&branch_left_two::kName, &create_branch<branch_left_two>, "spr_branch_two_left", kLeftSide,
+     &kLeftTwoSelfX, 0},
+    {&branch_left_three::kName, &create_branch<branch_left_three>, "spr_branch_three_left", kLeftSide,
+     &kLeftTwoSelfX, kThreeShift},
+    {&branch_right::kName, &create_branch<branch_right>, "spr_branch_right", kRightSide, &kRightSelfX, 0},
+    {&branch_right_two::kName, &create_branch<branch_right_two>, "spr_branch_two_right", kRightSide,
+     &kRightTwoSelfX, 0},
+    {&branch_right_three::kName, &create_branch<branch_right_three>, "spr_branch_three_right",
+     kRightSide, &kRightSelfX, -kThreeShift},
 };
 static_assert(std::size(kKinds) == size_t(kBranchKindCount), "one row per branch kind");
 
@@ -163,14 +174,6 @@ constexpr Box kBoughFallback{-60, -15, 60, 5};
 constexpr std::array<BranchKind, kBranchKindCount> kBranchChoice = {
     BranchKind::left,  BranchKind::left_two,  BranchKind::left_three,
     BranchKind::right, BranchKind::right_two, BranchKind::right_three};
-
-template <class T>
-Instance* create_branch(World& w, double x, double y) {
-  return w.create<T>(x, y);
-}
-constexpr std::array<Instance* (*)(World&, double, double), kBranchKindCount> kCreateBranch = {
-    &create_branch<branch_left>,  &create_branch<branch_left_two>,  &create_branch<branch_left_three>,
-    &create_branch<branch_right>, &create_branch<branch_right_two>, &create_branch<branch_right_three>};
 
 }  // namespace
 
@@ -298,8 +301,15 @@ template class branch<branch_right, BranchKind::right>;
 template class branch<branch_right_two, BranchKind::right_two>;
 template class branch<branch_right_three, BranchKind::right_three>;
 
+std::optional<BranchKind> branch_kind_of(const Instance& piece) {
+  for (size_t i = 0; i < std::size(kKinds); ++i) {
+    if (piece.kind() == kKinds[i].name) return BranchKind(i);
+  }
+  return std::nullopt;
+}
+
 Instance* lay_branch(World& w, BranchKind kind, double x, double y) {
-  return kCreateBranch[size_t(kind)](w, x, y);
+  return kind_row(kind).create(w, x, y);
 }
 
 // --- the row ---

@@ -15,6 +15,7 @@
 // Each branch may lay a tree coin (cat_coin_tree), which keeps its own distance from the
 // tree the same way.
 #pragma once
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +103,9 @@ class branch_right_three : public branch<branch_right_three, BranchKind::right_t
  public:
   static constexpr std::string_view kName = "branch_right_three";
 };
+
+// The kind of a branch, or nothing for any other piece.
+std::optional<BranchKind> branch_kind_of(const Instance& piece);
 
 // Lays a branch of this kind at (x, y).
 Instance* lay_branch(World& w, BranchKind kind, double x, double y);
