@@ -112,16 +112,6 @@ void space_piece<T>::on_step() {
 }
 
 template <class T>
-void space_piece<T>::on_end_step() {
-  drag_raise_touch(drag, this->globals());
-}
-
-template <class T>
-void space_piece<T>::on_touch_released() {
-  drag_release(drag, this->globals());
-}
-
-template <class T>
 void space_piece<T>::describe(FieldWriter& out) const {
   describe_drag(drag, out);
   out.field("motion", motion);

@@ -216,8 +216,6 @@ void tree::on_step() {
   if (y - kRemoveBelow > w.room_height()) destroy();
 }
 
-void tree::on_end_step() { drag_raise_touch(drag, globals()); }
-void tree::on_touch_released() { drag_release(drag, globals()); }
 
 void tree::on_draw(Draw& d) {
   const Sprite& s = world().sprites.get(kSprTree);

@@ -28,7 +28,7 @@ class wall_creator;
 
 inline constexpr std::string_view kSprTree = "spr_tree";
 
-class tree : public GameObject<tree> {
+class tree : public draggable<tree> {
  public:
   static constexpr std::string_view kName = "tree";
   static constexpr int kDepth = 25;  // behind the branches and ledges
@@ -38,12 +38,9 @@ class tree : public GameObject<tree> {
 
   void on_create() override;
   void on_step() override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
 
  private:
   void maybe_lay_coin();
