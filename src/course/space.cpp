@@ -97,11 +97,7 @@ void space_piece<T>::on_step() {
   World& w = this->world();
   Globals& g = this->globals();
   motion += motion_xspeed;
-  // The desktop key knows no drift: it works on the drift-free x, x + motion; the place
-  // below puts the drift back.
-  this->x += motion;
-  drag_desktop_key(*this, g, drag);
-  this->x -= motion;
+  drag_desktop_key(*this, g, drag, motion);
   if (w.exists<player>()) {
     drag_take(w, g, drag, this->y, kRowBand, this->x + motion, true);
     drag_follow(w, drag);

@@ -406,10 +406,7 @@ void log_top::on_step() {
   Globals& g = globals();
   counter -= 1;
   advance_phase();
-  // The desktop key records its start like a take: at x + motion, so the drift goes on.
-  const bool key_start = g.touch == 0;
-  drag_desktop_key(*this, g, drag);
-  if (key_start && g.touch == 1) drag.piece_x += motion;
+  drag_desktop_key(*this, g, drag, motion);
   drag_step(*this, g, drag, w.exists<player>(), kRowBand, motion);
   if (y > w.room_height() || (phase == Phase::sinking && image >= kLogGoneFrame)) destroy();
 }

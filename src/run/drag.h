@@ -77,7 +77,8 @@ class draggable : public GameObject<T> {
 // Desktop test key: while the right-arrow key is held, the piece follows the pointer at
 // factor 1. The first piece handled while `touch` is 0 records a fresh start and raises
 // `touch`; the others move by the pointer's offset from what they last recorded.
-// Coins do not call it.
-void drag_desktop_key(Instance& piece, Globals& g, DragFields& d);
+// Coins do not call it. A drifting piece passes its drift: the start is recorded at
+// x + motion, as a touch's is, so the drift goes on under the key.
+void drag_desktop_key(Instance& piece, Globals& g, DragFields& d, double motion = 0);
 
 }  // namespace mc
