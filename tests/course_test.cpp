@@ -341,6 +341,42 @@ TEST(Background, SitsOnTheViewsBottomEdgeAndSinksByYvar) {
   }
 }
 
+// Far up the course (score 1000 and more: yvar 14000 and on) the sky picture's top has come
+// below the view's top; the night tile carries on above it, so every pixel of the frame is
+// sky, and each row shows the tile row it lies on, counted from the picture's top edge.
+TEST(Background, TheNightGoesOnAboveTheSkysTop) {
+  struct Case {
+    int display_h;
+    double yvar;  // a multiple of 5
+  };
+  const Case cases[] = {{960, 14000}, {1170, 14000}, {960, 140000}};
+  for (const Case& c : cases) {
+    CourseFixture f(540, c.display_h);
+    const View& v = f.world().view;
+    background* bg = f.world().find_first<background>();
+    ASSERT_NE(bg, nullptr);
+    bg->yvar = c.yvar;
+    Canvas img(v.w / kFrameDivisor, v.h / kFrameDivisor);
+    Draw d(DrawTarget{&img, v.left(), v.top(), 1.0 / kFrameDivisor});
+    bg->on_draw(d);
+
+    const Sprite& night = f.world().sprites.get(kSprNight);
+    ASSERT_FALSE(night.placeholder);
+    const int sky_top = (v.h - 9300 + int(c.yvar)) / kFrameDivisor;  // below the image's top
+    ASSERT_GT(sky_top, 0);
+    for (int y = 0; y < std::min(sky_top, img.h()); ++y) {
+      const int ty = ((y - sky_top) % night.h + night.h) % night.h;
+      for (int x = 0; x < img.w(); ++x) {
+        const uint8_t* got = img.pixel(x, y);
+        const uint8_t* want = night.frame_row(0, ty) + x * 4;
+        ASSERT_EQ(got[3], 255) << c.display_h << " " << c.yvar << " at " << x << "," << y;
+        ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2])
+            << c.display_h << " " << c.yvar << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(Ledge, CoinsLieOnTheGapSideAtTheCatsOdds) {
   struct Case {
     double character_select;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "course_fixture.h"
+#include "run/gap_markers.h"
 #include "platform/png_io.h"
 #include "results/score_display.h"
 #include "run/scrolls.h"
@@ -170,6 +171,36 @@ TEST(PlayerCat, AStrikeInTheStarsPhaseRisesOutOfTheTopForGood) {
   f.step(1000);  // the stars scroll is over; the cat is still on its way up
   EXPECT_TRUE(f.world().exists<player>());
   EXPECT_FALSE(f.world().exists<scroll_stars>());
+}
+
+// A long stars phase: the climb gets faster for as long as the course goes on, and a fresh
+// stars scroll follows each one that ends, so the living cat stays near y 768, in the view.
+// The course is only its gap markers, one a row, whose scrolls carry most of the climb.
+TEST(PlayerCat, ALongStarsPhaseKeepsTheCatInTheView) {
+  CourseFixture f;
+  f.s.set_drawing(false);
+  f.g().climb_count = 200;
+  player* cat = f.cat_on_ledge(270, 270, 800);
+  f.step();
+  ASSERT_EQ(cat->climb_100, 1);
+  f.g().paused = 0;
+  // Keeps ten rows of markers above the cat, as the generator keeps rows above the view.
+  auto top_up_markers = [&] {
+    double top = cat->y, n = 0;
+    f.world().for_each<wall_pass>([&](wall_pass& m) { top = std::min(top, m.y), ++n; });
+    for (; n < 10; ++n) f.world().create<wall_pass>(270, top -= 224);
+  };
+  // 30000 frames take the climb from 6 to more than 16 pixels a frame (about score 1700);
+  // once the first scroll has settled it, the cat keeps to the lower part of the view.
+  constexpr int kSettled = 2000;
+  for (int frame = 0; frame < 30000; frame += 10) {
+    top_up_markers();
+    f.step(10);
+    if (frame < kSettled) continue;
+    ASSERT_GT(cat->y, 600) << frame;
+    ASSERT_LT(cat->y, 800) << frame;
+  }
+  EXPECT_LT(cat->vsp, -16);
 }
 
 TEST(PlayerCat, FallingOutEndsTheRunAndShowsTheStrikePicture) {

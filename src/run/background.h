@@ -23,6 +23,8 @@ class background : public GameObject<background> {
 };
 
 inline constexpr std::string_view kSprSky = "spr_bck_autumn";
+// The sky picture's top band on its own: it repeats above the sky in a long climb.
+inline constexpr std::string_view kSprNight = "spr_bck_stars";
 inline constexpr std::string_view kSprMountain = "spr_mountain";
 inline constexpr std::string_view kSprMountainFurlow = "spr_mountain_furlow";
 

@@ -102,7 +102,10 @@ void player::on_end_step() {
   // 40 steps of one.
   const bool dead_before = death == 1;
 
-  if (climb_100 == 1) stars_shaping();
+  if (climb_100 == 1) {
+    stars_shaping();
+    keep_stars_scroll();
+  }
   if (vsp < kGravityBelow) vsp += grav;
   bounce();
   collide_ahead();
@@ -114,6 +117,14 @@ void player::on_end_step() {
   if (dead_before && w.frame_rate() < kNormalFrameRate) {
     w.set_frame_rate(std::min(kNormalFrameRate, w.frame_rate() + 1));
   }
+}
+
+// The stars scroll holds the climbing cat below y 768 for 999 frames. The climb keeps
+// getting faster, and the course keeps coming after that, so while the cat lives a fresh
+// scroll follows each one that ends: without it the cat would drift up out of the view.
+void player::keep_stars_scroll() {
+  World& w = world();
+  if (death == 0 && !w.exists<scroll_stars>()) w.create<scroll_stars>(0, 0);
 }
 
 void player::stars_shaping() {

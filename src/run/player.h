@@ -36,6 +36,7 @@ class player : public GameObject<player> {
 
  private:
   void stars_shaping();
+  void keep_stars_scroll();
   void bounce();
   void collide_ahead();
   void pick_picture_frame();

@@ -25,11 +25,12 @@ struct Pose {
   bool ears_up;   // ears flicked up by the fall
 };
 
-// One row per play frame. Frame 0 shows for the first frames after a bounce: the squash.
-// Frames 1-3 stretch the cat as it shoots up, 4 is the long rising pose, 5 the top of the
-// jump, 6-9 the fall with the legs reaching for the next ledge, 10 the strike.
+// One row per play frame. The rising frames follow the speed: 0 is the fastest (the first
+// frames after a bounce, and the long climb of the stars phase once it is past 12 a frame),
+// the cat at full stretch; 1-3 ease off as it slows, 4 is the long rising pose, 5 the top
+// of the jump, 6-9 the fall with the legs reaching for the next ledge, 10 the strike.
 constexpr Pose kPoses[kCatFrames] = {
-    {1.22, 0.76, 0, kStand, kSides, kSqueeze, 0.0, false},
+    {0.80, 1.25, 0, kHang, kUp, kOpen, -0.8, false},
     {0.84, 1.20, 0, kHang, kUp, kOpen, -0.6, false},
     {0.88, 1.14, 0, kHang, kUp, kOpen, -0.4, false},
     {0.94, 1.07, 0, kHang, kUp, kOpen, -0.2, false},

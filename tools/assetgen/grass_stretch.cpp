@@ -15,7 +15,11 @@ namespace {
 // 1860 rows: the view shows the bottom 192 at the start and sinks 14 room pixels (2.8 rows)
 // a gap, so the rows the player sees follow the stretches: warm afternoon over the
 // waterfalls, blue day over the tree and clouds, night and stars for space and the rainbow.
+// Its top kNightH rows are the night tile `spr_bck_stars`, which repeats seamlessly, so the
+// game can carry the night on above the picture's top in a long stars phase.
 constexpr int kSkyW = 108, kSkyH = 1860;
+constexpr int kNightH = 192;
+constexpr double kStarDensity = 0.022;
 
 struct SkyStop {
   int row;
@@ -59,9 +63,29 @@ void make_sky(Ctx& ctx) {
     for (int x = 0; x < kSkyW; ++x) sky.set(x, y, dither(ca, cb, t, x, y));
   }
   Rng rng(1860);
-  // Stars thin out toward the blue of the day sky.
-  for (int y = 2; y < 1330; ++y) {
-    const double density = y < 900 ? 0.022 : 0.022 * (1330 - y) / 430.0;
+  // The night tile: stars that wrap from its bottom row to its top one.
+  Img night(kSkyW, kNightH);
+  for (int y = 0; y < kNightH; ++y)
+    for (int x = 0; x < kSkyW; ++x) night.set(x, y, sky.at(x, y));
+  Img wrapped(kSkyW, kNightH * 3);
+  for (int y = 0; y < kNightH; ++y) {
+    for (int x = 1; x < kSkyW - 1; ++x) {
+      if (!rng.chance(kStarDensity)) continue;
+      const double r = rng.real();
+      star(wrapped, x, y + kNightH, r < 0.6 ? 0 : r < 0.92 ? 1 : r < 0.985 ? 2 : 3, ctx);
+    }
+  }
+  for (int y = 0; y < kNightH * 3; ++y) {
+    for (int x = 0; x < kSkyW; ++x) {
+      const Color c = wrapped.at(x, y);
+      if (c.a != 0) night.set(x, y % kNightH, c);
+    }
+  }
+  for (int y = 0; y < kNightH; ++y)
+    for (int x = 0; x < kSkyW; ++x) sky.set(x, y, night.at(x, y));
+  // Below it the stars thin out toward the blue of the day sky.
+  for (int y = kNightH + 2; y < 1330; ++y) {
+    const double density = y < 900 ? kStarDensity : kStarDensity * (1330 - y) / 430.0;
     for (int x = 1; x < kSkyW - 1; ++x) {
       if (!rng.chance(density)) continue;
       const double r = rng.real();
@@ -104,6 +128,7 @@ void make_sky(Ctx& ctx) {
   }
   Box none;
   ctx.out.sprite("spr_bck_autumn", {sky}, 0, 0, &none);
+  ctx.out.sprite("spr_bck_stars", {night}, 0, 0, &none);
 }
 
 // ---- mountains -------------------------------------------------------------------------
