@@ -22,6 +22,10 @@ constexpr double kRowJoin = 30;
 // Drift and sink are read from one frame to the next; a bigger jump is a drag or a new
 // piece, not motion.
 constexpr double kMaxSeenSpeed = 4;
+constexpr int64_t kForgetEvery = 120;  // frames
+// While no set of pieces wants a drag, the course is looked at again this many frames
+// later (at once after a bounce).
+constexpr int kIdleFrames = 3;
 
 // --- foreseeing the cat ---
 constexpr int kHorizon = 240;  // frames looked ahead: two bounces, or a long climb
@@ -57,7 +61,6 @@ constexpr double kAimTolerance = 3;
 
 // --- the finger ---
 constexpr double kFingerInset = 6;     // from the view's edges
-constexpr double kFingerStep = 4;      // finger heights tried within a band
 constexpr double kBandEdgeRoom = 8;    // the course scrolls up to 6 a frame under the finger
 constexpr double kSolidTakenCost = 10; // per solid piece taken besides the ones aimed at
 constexpr double kCoinTakenCost = 1;   // a coin dragged off its place is only untidy
@@ -114,16 +117,18 @@ struct CatPath {
 // How a touch takes a kind of solid piece: by the row band around its own y.
 DragBand own_band() { return kRowBand; }
 
-Scene look(World& w, const std::unordered_map<int64_t, double>& vx,
-           const std::unordered_map<int64_t, double>& vy) {
+template <class Tracks>
+Scene look(World& w, const Tracks& tracks) {
   Scene s;
   std::vector<std::pair<double, int>> by_top;
   w.for_each_in(group_wall, [&](Instance& p) {
     if (!p.has_mask) return;
     Piece piece;
     piece.box = p.box();
-    if (auto it = vx.find(p.id()); it != vx.end()) piece.vx = it->second;
-    if (auto it = vy.find(p.id()); it != vy.end()) piece.vy = it->second;
+    if (auto it = tracks.find(p.id()); it != tracks.end()) {
+      piece.vx = it->second.vx;
+      piece.vy = it->second.vy;
+    }
     const int i = int(s.pieces.size());
     s.pieces.push_back(piece);
     by_top.push_back({piece.box.t, i});
@@ -262,6 +267,33 @@ std::optional<double> nearest_to_zero(const Spans& a) {
   return best;
 }
 
+// For each piece, the frames at which the cat is level with it (empty: never on the path).
+using Levels = std::vector<std::vector<char>>;
+
+Levels levels_on(const Scene& s, const CatPath& path) {
+  const double reach_top = *std::min_element(path.top.begin(), path.top.end()) - kLevelMargin;
+  const double reach_bottom = *std::max_element(path.bottom.begin(), path.bottom.end()) + kLevelMargin;
+  const int last = path.length() - 1;
+  Levels out(s.pieces.size());
+  for (size_t i = 0; i < s.pieces.size(); ++i) {
+    const Piece& p = s.pieces[i];
+    const double sink = p.vy * last;
+    if (p.box.b + std::max(0.0, sink) < reach_top || p.box.t + std::min(0.0, sink) > reach_bottom) {
+      continue;
+    }
+    std::vector<char> at(path.top.size(), 0);
+    bool any = false;
+    for (int t = 0; t <= last; ++t) {
+      const double dy = p.vy * t;
+      at[size_t(t)] = level(path.top[size_t(t)], path.bottom[size_t(t)],
+                            {p.box.l, p.box.t + dy, p.box.r, p.box.b + dy}, kLevelMargin);
+      any = any || at[size_t(t)];
+    }
+    if (any) out[i] = std::move(at);
+  }
+  return out;
+}
+
 // What a set of pieces that one touch moves needs before the cat next meets it.
 struct Need {
   int meets_at = 0;  // the first frame the cat is level with one of them
@@ -271,11 +303,15 @@ struct Need {
 // The shifts that keep every piece of the set that the cat rises or falls past out of its
 // box, and put one under it where it lands, during the first stretch of time in which the
 // cat is level with the set. Empty when the set needs nothing or cannot be helped now.
-std::optional<Need> need_of(const Scene& s, const CatPath& path, const Box& cat,
-                            const std::vector<int>& set, double max_shift) {
+std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& levels,
+                            const Box& cat, const std::vector<int>& set, double max_shift) {
   auto is_level = [&](int i, int t) {
-    return level(path.top[size_t(t)], path.bottom[size_t(t)], s.pieces[size_t(i)].at(t), kLevelMargin);
+    const std::vector<char>& at = levels[size_t(i)];
+    return !at.empty() && at[size_t(t)] != 0;
   };
+  if (std::all_of(set.begin(), set.end(), [&](int i) { return levels[size_t(i)].empty(); })) {
+    return std::nullopt;
+  }
   auto set_level = [&](int t) {
     return std::any_of(set.begin(), set.end(), [&](int i) { return is_level(i, t); });
   };
@@ -347,11 +383,23 @@ struct Finger {
 };
 
 std::optional<Finger> finger_for(const Scene& s, const Handle& aim, double view_top, double view_bottom) {
-  std::optional<Finger> best;
-  double best_cost = 0;
   const double lo = std::max(aim.top, view_top + kFingerInset);
   const double hi = std::min(aim.bottom, view_bottom - kFingerInset);
-  for (double y = lo + 1; y < hi; y += kFingerStep) {
+  if (lo >= hi) return std::nullopt;
+  // The band edges inside the aimed band split it into pieces that take the same things;
+  // the middle of each piece is tried.
+  std::vector<double> edges{lo, hi};
+  for (const Handle& h : s.handles) {
+    for (double e : {h.top, h.bottom}) {
+      if (lo < e && e < hi) edges.push_back(e);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  std::optional<Finger> best;
+  double best_cost = 0;
+  for (size_t k = 0; k + 1 < edges.size(); ++k) {
+    if (edges[k + 1] - edges[k] < 1) continue;
+    const double y = (edges[k] + edges[k + 1]) / 2;
     Finger f{y, {}};
     double cost = std::fabs(y - (aim.top + aim.bottom) / 2) / 1000;
     for (const Handle& h : s.handles) {
@@ -433,23 +481,21 @@ void Autopilot::watch_motion(World& w) {
     auto it = tracks_.find(m.id());
     if (it != tracks_.end() && it->second.frame == now - 1) scroll = m.y - it->second.y;
   });
-  std::unordered_map<int64_t, Track> seen;
   auto note = [&](Instance& p) {
-    Track t{p.x, p.y, 0, 0, now};
-    auto it = tracks_.find(p.id());
-    if (it != tracks_.end()) {
-      t.vx = it->second.vx;
-      t.vy = it->second.vy;
-      const double dx = p.x - it->second.x, dy = p.y - it->second.y - scroll;
-      if (it->second.frame == now - 1 && moved_on_frame_ != now) {
-        if (std::fabs(dx) < kMaxSeenSpeed) t.vx = dx;
-        if (std::fabs(dy) < kMaxSeenSpeed) t.vy = dy;
-      }
+    auto [it, fresh] = tracks_.try_emplace(p.id(), Track{p.x, p.y, 0, 0, now});
+    Track& t = it->second;
+    if (!fresh && t.frame == now - 1 && moved_on_frame_ != now) {
+      const double dx = p.x - t.x, dy = p.y - t.y - scroll;
+      if (std::fabs(dx) < kMaxSeenSpeed) t.vx = dx;
+      if (std::fabs(dy) < kMaxSeenSpeed) t.vy = dy;
     }
-    seen[p.id()] = t;
+    t.x = p.x;
+    t.y = p.y;
+    t.frame = now;
   };
   w.for_each_in(group_wall | group_marker, note);
-  tracks_ = std::move(seen);
+  // Pieces gone from the course are forgotten now and then.
+  if (now % kForgetEvery == 0) std::erase_if(tracks_, [&](const auto& e) { return e.second.frame != now; });
 }
 
 void Autopilot::plan_run(World& w) {
@@ -469,26 +515,40 @@ void Autopilot::plan_run(World& w) {
   player* cat = w.find_first<player>();
   if (!cat || cat->death == 1) return;
 
-  std::unordered_map<int64_t, double> vx, vy;
-  for (const auto& [id, t] : tracks_) {
-    vx[id] = t.vx;
-    vy[id] = t.vy;
+  // Nothing wanted a drag a moment ago: look again after a few frames, or at once when
+  // the cat has just bounced.
+  const bool bounced = cat->vsp < 0 && last_vsp_ >= 0;
+  last_vsp_ = cat->vsp;
+  if (idle_ > 0 && !bounced) {
+    --idle_;
+    return;
   }
-  const Scene scene = look(w, vx, vy);
+  idle_ = 0;
+  const Scene scene = look(w, tracks_);
   const CatPath path = foresee(*cat, scene);
   const Box cat_box = cat->box();
   const double max_shift = 2 * (w.view.w - 2 * kFingerInset);
 
+  const Levels levels = levels_on(scene, path);
   std::optional<Need> best;
   double best_y = 0;
   std::vector<std::vector<int>> tried;
+  std::vector<std::pair<double, double>> bands_tried;
   for (const Handle& h : scene.handles) {
     if (h.coin) continue;
+    // Only sets the cat meets on its way are worth a look.
+    if (std::all_of(h.pieces.begin(), h.pieces.end(),
+                    [&](int i) { return levels[size_t(i)].empty(); })) {
+      continue;
+    }
+    const std::pair<double, double> band{h.top, h.bottom};
+    if (std::find(bands_tried.begin(), bands_tried.end(), band) != bands_tried.end()) continue;
+    bands_tried.push_back(band);
     std::optional<Finger> f = finger_for(scene, h, w.view.y, w.view.y + w.view.h);
     if (!f || f->taken.empty()) continue;
     if (std::find(tried.begin(), tried.end(), f->taken) != tried.end()) continue;
     tried.push_back(f->taken);
-    std::optional<Need> need = need_of(scene, path, cat_box, f->taken, max_shift);
+    std::optional<Need> need = need_of(scene, path, levels, cat_box, f->taken, max_shift);
     if (!need || need->shift == 0) continue;
     if (!best || need->meets_at < best->meets_at) {
       best = need;
@@ -496,6 +556,7 @@ void Autopilot::plan_run(World& w) {
     }
   }
   if (best) start_drag(w, best_y - w.view.y, best->shift);
+  else idle_ = kIdleFrames;
 }
 
 void Autopilot::start_drag(World& w, double finger_y, double shift) {

@@ -55,6 +55,8 @@ class Autopilot {
   int runs_started_ = 0;
   std::unordered_map<int64_t, Track> tracks_;  // by instance id
   int64_t moved_on_frame_ = -1;                // the frame whose touch_move shifted pieces
+  int idle_ = 0;          // frames before the course is looked at again
+  double last_vsp_ = 0;   // the cat's speed a frame ago, to see it bounce
 };
 
 }  // namespace mc
