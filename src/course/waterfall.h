@@ -3,13 +3,36 @@
 // pool ledges with the water falling through their gap), one to three log rows (a floating
 // log the player drags under the cat), a top-log row (a log at the brink that tips over
 // and floats away) and a source row of two top ledges.
+//
+//   wall_waterfall_L, _R        pool ledges, first pair: solid, dragged; the left one draws
+//   wall_waterfall_L_2, _R_2    the falling water in the gap up to the right one of its row.
+//                               The second pair is laid while a first-pair left one exists,
+//                               so that two waterfalls can be on the course at once.
+//   wall_waterfall_top          the source row's top ledges: solid, dragged
+//   log                         floating log: solid, dragged, sinks 0.5 a frame, 780 frames
+//                               of life and 20 of sinking
+//   log_top                     top log: rests at the brink drifting right, tips over, hangs,
+//                               then floats and sinks like a floating log
+//   waterfall                   the falling sheet of a log or top-log row: scenery, never
+//                               dragged, so the fall stands still while the logs move
+//   waterfall_snd               the pool row's sound emitter: one of three loops, loudest
+//                               while it passes the view's middle, gone once it has faded
 #pragma once
-#include "platform/instance.h"
+#include <array>
+#include <string_view>
+
+#include "game/game.h"
+#include "platform/audio.h"
 #include "platform/random.h"
+#include "run/drag.h"
+#include "run/ledge_look.h"
+#include "run/wall.h"
 
 namespace mc {
 
 class wall_creator;
+
+// --- the row bookkeeping ---
 
 // The waterfall sequence that runs across several rows: while `create` is above 0 the
 // rows belong to a sequence of `size` rows, `create` of them still to lay.
@@ -33,5 +56,161 @@ void lay_waterfall_row(wall_creator& gen);
 
 // The floating pieces that sound like wood under the cat: the floating log and the top log.
 bool is_log(const Instance& piece);
+
+// --- pictures and sounds ---
+
+inline constexpr std::string_view kSprWaterfall = "spr_waterfall";
+inline constexpr std::string_view kSprWaterfallDrops = "spr_waterfall_drops";
+inline constexpr std::string_view kSprGroundWaterfallTop = "spr_ground_waterfall_top";
+inline constexpr std::string_view kSprLog = "spr_log";                  // floating
+inline constexpr std::string_view kSprLogSinking = "spr_log_sinking";
+inline constexpr std::string_view kSprLogResting = "spr_log_resting";  // 16 frames of tipping
+inline constexpr std::string_view kSndWaterfall = "snd_waterfall";
+inline constexpr std::string_view kSndWaterfall2 = "snd_waterfall_2";
+inline constexpr std::string_view kSndWaterfall3 = "snd_waterfall_3";
+
+// --- pool and top ledges ---
+
+// What sets the waterfall's ledges apart from one another.
+struct WaterfallLedgeKind {
+  double remove_below;  // pixels below the room's bottom edge
+  LedgeGround ground;
+};
+inline constexpr size_t kPoolLedge = 0;
+inline constexpr size_t kTopLedge = 1;
+inline constexpr std::array<WaterfallLedgeKind, 2> kWaterfallLedgeKinds = {{
+    {20, {kSprGround, 0}},
+    {0, {kSprGroundWaterfallTop, -1}},  // the top ground stands one pixel higher
+}};
+
+// A grassy ledge of the waterfall: solid, dragged with its row while the cat exists (it is
+// laid only once the run has started, so it does not look at `paused`), with a coin and
+// the ledge's decorations.
+template <class T, size_t Kind>
+class waterfall_ledge : public GameObject<T> {
+ public:
+  void on_create() override;
+  void on_step() override;
+  void on_end_step() override;
+  void on_touch_released() override;
+  void on_draw(Draw& d) override;
+  void describe(FieldWriter& out) const override;
+
+  DragFields drag;
+  LedgeLook look;
+};
+
+// A left pool ledge draws the falling water in the gap up to the right pool ledge of its
+// own row (`Right`, at the same height), below the row, before its own ground.
+template <class T, class Right>
+class pool_ledge_left : public waterfall_ledge<T, kPoolLedge> {
+ public:
+  void on_create() override;
+  void on_draw(Draw& d) override;
+};
+
+class wall_waterfall_R : public waterfall_ledge<wall_waterfall_R, kPoolLedge> {
+ public:
+  static constexpr std::string_view kName = "wall_waterfall_R";
+};
+class wall_waterfall_R_2 : public waterfall_ledge<wall_waterfall_R_2, kPoolLedge> {
+ public:
+  static constexpr std::string_view kName = "wall_waterfall_R_2";
+};
+class wall_waterfall_L : public pool_ledge_left<wall_waterfall_L, wall_waterfall_R> {
+ public:
+  static constexpr std::string_view kName = "wall_waterfall_L";
+};
+class wall_waterfall_L_2 : public pool_ledge_left<wall_waterfall_L_2, wall_waterfall_R_2> {
+ public:
+  static constexpr std::string_view kName = "wall_waterfall_L_2";
+};
+class wall_waterfall_top : public waterfall_ledge<wall_waterfall_top, kTopLedge> {
+ public:
+  static constexpr std::string_view kName = "wall_waterfall_top";
+};
+
+// Draws the falling water of a pool whose gap runs from gap_l to gap_r, below the row at
+// row_y: nine fading bands of spr_waterfall and the drops over them. The columns are taken
+// at the gap's place in the room (the texture repeats every picture width), so the water
+// stays put in the room while the gap slides over it.
+void draw_pool_water(Draw& d, World& w, double gap_l, double gap_r, double row_y);
+
+// --- logs ---
+
+// The logs' shared life: 780 frames, then the sinking picture for 20 frames.
+inline constexpr int kLogLifeTimer = 0;
+inline constexpr int kLogLifeFrames = 780;
+inline constexpr double kLogSinkSpeed = 0.5;  // pixels a frame, on top of the scrolls
+
+class log : public GameObject<log> {
+ public:
+  static constexpr std::string_view kName = "log";
+
+  void on_create() override;
+  void on_timer(int n) override;
+  void on_step() override;
+  void on_cat_collision(Instance& cat) override;
+  void on_end_step() override;
+  void on_touch_released() override;
+  void on_draw(Draw& d) override;
+  void describe(FieldWriter& out) const override;
+
+  DragFields drag;
+  double image = 0;
+  std::string_view log_image = kSprLog;  // floating, then sinking
+  bool sinking = false;                  // its life has run out
+};
+
+class log_top : public GameObject<log_top> {
+ public:
+  static constexpr std::string_view kName = "log_top";
+  enum class Phase { resting, tipping, hanging, floating, sinking };
+
+  void on_create() override;
+  void on_timer(int n) override;
+  void on_step() override;
+  void on_end_step() override;
+  void on_touch_released() override;
+  void on_draw(Draw& d) override;
+  void describe(FieldWriter& out) const override;
+
+  DragFields drag;
+  double motion = 0;            // drift so far (negative: to the right)
+  double motion_xspeed = -0.15;
+  int counter = 460;            // frames of rest left
+  int wait = 30;                // frames of hanging left
+  std::string_view sprite = kSprLogResting;
+  double image = 0;
+  Phase phase = Phase::resting;
+
+ private:
+  void advance_phase();
+};
+
+// --- scenery ---
+
+class waterfall : public GameObject<waterfall> {
+ public:
+  static constexpr std::string_view kName = "waterfall";
+  void on_create() override;
+  void on_draw(Draw& d) override;
+};
+
+class waterfall_snd : public GameObject<waterfall_snd> {
+ public:
+  static constexpr std::string_view kName = "waterfall_snd";
+
+  void on_create() override;
+  void on_step() override;
+  void on_room_end() override;
+  void describe(FieldWriter& out) const override;
+
+  std::string_view snd;  // the loop it plays
+  SoundHandle loop = 0;
+  double mid = 0;        // the view's vertical middle when it was laid
+  double distance = 0;   // how far above that middle it was laid
+  double gain = 0;
+};
 
 }  // namespace mc

@@ -4,11 +4,11 @@
 // removal, may carry a coin, and shows five animated decorations, two behind its grass and
 // three in front.
 #pragma once
-#include <array>
 #include <string_view>
 
 #include "game/game.h"
 #include "run/drag.h"
+#include "run/ledge_look.h"
 
 namespace mc {
 
@@ -16,14 +16,8 @@ class wall : public GameObject<wall> {
  public:
   static constexpr std::string_view kName = "wall";
   static constexpr int kDepth = 20;          // behind the cat
-  static constexpr double kHalfWidth = 420;  // the waterfall fills the gap on this assumption
+  static constexpr double kHalfWidth = kGroundHalfWidth;
   static constexpr double kRemoveBelow = 35; // pixels below the room's bottom edge
-
-  struct Decoration {
-    std::string_view picture;  // flowerN
-    int start_frame = 0;       // flowerN_img
-    double x_offset = 0;       // flowerN_x, from the ledge's x
-  };
 
   void on_create() override;
   void on_step() override;
@@ -33,12 +27,10 @@ class wall : public GameObject<wall> {
   void describe(FieldWriter& out) const override;
 
   DragFields drag;
-  double image = 0;  // the decorations' animation clock
-  std::array<Decoration, 5> flowers;
+  LedgeLook look;  // image and the five decorations
 
  private:
   void maybe_lay_coin();
-  void choose_decorations();
 };
 
 inline constexpr std::string_view kSprGround = "spr_ground";
