@@ -33,6 +33,27 @@ TEST(Autopilot, ClimbsIntoTheStarsPhase) {
   }
 }
 
+// Past the stars bounce the rainbow rows come every half second or so, faster and faster:
+// the pilot slides each gap over the climbing cat in time, 50 rows and more.
+TEST(Autopilot, ClimbsThroughTheRainbowRows) {
+  constexpr double kTargetScore = 251;
+  for (uint64_t seed : {4, 5}) {
+    TempDir dir;
+    AppConfig c = test_config(dir.path());
+    c.seed = seed;
+    HeadlessSession s(c, {});
+    s.set_drawing(false);
+    s.set_autopilot(true);
+    while (s.frame() < 30000 && s.game().g.climb_count < kTargetScore) {
+      s.run_until(s.frame() + 1);
+      const player* cat = s.world().find_first<player>();
+      if (cat && cat->death == 1) break;
+    }
+    EXPECT_GE(s.game().g.climb_count, kTargetScore) << "seed " << seed;
+    EXPECT_EQ(s.autopilot().runs_started(), 1) << "seed " << seed;
+  }
+}
+
 TEST(Autopilot, StartsTheNextRunAfterAGameOver) {
   TempDir dir;
   HeadlessSession s(test_config(dir.path()), {});

@@ -25,10 +25,11 @@ constexpr double kMaxSeenSpeed = 4;
 constexpr int64_t kForgetEvery = 120;  // frames
 // While no set of pieces wants a drag, the course is looked at again this many frames
 // later (at once after a bounce).
-constexpr int kIdleFrames = 3;
+constexpr int kIdleFrames = 4;
 
 // --- foreseeing the cat ---
-constexpr int kHorizon = 240;  // frames looked ahead: two bounces, or a long climb
+constexpr int kHorizon = 240;       // frames looked ahead: two bounces ...
+constexpr int kStarsHorizon = 120;  // ... or three rows of the stars phase's climb
 constexpr int kBouncesAhead = 2;
 // The cat is taken to come down on the highest row whose top stays at least this far below
 // its feet at the top of the jump: that row can be dragged while the cat hangs above it.
@@ -189,7 +190,8 @@ CatPath foresee(const player& cat, const Scene& s) {
   path.bottom.push_back(bottom);
   path.floor.push_back(floor);
   std::vector<bool> landing{landed};
-  for (int t = 1; t <= kHorizon && landings <= kBouncesAhead; ++t) {
+  const int horizon = stars ? kStarsHorizon : kHorizon;
+  for (int t = 1; t <= horizon && landings <= kBouncesAhead; ++t) {
     if (stars) {
       if (!slowed) {
         if (v < kStarsSlowest) v += kStarsSlowDown;
