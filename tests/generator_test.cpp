@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "course/cat_coin.h"
+#include "course/rainbow.h"
 #include "course/waterfall.h"
 #include "run/gap_markers.h"
 #include "run/mastercontrol.h"
@@ -163,9 +165,10 @@ TEST(Generator, SpacerRowsAreOnlyAnUncountedMarkerAndNeverRaiseTheScore) {
     EXPECT_EQ(last.y, row_y);
   }
   // The ninth row of the stretch is a rainbow row with a counted marker again.
-  const int walls = p.count<wall>(), counted = p.count<wall_pass>();
+  const int counted = p.count<wall_pass>();
   p.lay_at(194);
-  EXPECT_EQ(p.count<wall>(), walls + 2);
+  EXPECT_EQ(p.count<rainbow_left>(), 1);
+  EXPECT_EQ(p.count<rainbow>(), 1);
   EXPECT_EQ(p.count<wall_pass>(), counted + 1);
 
   // The running cat crossing a spacer row: the course scrolls and a row is asked for, but
@@ -231,8 +234,10 @@ TEST(Generator, ARainbowRowPutsACoinInItsGapOnOneRowInThreeOrInTwoForTheLuckyCat
         const Instance& in = *all[i];
         if (in.object_name() != "cat_coin") continue;
         EXPECT_EQ(in.y, row_y - 70);
-        // Ledge coins stand at least 15 outside the gap; the rainbow coin inside it.
-        if (in.x >= gap_centre - half && in.x < gap_centre + half) ++with_coin;
+        // The row's only coin stands inside the gap: rainbow ledges carry none.
+        EXPECT_GE(in.x, gap_centre - half);
+        EXPECT_LT(in.x, gap_centre + half);
+        ++with_coin;
       }
     }
     EXPECT_NEAR(double(with_coin) / rows, c.odds, 0.04) << "sprite " << c.sprite;
@@ -293,6 +298,72 @@ TEST(Generator, EachZoneDrawsItsGapFromItsOwnLists) {
     });
   }
   for (int row = 0; row < 3; ++row) EXPECT_EQ(seen[row], expected[row]) << "opening row " << row + 1;
+}
+
+// The pieces of a row, by kind name, with their x (solid and scenery pieces and the
+// marker; coins are the pieces' own business).
+std::multimap<std::string, double> row_pieces(PlayRoom& p, size_t first_new, double row_y) {
+  std::multimap<std::string, double> out;
+  const auto& all = p.world().instances();
+  for (size_t i = first_new; i < all.size(); ++i) {
+    const Instance& in = *all[i];
+    if (!in.alive() || (in.groups & group_coin)) continue;
+    EXPECT_EQ(in.y, row_y) << in.object_name();
+    out.emplace(std::string(in.object_name()), in.x);
+  }
+  return out;
+}
+
+TEST(Generator, TheUpperZonesLayTheirOwnPiecesWhereTheRowPutsThemAndNoLedge) {
+  using Pieces = std::multimap<std::string, double>;
+  PlayRoom p;
+  ASSERT_NE(p.gen, nullptr);
+  p.gen->spacer = 8;  // straight to the rainbow rows
+  const int ledges = p.count<wall>();
+  std::set<double> background_offsets;
+  std::set<int> cloud_kinds, space_pieces;
+  for (int row = 0; row < 200; ++row) {
+    for (double score : {100.0, 150.0, 300.0}) {
+      const size_t first_new = p.world().instances().size();
+      const double x = p.gen->x, row_y = p.gen->row_y();
+      p.lay_at(score);
+      const double d = p.gen->displace, half = p.gen->size / 2;
+      Pieces got = row_pieces(p, first_new, row_y);
+      Pieces want = {{"wall_pass", x}};
+      if (score == 100) {
+        EXPECT_EQ(p.gen->size, 110);
+        const std::string cloud = "cloudwall_" + std::to_string(p.gen->cloud_select);
+        cloud_kinds.insert(p.gen->cloud_select);
+        for (double cx : {x - 375 - d - half, x + 375 - d + half}) {
+          want.emplace(cloud, cx);
+          want.emplace(cloud + "_2", cx);  // its front layer
+        }
+        auto bck = got.find("bckcloud_1");
+        ASSERT_NE(bck, got.end());
+        background_offsets.insert(x - bck->second);
+        want.emplace("bckcloud_1", bck->second);
+      } else if (score == 150) {
+        space_pieces.insert(p.gen->satellite_value);
+        if (p.gen->satellite_value == 1) {
+          want.emplace("wall_rocket", x + 800 - d - half);
+        } else {
+          // The middle satellite, and its two sides wherever it put them.
+          const std::string sat = "wall_satellite_" + std::to_string(p.gen->satellite_value - 1);
+          want.emplace(sat, x + 600 - d + half);
+          auto [from, to] = got.equal_range(sat + "_2");
+          for (auto it = from; it != to; ++it) want.emplace(it->first, it->second);
+        }
+      } else {
+        want.emplace("rainbow_left", x - 400 - d - half);
+        want.emplace("rainbow", x + 400 - d + half);
+      }
+      EXPECT_EQ(got, want) << "row laid at " << score;
+    }
+  }
+  EXPECT_EQ(p.count<wall>(), ledges);  // not one ordinary ledge in these zones
+  EXPECT_EQ(background_offsets, (std::set<double>{50, 100, -150, -100}));
+  EXPECT_EQ(cloud_kinds, (std::set<int>{1, 2}));
+  EXPECT_EQ(space_pieces, (std::set<int>{1, 2, 3, 4}));
 }
 
 TEST(Generator, SeveralMarkersBeforeItsStepStillGiveOneRow) {
