@@ -49,7 +49,7 @@ constexpr double kStarsClimbGain = 0.00035;
 constexpr int kFirstMovedFrame = 2;
 // Two stretches of time in which the cat is level with a set of pieces count as one when
 // less than this lies between them: too short for another drag.
-constexpr int kMinDragGap = 6;
+constexpr int kMinDragGap = 12;
 // Margins, from generous to tight: how far a piece stays off the cat's box sideways, and
 // how far the cat lands inside a piece (negative: it may hang over the edge by that much).
 struct Margins {
@@ -302,6 +302,10 @@ struct Need {
   double shift = 0;  // the sideways move wanted (0: none)
 };
 
+std::optional<double> shift_for(const Scene& s, const CatPath& path, const Levels& levels,
+                                const Box& cat, const std::vector<int>& set, int first, int last,
+                                double max_shift);
+
 // The shifts that keep every piece of the set that the cat rises or falls past out of its
 // box, and put one under it where it lands, during the first stretch of time in which the
 // cat is level with the set. Empty when the set needs nothing or cannot be helped now.
@@ -322,11 +326,29 @@ std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& l
     if (set_level(t)) first = t;
   }
   if (first < kFirstMovedFrame) return std::nullopt;  // not met ahead, or level with it now
-  int last = first;
-  for (int t = first + 1; t < path.length() && t - last <= kMinDragGap; ++t) {
-    if (set_level(t)) last = t;
+  // First with the next meeting too when it follows closely (no time for another drag in
+  // between), then, if no shift serves both, with the first meeting alone.
+  for (int gap : {kMinDragGap, 1}) {
+    int last = first;
+    for (int t = first + 1; t < path.length() && t - last <= gap; ++t) {
+      if (set_level(t)) last = t;
+    }
+    if (std::optional<double> shift = shift_for(s, path, levels, cat, set, first, last, max_shift)) {
+      return Need{first, std::fabs(*shift) <= kAimTolerance ? 0 : *shift};
+    }
   }
+  return std::nullopt;
+}
 
+// The shift nearest to none that serves every meeting from frame `first` to `last`, with
+// the most generous margins that allow one.
+std::optional<double> shift_for(const Scene& s, const CatPath& path, const Levels& levels,
+                                const Box& cat, const std::vector<int>& set, int first, int last,
+                                double max_shift) {
+  auto is_level = [&](int i, int t) {
+    const std::vector<char>& at = levels[size_t(i)];
+    return !at.empty() && at[size_t(t)] != 0;
+  };
   // Per piece: the frames it must stay clear; per landing: the frame and the pieces it
   // may land on.
   struct Clear {
@@ -371,9 +393,7 @@ std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& l
       const double hi = std::max(cat.r - a.l, cat.r - b.l) + m.clear;
       allowed = remove(allowed, {lo, hi});
     }
-    if (std::optional<double> shift = nearest_to_zero(allowed)) {
-      return Need{first, std::fabs(*shift) <= kAimTolerance ? 0 : *shift};
-    }
+    if (std::optional<double> shift = nearest_to_zero(allowed)) return shift;
   }
   return std::nullopt;
 }
