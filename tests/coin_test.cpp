@@ -10,6 +10,7 @@
 #include <string>
 
 #include "course/cat_coin.h"
+#include "course/tree.h"
 #include "course_fixture.h"
 
 namespace mc {
@@ -20,12 +21,6 @@ using testing::CourseFixture;
 constexpr double kCatX = 270;
 constexpr double kLedgeY = 900;  // the cat's ledge; its band is 789..1011
 constexpr double kRowY = 676;    // a row one spacing above it
-
-// Stands in for the tree, which the coins find by its name.
-class tree_stand_in : public GameObject<tree_stand_in> {
- public:
-  static constexpr std::string_view kName = "tree";
-};
 
 struct CoinKind {
   const char* name;
@@ -180,13 +175,19 @@ TEST(Coins, ATreeCoinHoldsItsPlaceBesideTheTreeOrItsOwnXWithoutOne) {
   f.step(3);
   EXPECT_EQ(coin->x, 100);  // no tree yet
 
-  Instance* t = f.world().create<tree_stand_in>(300, 1000);
+  // Its band ends 111 above its base, at 389: a touch at 450 is not the tree's.
+  f.world().create<tree>(300, 500);
   f.step();
   EXPECT_EQ(coin->x, 300 - coin->self_x);
-  t->x += 100;  // the tree is dragged: the coin follows in the same frame
+  // The tree is dragged 100 to the right: the coin follows in the same frame.
+  f.push(InputEvent::touch_down, 100, 300);
+  f.step();
+  f.push(InputEvent::touch_move, 150, 300);
   f.step();
   EXPECT_EQ(coin->x, 400 - coin->self_x);
-  // A touch in its band does not move it.
+  f.push(InputEvent::touch_up, 150, 300);
+  f.step();
+  // A touch in the band a coin of its row would have does not move it.
   f.push(InputEvent::touch_down, 100, 450);
   f.step();
   f.push(InputEvent::touch_move, 150, 450);

@@ -12,6 +12,7 @@
 
 #include "course/cat_coin.h"
 #include "course/rainbow.h"
+#include "course/tree.h"
 #include "course/waterfall.h"
 #include "run/gap_markers.h"
 #include "run/mastercontrol.h"
@@ -184,18 +185,39 @@ TEST(Generator, SpacerRowsAreOnlyAnUncountedMarkerAndNeverRaiseTheScore) {
   EXPECT_EQ(p.gen->create, 1);
 }
 
-TEST(Generator, TreeRowsSetTheTreeFlagOnceAndKeepTheLastWaterfallGap) {
+TEST(Generator, TreeRowsLayTheTreeOnceThenABranchAndAMarkerEachAndNoLedges) {
   PlayRoom p;
   ASSERT_NE(p.gen, nullptr);
   p.lay_at(43);
   const double size = p.gen->size, displace = p.gen->displace;
+  const double tree_x = p.gen->x - 25, tree_y = p.gen->y + 20;
+  const int ledges = p.count<wall>();
   EXPECT_EQ(p.gen->tree, 0);
+  EXPECT_EQ(p.count<tree>(), 0);
   for (int score = 44; score <= 93; ++score) {
+    const size_t first_new = p.world().instances().size();
     p.lay_at(score);
     EXPECT_EQ(p.gen->tree, 1) << score;
     EXPECT_EQ(p.gen->size, size) << score;
     EXPECT_EQ(p.gen->displace, displace) << score;
+    // One branch and one counted marker a row; the coins they may lay aside, nothing else.
+    std::map<std::string, int> laid;
+    const auto& all = p.world().instances();
+    for (size_t i = first_new; i < all.size(); ++i) {
+      if (all[i]->groups & group_coin) continue;
+      ++laid[branch_kind_of(*all[i]) ? std::string("branch") : std::string(all[i]->object_name())];
+    }
+    if (score == 44) {
+      EXPECT_EQ(laid["tree"], 1);
+    }
+    laid.erase("tree");
+    EXPECT_EQ(laid, (std::map<std::string, int>{{"branch", 1}, {"wall_pass", 1}})) << score;
   }
+  EXPECT_EQ(p.count<wall>(), ledges);
+  ASSERT_EQ(p.count<tree>(), 1);
+  const tree* t = p.world().find_first<tree>();
+  EXPECT_EQ(t->x, tree_x);
+  EXPECT_EQ(t->y, tree_y);
 }
 
 TEST(Generator, EachRainbowRowRaisesTheJumpSpeed) {

@@ -3,6 +3,8 @@
 // and the sound emitters' loops, gain and removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,6 +98,8 @@ TEST(WaterfallRows, TheSequenceForcedAt40EndsOnTheTopLogAndLaysNoSourceRowAt44) 
     EXPECT_NE(l.name, "waterfall");
   }
   EXPECT_EQ(p.count<wall_waterfall_top>(), 0);
+  // The tree stands above the last waterfall.
+  EXPECT_TRUE(std::any_of(row44.begin(), row44.end(), [](const Laid& l) { return l.name == "tree"; }));
 }
 
 TEST(WaterfallRows, PiecesStandWhereTheGeneratorPutsThem) {

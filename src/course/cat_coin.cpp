@@ -3,6 +3,7 @@
 #include <span>
 
 #include "cats/cat_lookup.h"
+#include "course/tree.h"
 #include "platform/draw.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
@@ -23,17 +24,6 @@ constexpr int kCountShowFrames = 60;
 constexpr std::array<double, 2> kTreeCoinSides = {1, -1};
 constexpr std::array<double, 14> kTreeCoinDistances = {20,  60,  100, 120, 140, 160, 180,
                                                        200, 220, 240, 260, 280, 300, 320};
-
-// The tree stands as one object of this kind; looked up by name so that the coins do not
-// depend on the tree's class. Null while there is no tree.
-constexpr std::string_view kTreeKind = "tree";
-
-const Instance* find_tree(const World& w) {
-  for (const auto& p : w.instances()) {
-    if (p->alive() && p->active() && p->object_name() == kTreeKind) return p.get();
-  }
-  return nullptr;
-}
 
 template <size_t N>
 double pick(Random& r, const std::array<double, N>& list) {
@@ -122,7 +112,7 @@ void cat_coin_tree::on_create() {
 void cat_coin_tree::on_end_step() {
   advance_picture();
   // With no tree standing the coin keeps its x.
-  if (const Instance* t = find_tree(world())) x = t->x - self_x;
+  if (const tree* t = world().find_first<tree>()) x = t->x - self_x;
   if (coin_below_room(*this)) coin_remove(*this);
 }
 

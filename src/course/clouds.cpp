@@ -87,16 +87,6 @@ void cloud_front<T, Kind>::on_step() {
 }
 
 template <class T, size_t Kind>
-void cloud_front<T, Kind>::on_end_step() {
-  drag_raise_touch(drag, this->globals());
-}
-
-template <class T, size_t Kind>
-void cloud_front<T, Kind>::on_touch_released() {
-  drag_release(drag, this->globals());
-}
-
-template <class T, size_t Kind>
 void cloud_front<T, Kind>::on_draw(Draw& d) {
   const CloudKind& k = kCloudKinds[Kind];
   const Sprite& s = this->world().sprites.get(k.picture);
@@ -144,16 +134,6 @@ void cloud_ledge<T, Front, Kind>::on_step() {
   if (this->y > w.room_height() && this->has_mask) {
     this->mask_from_sprite(w.sprites.get(kSprCloudFalseMask));
   }
-}
-
-template <class T, class Front, size_t Kind>
-void cloud_ledge<T, Front, Kind>::on_end_step() {
-  drag_raise_touch(drag, this->globals());
-}
-
-template <class T, class Front, size_t Kind>
-void cloud_ledge<T, Front, Kind>::on_touch_released() {
-  drag_release(drag, this->globals());
 }
 
 template <class T, class Front, size_t Kind>

@@ -44,16 +44,14 @@ inline constexpr double kBackgroundCloudRemoveBelow = 500;
 
 // The front layer of a cloud of kind `Kind`.
 template <class T, size_t Kind>
-class cloud_front : public GameObject<T> {
+class cloud_front : public draggable<T> {
  public:
   void on_create() override;
   void on_step() override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
+  using draggable<T>::drag;
 };
 
 class cloudwall_1_2 : public cloud_front<cloudwall_1_2, 0> {
@@ -67,16 +65,14 @@ class cloudwall_2_2 : public cloud_front<cloudwall_2_2, 1> {
 
 // A cloud ledge of kind `Kind`, which lays its front layer `Front`.
 template <class T, class Front, size_t Kind>
-class cloud_ledge : public GameObject<T> {
+class cloud_ledge : public draggable<T> {
  public:
   void on_create() override;
   void on_step() override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
+  using draggable<T>::drag;
 
  private:
   void maybe_lay_coin();

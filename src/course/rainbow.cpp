@@ -55,16 +55,6 @@ void rainbow_ledge<T, Kind>::on_step() {
 }
 
 template <class T, size_t Kind>
-void rainbow_ledge<T, Kind>::on_end_step() {
-  drag_raise_touch(drag, this->globals());
-}
-
-template <class T, size_t Kind>
-void rainbow_ledge<T, Kind>::on_touch_released() {
-  drag_release(drag, this->globals());
-}
-
-template <class T, size_t Kind>
 void rainbow_ledge<T, Kind>::on_draw(Draw& d) {
   World& w = this->world();
   const RainbowKind& k = kRainbowKinds[Kind];

@@ -33,16 +33,14 @@ inline constexpr std::array<RainbowKind, 2> kRainbowKinds = {{
 }};
 
 template <class T, size_t Kind>
-class rainbow_ledge : public GameObject<T> {
+class rainbow_ledge : public draggable<T> {
  public:
   void on_create() override;
   void on_step() override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
+  using draggable<T>::drag;
   double image = 0;  // the bow's animation clock
 };
 

@@ -97,11 +97,7 @@ void space_piece<T>::on_step() {
   World& w = this->world();
   Globals& g = this->globals();
   motion += motion_xspeed;
-  // The desktop key knows no drift: it works on the drift-free x, x + motion; the place
-  // below puts the drift back.
-  this->x += motion;
-  drag_desktop_key(*this, g, drag);
-  this->x -= motion;
+  drag_desktop_key(*this, g, drag, motion);
   if (w.exists<player>()) {
     drag_take(w, g, drag, this->y, kRowBand, this->x + motion, true);
     drag_follow(w, drag);
@@ -109,16 +105,6 @@ void space_piece<T>::on_step() {
   // Placed every frame, cat or not: the drift goes on, and a drag adds to it.
   this->x = drag_placed_x(drag, motion);
   if (this->y > w.room_height()) this->destroy();
-}
-
-template <class T>
-void space_piece<T>::on_end_step() {
-  drag_raise_touch(drag, this->globals());
-}
-
-template <class T>
-void space_piece<T>::on_touch_released() {
-  drag_release(drag, this->globals());
 }
 
 template <class T>

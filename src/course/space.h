@@ -42,14 +42,12 @@ constexpr double space_speed(size_t speed) { return kSpaceCoinKinds[speed].xspee
 // What every drifting piece of the stretch shares: the drag and drift fields, the
 // every-frame rule, the release and the end step.
 template <class T>
-class space_piece : public GameObject<T> {
+class space_piece : public draggable<T> {
  public:
   void on_step() override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
+  using draggable<T>::drag;
   double motion = 0;         // drift so far
   double motion_xspeed = 0;  // pixels a frame to the left
 

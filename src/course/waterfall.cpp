@@ -259,16 +259,6 @@ void waterfall_ledge<T, Kind>::on_step() {
 }
 
 template <class T, size_t Kind>
-void waterfall_ledge<T, Kind>::on_end_step() {
-  drag_raise_touch(drag, this->globals());
-}
-
-template <class T, size_t Kind>
-void waterfall_ledge<T, Kind>::on_touch_released() {
-  drag_release(drag, this->globals());
-}
-
-template <class T, size_t Kind>
 void waterfall_ledge<T, Kind>::on_draw(Draw& d) {
   draw_ledge(d, this->world().sprites, look, this->x, this->y, kWaterfallLedgeKinds[Kind].ground);
 }
@@ -358,8 +348,6 @@ void log::on_cat_collision(Instance&) {
   if (!w.audio.is_playing(kSndWaterfall2)) w.audio.play(w.random.choose(kSndLogTouch));
 }
 
-void log::on_end_step() { drag_raise_touch(drag, globals()); }
-void log::on_touch_released() { drag_release(drag, globals()); }
 void log::on_draw(Draw& d) { draw_log(d, world(), log_image, image, x, y); }
 
 void log::describe(FieldWriter& out) const {
@@ -418,16 +406,11 @@ void log_top::on_step() {
   Globals& g = globals();
   counter -= 1;
   advance_phase();
-  // The desktop key records its start like a take: at x + motion, so the drift goes on.
-  const bool key_start = g.touch == 0;
-  drag_desktop_key(*this, g, drag);
-  if (key_start && g.touch == 1) drag.piece_x += motion;
+  drag_desktop_key(*this, g, drag, motion);
   drag_step(*this, g, drag, w.exists<player>(), kRowBand, motion);
   if (y > w.room_height() || (phase == Phase::sinking && image >= kLogGoneFrame)) destroy();
 }
 
-void log_top::on_end_step() { drag_raise_touch(drag, globals()); }
-void log_top::on_touch_released() { drag_release(drag, globals()); }
 void log_top::on_draw(Draw& d) { draw_log(d, world(), sprite, image, x, y); }
 
 void log_top::describe(FieldWriter& out) const {

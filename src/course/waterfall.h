@@ -87,16 +87,14 @@ inline constexpr std::array<WaterfallLedgeKind, 2> kWaterfallLedgeKinds = {{
 // laid only once the run has started, so it does not look at `paused`), with a coin and
 // the ledge's decorations.
 template <class T, size_t Kind>
-class waterfall_ledge : public GameObject<T> {
+class waterfall_ledge : public draggable<T> {
  public:
   void on_create() override;
   void on_step() override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
+  using draggable<T>::drag;
   LedgeLook look;
 };
 
@@ -143,7 +141,7 @@ inline constexpr int kLogLifeTimer = 0;
 inline constexpr int kLogLifeFrames = 780;
 inline constexpr double kLogSinkSpeed = 0.5;  // pixels a frame, on top of the scrolls
 
-class log : public GameObject<log> {
+class log : public draggable<log> {
  public:
   static constexpr std::string_view kName = "log";
 
@@ -151,18 +149,15 @@ class log : public GameObject<log> {
   void on_timer(int n) override;
   void on_step() override;
   void on_cat_collision(Instance& cat) override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
   double image = 0;
   std::string_view log_image = kSprLog;  // floating, then sinking
   bool sinking = false;                  // its life has run out
 };
 
-class log_top : public GameObject<log_top> {
+class log_top : public draggable<log_top> {
  public:
   static constexpr std::string_view kName = "log_top";
   enum class Phase { resting, tipping, hanging, floating, sinking };
@@ -170,12 +165,9 @@ class log_top : public GameObject<log_top> {
   void on_create() override;
   void on_timer(int n) override;
   void on_step() override;
-  void on_end_step() override;
-  void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
   double motion = 0;            // drift so far (negative: to the right)
   double motion_xspeed = -0.15;
   int counter = 460;            // frames of rest left

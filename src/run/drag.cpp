@@ -48,16 +48,16 @@ void drag_release(DragFields& d, Globals& g) {
   d.touch_obj = 0;
 }
 
-void drag_desktop_key(Instance& piece, Globals& g, DragFields& d) {
+void drag_desktop_key(Instance& piece, Globals& g, DragFields& d, double motion) {
   World& w = piece.world();
   if (!w.input.key_held(Key::right)) return;
   if (g.touch == 0) {
-    d.piece_x = piece.x;
+    d.piece_x = piece.x + motion;
     d.touch_startx = w.touch_x();
     g.touch = 1;
   }
   d.movement = d.touch_startx - w.touch_x();
-  piece.x = d.piece_x - d.movement;
+  piece.x = drag_placed_x(d, motion);
 }
 
 }  // namespace mc

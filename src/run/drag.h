@@ -61,10 +61,24 @@ void drag_raise_touch(const DragFields& d, Globals& g);
 // The touch was released anywhere: nobody owns it any more.
 void drag_release(DragFields& d, Globals& g);
 
+// Base of a draggable course piece: its drag fields and the end-of-frame and release halves
+// of the rule, which every draggable piece shares. The kind runs drag_step itself, in its
+// normal step, with its own band and conditions. (In a class template deriving from it,
+// `using draggable<T>::drag;` brings the fields into scope.)
+template <class T>
+class draggable : public GameObject<T> {
+ public:
+  void on_end_step() override { drag_raise_touch(drag, this->globals()); }
+  void on_touch_released() override { drag_release(drag, this->globals()); }
+
+  DragFields drag;
+};
+
 // Desktop test key: while the right-arrow key is held, the piece follows the pointer at
 // factor 1. The first piece handled while `touch` is 0 records a fresh start and raises
 // `touch`; the others move by the pointer's offset from what they last recorded.
-// Coins do not call it.
-void drag_desktop_key(Instance& piece, Globals& g, DragFields& d);
+// Coins do not call it. A drifting piece passes its drift: the start is recorded at
+// x + motion, as a touch's is, so the drift goes on under the key.
+void drag_desktop_key(Instance& piece, Globals& g, DragFields& d, double motion = 0);
 
 }  // namespace mc

@@ -39,7 +39,6 @@ void wall::on_step() {
   if (y > w.room_height() + kRemoveBelow) destroy();
 }
 
-void wall::on_end_step() { drag_raise_touch(drag, globals()); }
 
 void wall::on_touch_released() {
   if (globals().paused == 0) drag_release(drag, globals());

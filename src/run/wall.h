@@ -12,7 +12,7 @@
 
 namespace mc {
 
-class wall : public GameObject<wall> {
+class wall : public draggable<wall> {
  public:
   static constexpr std::string_view kName = "wall";
   static constexpr int kDepth = 20;          // behind the cat
@@ -21,12 +21,10 @@ class wall : public GameObject<wall> {
 
   void on_create() override;
   void on_step() override;
-  void on_end_step() override;
   void on_touch_released() override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
-  DragFields drag;
   LedgeLook look;  // image and the five decorations
 
  private:

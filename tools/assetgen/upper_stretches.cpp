@@ -20,7 +20,9 @@ constexpr int kTreeW = 100, kTreeFrameH = 1120, kTreeH = 2 * kTreeFrameH, kTrunk
 struct WidthStop {
   double d, half;  // height above the base and half-width, room pixels
 };
-constexpr WidthStop kTrunk[] = {{0, 150},    {150, 125},  {1000, 110}, {2000, 90},
+// The widest boughs of the lower bands (left kinds out to 205 / 280 / 375, right kinds to
+// 320 / 360 below 1000) need the full width up to 2000 before the trunk narrows.
+constexpr WidthStop kTrunk[] = {{0, 150},    {150, 135},  {1000, 130}, {2000, 115}, {3000, 90},
                                 {8500, 85},  {9300, 60},  {10000, 50}, {11200, 48}};
 
 double trunk_half(double d) {
