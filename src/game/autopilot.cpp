@@ -7,6 +7,7 @@
 
 #include "boot/curtains.h"
 #include "course/cat_coin.h"
+#include "course/tree.h"
 #include "game/game.h"
 #include "results/score_display.h"
 #include "run/drag.h"
@@ -115,13 +116,16 @@ struct CatPath {
   int length() const { return int(top.size()); }
 };
 
-// How a touch takes a kind of solid piece: by the row band around its own y.
-DragBand own_band() { return kRowBand; }
+// How a touch takes the solid pieces: each by the row band around its own y, except the
+// branches, which never take the touch themselves: a branch stands beside the tree, and the
+// tree is dragged by a touch anywhere on its height, so all branches move together.
+bool follows_the_tree(const Instance& p) { return branch_kind_of(p).has_value(); }
 
 template <class Tracks>
 Scene look(World& w, const Tracks& tracks) {
   Scene s;
   std::vector<std::pair<double, int>> by_top;
+  std::vector<int> branches;
   w.for_each_in(group_wall, [&](Instance& p) {
     if (!p.has_mask) return;
     Piece piece;
@@ -133,9 +137,12 @@ Scene look(World& w, const Tracks& tracks) {
     const int i = int(s.pieces.size());
     s.pieces.push_back(piece);
     by_top.push_back({piece.box.t, i});
-    const DragBand band = own_band();
-    s.handles.push_back({p.y - band.above, p.y + band.below, {i}, false});
+    if (follows_the_tree(p)) branches.push_back(i);
+    else s.handles.push_back({p.y - kRowBand.above, p.y + kRowBand.below, {i}, false});
   });
+  if (const tree* t = w.find_first<tree>(); t && !branches.empty()) {
+    s.handles.push_back({t->y - tree::kBand.above, t->y + tree::kBand.below, branches, false});
+  }
   std::sort(by_top.begin(), by_top.end());
   for (const auto& [top, i] : by_top) {
     if (s.rows.empty() || top - s.rows.back().top > kRowJoin) s.rows.push_back({top, 0, {}});
@@ -149,6 +156,7 @@ Scene look(World& w, const Tracks& tracks) {
     r.vy = sum / double(r.pieces.size());
   }
   w.for_each_in(group_coin, [&](Instance& c) {
+    if (c.kind() == &cat_coin_tree::kName) return;  // it follows the tree, takes no touch
     s.handles.push_back({c.y - kCoinBand.above, c.y + kCoinBand.below, {}, true});
   });
   return s;
