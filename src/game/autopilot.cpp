@@ -37,10 +37,10 @@ constexpr int kBouncesAhead = 2;
 constexpr double kApexClearance = 6;
 // The cat's box counts as level with a piece this many pixels early.
 constexpr double kLevelMargin = 3;
-// The fall speed tops out just above 10 (gravity is added while below it).
+// How the cat moves, as a player learns it by watching (gravity and the jump speed are read
+// from the cat): gravity is added while the fall speed is below 10; in the stars phase the
+// climb slows from the stars bounce to -6, then speeds up by kStarsClimbGain a frame.
 constexpr double kFallSpeedCap = 10;
-// Stars phase: the slow-down from the stars bounce ends at this speed; then the climb
-// speeds up by kStarsClimbGain a frame.
 constexpr double kStarsSlowest = -6;
 constexpr double kStarsSlowDown = 0.125;
 constexpr double kStarsClimbGain = 0.00035;
@@ -199,7 +199,7 @@ CatPath foresee(const player& cat, const Scene& s) {
   path.floor.push_back(floor);
   std::vector<bool> landing{landed};
   const int horizon = stars ? kStarsHorizon : kHorizon;
-  for (int t = 1; t <= horizon && landings <= kBouncesAhead; ++t) {
+  for (int t = 1; t <= horizon && landings < kBouncesAhead; ++t) {
     if (stars) {
       if (!slowed) {
         if (v < kStarsSlowest) v += kStarsSlowDown;
@@ -304,6 +304,11 @@ Levels levels_on(const Scene& s, const CatPath& path) {
   return out;
 }
 
+bool level_at(const Levels& levels, int piece, int t) {
+  const std::vector<char>& at = levels[size_t(piece)];
+  return !at.empty() && at[size_t(t)] != 0;
+}
+
 // What a set of pieces that one touch moves needs before the cat next meets it.
 struct Need {
   int meets_at = 0;  // the first frame the cat is level with one of them
@@ -319,15 +324,11 @@ std::optional<double> shift_for(const Scene& s, const CatPath& path, const Level
 // cat is level with the set. Empty when the set needs nothing or cannot be helped now.
 std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& levels,
                             const Box& cat, const std::vector<int>& set, double max_shift) {
-  auto is_level = [&](int i, int t) {
-    const std::vector<char>& at = levels[size_t(i)];
-    return !at.empty() && at[size_t(t)] != 0;
-  };
   if (std::all_of(set.begin(), set.end(), [&](int i) { return levels[size_t(i)].empty(); })) {
     return std::nullopt;
   }
   auto set_level = [&](int t) {
-    return std::any_of(set.begin(), set.end(), [&](int i) { return is_level(i, t); });
+    return std::any_of(set.begin(), set.end(), [&](int i) { return level_at(levels, i, t); });
   };
   int first = 0;
   for (int t = 1; t < path.length() && !first; ++t) {
@@ -353,10 +354,6 @@ std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& l
 std::optional<double> shift_for(const Scene& s, const CatPath& path, const Levels& levels,
                                 const Box& cat, const std::vector<int>& set, int first, int last,
                                 double max_shift) {
-  auto is_level = [&](int i, int t) {
-    const std::vector<char>& at = levels[size_t(i)];
-    return !at.empty() && at[size_t(t)] != 0;
-  };
   // Per piece: the frames it must stay clear; per landing: the frame and the pieces it
   // may land on.
   struct Clear {
@@ -367,7 +364,7 @@ std::optional<double> shift_for(const Scene& s, const CatPath& path, const Level
   for (int i : set) {
     int from = -1, to = -1;
     for (int t = first; t <= last; ++t) {
-      if (!is_level(i, t)) continue;
+      if (!level_at(levels, i, t)) continue;
       const int floor = path.floor[size_t(t)];
       if (floor >= 0 && floor == s.pieces[size_t(i)].row) {
         const int at = path.lands_at[size_t(t)];
