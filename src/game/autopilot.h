@@ -4,12 +4,15 @@
 // itself. It serves as demo mode (--autopilot), as the driver of end-to-end tests and soak
 // runs, and as the benchmarks' workload.
 //
-// How it plays: it foresees the cat's next two bounces (where it will land and which pieces
-// it will rise past), and for every set of pieces that one touch would move it works out
-// which sideways shifts keep each piece the cat will rise past out of its way and put a
-// piece under it where it comes down. Of the sets that need a shift, it drags the one the
-// cat meets first. Rows, the tree and the drifting space pieces are all handled this way;
-// only how a touch takes the pieces differs by kind (autopilot.cpp, kTouchTakes).
+// How it plays: it foresees the cat's next two bounces (where it will come down, which
+// pieces it will rise or fall past) and, for every set of solid pieces that one touch would
+// move, works out the sideways shifts that keep each piece the cat passes out of its box
+// and put one under it where it comes down, with the pieces' drift and sink carried
+// forward. Of the sets that need a shift, it drags the one the cat meets first. Ledge and
+// cloud rows, logs, the tree, the drifting space rows and the stars phase's rainbow rows
+// are all played this way; what differs is only what a touch takes (each piece by the
+// band around its own y, the branches with the tree by its whole height) and, in the stars
+// phase, that the cat never comes down.
 #pragma once
 #include <cstdint>
 #include <optional>
