@@ -42,6 +42,9 @@ options:
   --dump-at F1,F2,...    frames to dump as DIR/frame-F.png and DIR/frame-F.json
   --dump-dir DIR         where dumps go (default .)
   --no-draw              skip drawing (headless benchmarks)
+  --report-runs          headless: print a line for every run as it ends (and for
+                         the one still going at the end): run, score, stars phase
+  --stop-after-runs N    headless: stop once N runs have ended
   --record FILE          window: write the game played as a scenario script
   --assets DIR           assets folder (default: assets beside the binary)
   --ios                  take the iOS paths of the game (default: Android)
@@ -52,9 +55,10 @@ options:
 constexpr const char* kDefaultHeadlessClock = "2026-01-01T12:00:00";
 
 struct Flags {
-  bool help = false, headless = false, no_draw = false, ios = false, autopilot = false;
+  bool help = false, headless = false, no_draw = false, ios = false, autopilot = false,
+       report_runs = false;
   std::string display = "540x960", frames, seed = "1", save_dir, clock, script, dump_at,
-              dump_dir = ".", record, assets;
+              dump_dir = ".", record, assets, stop_after_runs;
 };
 
 int usage_error(const std::string& what) {
@@ -191,6 +195,13 @@ int run_headless_flags(const Flags& f, AppConfig config) {
   o.dump_dir = f.dump_dir;
   o.no_draw = f.no_draw;
   o.autopilot = f.autopilot;
+  o.report_runs = f.report_runs;
+  if (!f.stop_after_runs.empty()) {
+    long long runs = 0;
+    if (!parse_whole(f.stop_after_runs, runs) || runs < 1)
+      return usage_error("--stop-after-runs wants a whole number of at least 1");
+    o.stop_after_runs = runs;
+  }
   std::string temp;
   if (config.save_dir.empty()) {
     temp = make_temp_dir();
@@ -218,7 +229,7 @@ int main(int argc, char** argv) {
       {"--display", &Flags::display}, {"--frames", &Flags::frames},   {"--seed", &Flags::seed},
       {"--save-dir", &Flags::save_dir}, {"--clock", &Flags::clock},   {"--script", &Flags::script},
       {"--dump-at", &Flags::dump_at}, {"--dump-dir", &Flags::dump_dir}, {"--record", &Flags::record},
-      {"--assets", &Flags::assets},
+      {"--assets", &Flags::assets}, {"--stop-after-runs", &Flags::stop_after_runs},
   };
   struct Switch {
     const char* name;
@@ -227,6 +238,7 @@ int main(int argc, char** argv) {
   static const Switch kSwitches[] = {
       {"--help", &Flags::help}, {"--headless", &Flags::headless}, {"--no-draw", &Flags::no_draw},
       {"--ios", &Flags::ios}, {"--autopilot", &Flags::autopilot},
+      {"--report-runs", &Flags::report_runs},
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];

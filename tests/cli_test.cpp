@@ -1,6 +1,7 @@
 // The scenario runner as outside checks use it: the binary, its flags, its dumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,30 @@ TEST_F(Cli, SameScenarioGivesTheSameDumpsByteForByte) {
   }
   EXPECT_GT(out[0].size(), 1000u);
   EXPECT_EQ(out[0], out[1]);
+}
+
+// A run that is started and then left alone ends soon: the cat rises into the second row.
+// The report names it once, and the runner stops there instead of running all the frames.
+TEST_F(Cli, ReportsEachRunAndStopsAfterTheLastOneWanted) {
+  TempDir d;
+  write_file(d.path() / "s.txt", "300 touch_down 270 800\n302 touch_up 270 800\n");
+  constexpr long long kFrames = 20000;
+  GameRun r = run_game("--headless --no-draw --frames " + std::to_string(kFrames) + " --script " +
+                       (d.path() / "s.txt").string() + " --report-runs --stop-after-runs 1");
+  ASSERT_EQ(r.code, 0) << r.output;
+  long long run = 0, ended = 0, frame = 0;
+  double score = -1;
+  int stars = -1;
+  ASSERT_EQ(std::sscanf(r.output.c_str(), "run %lld score %lf stars %d ended %lld frame %lld", &run,
+                        &score, &stars, &ended, &frame),
+            5)
+      << r.output;
+  EXPECT_EQ(run, 1);
+  EXPECT_EQ(stars, 0);
+  EXPECT_EQ(ended, 1);
+  EXPECT_LT(frame, kFrames);
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  EXPECT_EQ(run_game("--headless --frames 10 --stop-after-runs 0").code, 2);
 }
 
 TEST_F(Cli, FreshInstallMapsAreInTheDump) {

@@ -3,44 +3,450 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "boot/curtains.h"
+#include "course/cat_coin.h"
+#include "course/tree.h"
 #include "game/game.h"
 #include "results/score_display.h"
+#include "run/drag.h"
 #include "run/player.h"
-#include "run/wall.h"
 
 namespace mc {
 
 namespace {
 
-// A row is worth aligning when its gap is off the cat by more than this.
+// --- reading the course ---
+// Solid pieces whose box tops lie within this of each other form one row.
+constexpr double kRowJoin = 30;
+// Drift and sink are read from one frame to the next; a bigger jump is a drag or a new
+// piece, not motion.
+constexpr double kMaxSeenSpeed = 4;
+constexpr int64_t kForgetEvery = 120;  // frames
+// While no set of pieces wants a drag, the course is looked at again this many frames
+// later (at once after a bounce).
+constexpr int kIdleFrames = 4;
+
+// --- foreseeing the cat ---
+constexpr int kHorizon = 240;       // frames looked ahead: two bounces ...
+constexpr int kStarsHorizon = 120;  // ... or three rows of the stars phase's climb
+constexpr int kBouncesAhead = 2;
+// The cat is taken to come down on the highest row whose top stays at least this far below
+// its feet at the top of the jump: that row can be dragged while the cat hangs above it.
+constexpr double kApexClearance = 6;
+// The cat's box counts as level with a piece this many pixels early.
+constexpr double kLevelMargin = 3;
+// How the cat moves, as a player learns it by watching (gravity and the jump speed are read
+// from the cat): gravity is added while the fall speed is below 10; in the stars phase the
+// climb slows from the stars bounce to -6, then speeds up by kStarsClimbGain a frame.
+constexpr double kFallSpeedCap = 10;
+constexpr double kStarsSlowest = -6;
+constexpr double kStarsSlowDown = 0.125;
+constexpr double kStarsClimbGain = 0.00035;
+
+// --- choosing a shift ---
+// A shift only reaches the pieces on the frame after the finger goes down.
+constexpr int kFirstMovedFrame = 2;
+// Two stretches of time in which the cat is level with a set of pieces count as one when
+// less than this lies between them: too short for another drag.
+constexpr int kMinDragGap = 12;
+// Margins, from generous to tight: how far a piece stays off the cat's box sideways, and
+// how far the cat lands inside a piece (negative: it may hang over the edge by that much).
+struct Margins {
+  double clear;
+  double inside;
+};
+constexpr std::array<Margins, 3> kMarginLevels = {{{24, 30}, {10, 6}, {3, -20}}};
+// A set of pieces already within this of where it should be is left alone.
 constexpr double kAimTolerance = 3;
-// Rows are moved only while the cat is clear of them: a ledge dragged into a rising cat
-// kills it. The cat's box reaches 35 above and 45 below its y; a ledge's solid band 15
-// above and 50 below its row's y.
-constexpr double kSafeHeightAboveCat = 35 + 50 + 10;
-constexpr double kClearBelowCat = 45 + 15 + 5;
-// How far the cat should land from the gap's edge.
-constexpr double kLandingMargin = 120;
-// Frames between taps on the game-over screen and after a drag.
-constexpr int kTapPause = 12;
-constexpr int kDragPause = 2;
+
+// --- the finger ---
+constexpr double kFingerInset = 6;     // from the view's edges
+constexpr double kBandEdgeRoom = 8;    // the course scrolls up to 6 a frame under the finger
+constexpr double kSolidTakenCost = 10; // per solid piece taken besides the ones aimed at
+constexpr double kCoinTakenCost = 1;   // a coin dragged off its place is only untidy
+
+// --- the game-over screen ---
+constexpr int kTapPause = 12;  // frames between taps
 // Where the finger goes for "play again": right of the strip's centre, low in the strip.
 constexpr double kPlayAgainRightOfCentre = 100;
 constexpr double kPlayAgainAboveBottom = 60;
-// Ledges are 840 wide, centred on their x: a row's gap is between the two halves.
-constexpr double kLedgeHalfWidth = 420;
+
+struct Span {
+  double lo, hi;
+};
+using Spans = std::vector<Span>;
+
+// A solid piece as the pilot sees it.
+struct Piece {
+  Box box;
+  double vx = 0, vy = 0;  // drift and sink, pixels a frame
+  int row = -1;
+  Box at(int t) const { return {box.l + vx * t, box.t + vy * t, box.r + vx * t, box.b + vy * t}; }
+};
+
+// Solid pieces at one height.
+struct Row {
+  double top = 0, vy = 0;
+  std::vector<int> pieces;
+  double top_at(int t) const { return top + vy * t; }
+};
+
+// A touch strictly between top and bottom takes these pieces (none for a coin).
+struct Handle {
+  double top = 0, bottom = 0;
+  std::vector<int> pieces;
+  bool coin = false;
+};
+
+struct Scene {
+  std::vector<Piece> pieces;
+  std::vector<Row> rows;  // highest first
+  std::vector<Handle> handles;
+};
+
+// The cat's next bounces, frame by frame (t = 0 is now).
+struct CatPath {
+  std::vector<double> top, bottom;
+  // The row the cat is coming down on (or standing on) at t, -1 while rising.
+  std::vector<int> floor;
+  // When that descent lands (kHorizon + 1 if not within the horizon).
+  std::vector<int> lands_at;
+  int length() const { return int(top.size()); }
+};
+
+// How a touch takes the solid pieces: each by the row band around its own y, except the
+// branches, which never take the touch themselves: a branch stands beside the tree, and the
+// tree is dragged by a touch anywhere on its height, so all branches move together.
+bool follows_the_tree(const Instance& p) { return branch_kind_of(p).has_value(); }
+
+template <class Tracks>
+Scene look(World& w, const Tracks& tracks) {
+  Scene s;
+  std::vector<std::pair<double, int>> by_top;
+  std::vector<int> branches;
+  w.for_each_in(group_wall, [&](Instance& p) {
+    if (!p.has_mask) return;
+    Piece piece;
+    piece.box = p.box();
+    if (auto it = tracks.find(p.id()); it != tracks.end()) {
+      piece.vx = it->second.vx;
+      piece.vy = it->second.vy;
+    }
+    const int i = int(s.pieces.size());
+    s.pieces.push_back(piece);
+    by_top.push_back({piece.box.t, i});
+    if (follows_the_tree(p)) branches.push_back(i);
+    else s.handles.push_back({p.y - kRowBand.above, p.y + kRowBand.below, {i}, false});
+  });
+  if (const tree* t = w.find_first<tree>(); t && !branches.empty()) {
+    s.handles.push_back({t->y - tree::kBand.above, t->y + tree::kBand.below, branches, false});
+  }
+  std::sort(by_top.begin(), by_top.end());
+  for (const auto& [top, i] : by_top) {
+    if (s.rows.empty() || top - s.rows.back().top > kRowJoin) s.rows.push_back({top, 0, {}});
+    Row& r = s.rows.back();
+    r.pieces.push_back(i);
+    s.pieces[size_t(i)].row = int(s.rows.size()) - 1;
+  }
+  for (Row& r : s.rows) {
+    double sum = 0;
+    for (int i : r.pieces) sum += s.pieces[size_t(i)].vy;
+    r.vy = sum / double(r.pieces.size());
+  }
+  w.for_each_in(group_coin, [&](Instance& c) {
+    if (c.kind() == &cat_coin_tree::kName) return;  // it follows the tree, takes no touch
+    s.handles.push_back({c.y - kCoinBand.above, c.y + kCoinBand.below, {}, true});
+  });
+  return s;
+}
+
+bool level(double top_a, double bottom_a, const Box& b, double margin) {
+  return top_a < b.b + margin && b.t < bottom_a + margin;
+}
+
+// The row the cat stands on now (its feet on or in a piece), or -1.
+int standing_row(const Scene& s, const Box& cat) {
+  const Box feet{cat.l, cat.t + 1, cat.r, cat.b + 1};
+  for (const Piece& p : s.pieces) {
+    if (feet.overlaps(p.box)) return p.row;
+  }
+  return -1;
+}
+
+// The highest row the falling cat meets whose top is clear of its feet.
+int floor_below(const Scene& s, double feet, int t) {
+  for (size_t r = 0; r < s.rows.size(); ++r) {
+    if (s.rows[r].top_at(t) >= feet + kApexClearance) return int(r);
+  }
+  return -1;
+}
+
+// Follows the cat's own rules of motion: the stars phase shaping, gravity, a bounce on
+// landing, assuming it comes down on the row it is falling towards.
+CatPath foresee(const player& cat, const Scene& s) {
+  CatPath path;
+  const Box box = cat.box();
+  double top = box.t, bottom = box.b, v = cat.vsp;
+  const bool stars = cat.climb_100 == 1;
+  bool slowed = cat.increase_speed == 1;
+  int floor = v >= 0 && !stars ? standing_row(s, box) : -1;
+  bool landed = floor >= 0;
+  int landings = 0;
+  path.top.push_back(top);
+  path.bottom.push_back(bottom);
+  path.floor.push_back(floor);
+  std::vector<bool> landing{landed};
+  const int horizon = stars ? kStarsHorizon : kHorizon;
+  for (int t = 1; t <= horizon && landings < kBouncesAhead; ++t) {
+    if (stars) {
+      if (!slowed) {
+        if (v < kStarsSlowest) v += kStarsSlowDown;
+        else slowed = true;
+      } else {
+        v -= kStarsClimbGain;
+      }
+    }
+    if (v < kFallSpeedCap) v += cat.grav;
+    if (landed && v >= 0) {
+      v = -cat.jumpspeed;
+      landed = false;
+    }
+    if (!stars && v >= 0 && floor < 0) floor = floor_below(s, bottom, t);
+    bool lands = false;
+    if (v >= 0 && floor >= 0 && !landed) {
+      const double floor_top = s.rows[size_t(floor)].top_at(t);
+      if (bottom + v >= floor_top) {
+        top += floor_top - bottom;
+        bottom = floor_top;
+        landed = lands = true;
+        ++landings;
+      }
+    }
+    if (v < 0) floor = -1;
+    top += v;
+    bottom += v;
+    path.top.push_back(top);
+    path.bottom.push_back(bottom);
+    path.floor.push_back(floor);
+    landing.push_back(lands);
+  }
+  // Each descent's landing frame, for the frames leading up to it.
+  path.lands_at.assign(path.top.size(), kHorizon + 1);
+  int next_landing = kHorizon + 1;
+  for (int t = path.length() - 1; t >= 0; --t) {
+    if (path.floor[size_t(t)] < 0) next_landing = kHorizon + 1;
+    if (landing[size_t(t)]) next_landing = t;
+    path.lands_at[size_t(t)] = next_landing;
+  }
+  return path;
+}
+
+// --- sets of shifts ---
+Spans intersect(const Spans& a, const Spans& b) {
+  Spans out;
+  for (const Span& x : a) {
+    for (const Span& y : b) {
+      const double lo = std::max(x.lo, y.lo), hi = std::min(x.hi, y.hi);
+      if (lo <= hi) out.push_back({lo, hi});
+    }
+  }
+  return out;
+}
+
+Spans remove(const Spans& a, Span cut) {
+  Spans out;
+  for (const Span& x : a) {
+    if (cut.hi <= x.lo || cut.lo >= x.hi) {
+      out.push_back(x);
+      continue;
+    }
+    if (x.lo < cut.lo) out.push_back({x.lo, cut.lo});
+    if (cut.hi < x.hi) out.push_back({cut.hi, x.hi});
+  }
+  return out;
+}
+
+std::optional<double> nearest_to_zero(const Spans& a) {
+  std::optional<double> best;
+  for (const Span& x : a) {
+    const double v = std::clamp(0.0, x.lo, x.hi);
+    if (!best || std::fabs(v) < std::fabs(*best)) best = v;
+  }
+  return best;
+}
+
+// For each piece, the frames at which the cat is level with it (empty: never on the path).
+using Levels = std::vector<std::vector<char>>;
+
+Levels levels_on(const Scene& s, const CatPath& path) {
+  const double reach_top = *std::min_element(path.top.begin(), path.top.end()) - kLevelMargin;
+  const double reach_bottom = *std::max_element(path.bottom.begin(), path.bottom.end()) + kLevelMargin;
+  const int last = path.length() - 1;
+  Levels out(s.pieces.size());
+  for (size_t i = 0; i < s.pieces.size(); ++i) {
+    const Piece& p = s.pieces[i];
+    const double sink = p.vy * last;
+    if (p.box.b + std::max(0.0, sink) < reach_top || p.box.t + std::min(0.0, sink) > reach_bottom) {
+      continue;
+    }
+    std::vector<char> at(path.top.size(), 0);
+    bool any = false;
+    for (int t = 0; t <= last; ++t) {
+      const double dy = p.vy * t;
+      at[size_t(t)] = level(path.top[size_t(t)], path.bottom[size_t(t)],
+                            {p.box.l, p.box.t + dy, p.box.r, p.box.b + dy}, kLevelMargin);
+      any = any || at[size_t(t)];
+    }
+    if (any) out[i] = std::move(at);
+  }
+  return out;
+}
+
+bool level_at(const Levels& levels, int piece, int t) {
+  const std::vector<char>& at = levels[size_t(piece)];
+  return !at.empty() && at[size_t(t)] != 0;
+}
+
+// What a set of pieces that one touch moves needs before the cat next meets it.
+struct Need {
+  int meets_at = 0;  // the first frame the cat is level with one of them
+  double shift = 0;  // the sideways move wanted (0: none)
+};
+
+std::optional<double> shift_for(const Scene& s, const CatPath& path, const Levels& levels,
+                                const Box& cat, const std::vector<int>& set, int first, int last,
+                                double max_shift);
+
+// The shifts that keep every piece of the set that the cat rises or falls past out of its
+// box, and put one under it where it lands, during the first stretch of time in which the
+// cat is level with the set. Empty when the set needs nothing or cannot be helped now.
+std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& levels,
+                            const Box& cat, const std::vector<int>& set, double max_shift) {
+  if (std::all_of(set.begin(), set.end(), [&](int i) { return levels[size_t(i)].empty(); })) {
+    return std::nullopt;
+  }
+  auto set_level = [&](int t) {
+    return std::any_of(set.begin(), set.end(), [&](int i) { return level_at(levels, i, t); });
+  };
+  int first = 0;
+  for (int t = 1; t < path.length() && !first; ++t) {
+    if (set_level(t)) first = t;
+  }
+  if (first < kFirstMovedFrame) return std::nullopt;  // not met ahead, or level with it now
+  // First with the next meeting too when it follows closely (no time for another drag in
+  // between), then, if no shift serves both, with the first meeting alone.
+  for (int gap : {kMinDragGap, 1}) {
+    int last = first;
+    for (int t = first + 1; t < path.length() && t - last <= gap; ++t) {
+      if (set_level(t)) last = t;
+    }
+    if (std::optional<double> shift = shift_for(s, path, levels, cat, set, first, last, max_shift)) {
+      return Need{first, std::fabs(*shift) <= kAimTolerance ? 0 : *shift};
+    }
+  }
+  return std::nullopt;
+}
+
+// The shift nearest to none that serves every meeting from frame `first` to `last`, with
+// the most generous margins that allow one.
+std::optional<double> shift_for(const Scene& s, const CatPath& path, const Levels& levels,
+                                const Box& cat, const std::vector<int>& set, int first, int last,
+                                double max_shift) {
+  // Per piece: the frames it must stay clear; per landing: the frame and the pieces it
+  // may land on.
+  struct Clear {
+    int piece, from, to;
+  };
+  std::vector<Clear> clears;
+  std::map<int, std::vector<int>> landings;  // landing frame -> pieces
+  for (int i : set) {
+    int from = -1, to = -1;
+    for (int t = first; t <= last; ++t) {
+      if (!level_at(levels, i, t)) continue;
+      const int floor = path.floor[size_t(t)];
+      if (floor >= 0 && floor == s.pieces[size_t(i)].row) {
+        const int at = path.lands_at[size_t(t)];
+        if (at < path.length()) landings[at].push_back(i);
+        continue;
+      }
+      if (from < 0) from = t;
+      to = t;
+    }
+    if (from >= 0) clears.push_back({i, from, to});
+  }
+  for (auto& [at, pieces] : landings) {
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+  }
+
+  for (const Margins& m : kMarginLevels) {
+    Spans allowed{{-max_shift, max_shift}};
+    for (const auto& [at, pieces] : landings) {
+      Spans under;
+      for (int i : pieces) {
+        const Box b = s.pieces[size_t(i)].at(at);
+        const double lo = cat.r + m.inside - b.r, hi = cat.l - m.inside - b.l;
+        if (lo <= hi) under.push_back({lo, hi});
+      }
+      allowed = intersect(allowed, under);
+    }
+    for (const Clear& c : clears) {
+      const Box a = s.pieces[size_t(c.piece)].at(c.from), b = s.pieces[size_t(c.piece)].at(c.to);
+      const double lo = std::min(cat.l - a.r, cat.l - b.r) - m.clear;
+      const double hi = std::max(cat.r - a.l, cat.r - b.l) + m.clear;
+      allowed = remove(allowed, {lo, hi});
+    }
+    if (std::optional<double> shift = nearest_to_zero(allowed)) return shift;
+  }
+  return std::nullopt;
+}
+
+// A finger height that takes the pieces of `aim` and as little else as it can.
+struct Finger {
+  double y = 0;
+  std::vector<int> taken;  // solid pieces, sorted
+};
+
+std::optional<Finger> finger_for(const Scene& s, const Handle& aim, double view_top, double view_bottom) {
+  const double lo = std::max(aim.top, view_top + kFingerInset);
+  const double hi = std::min(aim.bottom, view_bottom - kFingerInset);
+  if (lo >= hi) return std::nullopt;
+  // The band edges inside the aimed band split it into pieces that take the same things;
+  // the middle of each piece is tried.
+  std::vector<double> edges{lo, hi};
+  for (const Handle& h : s.handles) {
+    for (double e : {h.top, h.bottom}) {
+      if (lo < e && e < hi) edges.push_back(e);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  std::optional<Finger> best;
+  double best_cost = 0;
+  for (size_t k = 0; k + 1 < edges.size(); ++k) {
+    if (edges[k + 1] - edges[k] < 1) continue;
+    const double y = (edges[k] + edges[k + 1]) / 2;
+    Finger f{y, {}};
+    double cost = std::fabs(y - (aim.top + aim.bottom) / 2) / 1000;
+    for (const Handle& h : s.handles) {
+      if (!(h.top < y && y < h.bottom)) continue;
+      if (y - h.top < kBandEdgeRoom || h.bottom - y < kBandEdgeRoom) cost += kSolidTakenCost / 2;
+      if (h.coin) cost += kCoinTakenCost;
+      f.taken.insert(f.taken.end(), h.pieces.begin(), h.pieces.end());
+    }
+    std::sort(f.taken.begin(), f.taken.end());
+    f.taken.erase(std::unique(f.taken.begin(), f.taken.end()), f.taken.end());
+    cost += kSolidTakenCost * double(f.taken.size() - aim.pieces.size());
+    if (!best || cost < best_cost) {
+      best = std::move(f);
+      best_cost = cost;
+    }
+  }
+  return best;
+}
 
 }  // namespace
-
-double Autopilot::Row::gap_centre() const {
-  return ((left + kLedgeHalfWidth) + (right - kLedgeHalfWidth)) / 2;
-}
-
-double Autopilot::Row::gap_half() const {
-  return ((right - kLedgeHalfWidth) - (left + kLedgeHalfWidth)) / 2;
-}
 
 void Autopilot::tap(World& w, double view_x, double view_y) {
   w.input.push({InputEvent::touch_down, view_x, view_y});
@@ -64,6 +470,7 @@ void Autopilot::plan(World& w) {
   }
   if (w.room() != "room_game" || !w.game) {
     drag_.reset();
+    tracks_.clear();
     run_counted_ = false;
     return;
   }
@@ -93,68 +500,96 @@ void Autopilot::plan_game_over(World& w) {
   wait_ = kTapPause;
 }
 
+void Autopilot::watch_motion(World& w) {
+  const int64_t now = w.frame();
+  // The scrolls move everything alike; a gap marker moves by nothing else.
+  double scroll = 0;
+  w.for_each_in(group_marker, [&](Instance& m) {
+    auto it = tracks_.find(m.id());
+    if (it != tracks_.end() && it->second.frame == now - 1) scroll = m.y - it->second.y;
+  });
+  auto note = [&](Instance& p) {
+    auto [it, fresh] = tracks_.try_emplace(p.id(), Track{p.x, p.y, 0, 0, now});
+    Track& t = it->second;
+    if (!fresh && t.frame == now - 1 && moved_on_frame_ != now) {
+      const double dx = p.x - t.x, dy = p.y - t.y - scroll;
+      if (std::fabs(dx) < kMaxSeenSpeed) t.vx = dx;
+      if (std::fabs(dy) < kMaxSeenSpeed) t.vy = dy;
+    }
+    t.x = p.x;
+    t.y = p.y;
+    t.frame = now;
+  };
+  w.for_each_in(group_wall | group_marker, note);
+  // Pieces gone from the course are forgotten now and then.
+  if (now % kForgetEvery == 0) std::erase_if(tracks_, [&](const auto& e) { return e.second.frame != now; });
+}
+
 void Autopilot::plan_run(World& w) {
+  watch_motion(w);
   if (drag_) {
     Drag& d = *drag_;
     if (d.step == 1) {
       w.input.push({InputEvent::touch_move, d.x + d.shift / 2, d.y});
+      moved_on_frame_ = w.frame() + 1;
       d.step = 2;
     } else {
       release(w);
       drag_.reset();
-      wait_ = kDragPause;
     }
     return;
   }
   player* cat = w.find_first<player>();
   if (!cat || cat->death == 1) return;
 
-  // The rows of ledges as a player sees them: the two halves and the gap between.
-  std::map<double, Row> rows;
-  w.for_each<wall>([&](wall& l) {
-    auto [it, fresh] = rows.try_emplace(l.y, Row{l.x, l.x});
-    if (!fresh) {
-      it->second.left = std::min(it->second.left, l.x);
-      it->second.right = std::max(it->second.right, l.x);
+  // Nothing wanted a drag a moment ago: look again after a few frames, or at once when
+  // the cat has just bounced.
+  const bool bounced = cat->vsp < 0 && last_vsp_ >= 0;
+  last_vsp_ = cat->vsp;
+  if (idle_ > 0 && !bounced) {
+    --idle_;
+    return;
+  }
+  idle_ = 0;
+  const Scene scene = look(w, tracks_);
+  const CatPath path = foresee(*cat, scene);
+  const Box cat_box = cat->box();
+  const double max_shift = 2 * (w.view.w - 2 * kFingerInset);
+
+  const Levels levels = levels_on(scene, path);
+  std::optional<Need> best;
+  double best_y = 0;
+  std::vector<std::vector<int>> tried;
+  std::vector<std::pair<double, double>> bands_tried;
+  for (const Handle& h : scene.handles) {
+    if (h.coin) continue;
+    // Only sets the cat meets on its way are worth a look.
+    if (std::all_of(h.pieces.begin(), h.pieces.end(),
+                    [&](int i) { return levels[size_t(i)].empty(); })) {
+      continue;
     }
-  });
-  const Row* below = nullptr;  // the row the cat will come down on
-  double below_y = 0;
-  const Row* above = nullptr;  // the row the cat will rise into next
-  double above_y = 0;
-  for (const auto& [y, row] : rows) {
-    if (row.left == row.right) continue;  // a single piece: nothing this pilot aims
-    if (y >= cat->y + kClearBelowCat && !below) {
-      below = &row;
-      below_y = y;
-    }
-    if (y <= cat->y - kSafeHeightAboveCat) {
-      above = &row;
-      above_y = y;
+    const std::pair<double, double> band{h.top, h.bottom};
+    if (std::find(bands_tried.begin(), bands_tried.end(), band) != bands_tried.end()) continue;
+    bands_tried.push_back(band);
+    std::optional<Finger> f = finger_for(scene, h, w.view.y, w.view.y + w.view.h);
+    if (!f || f->taken.empty()) continue;
+    if (std::find(tried.begin(), tried.end(), f->taken) != tried.end()) continue;
+    tried.push_back(f->taken);
+    std::optional<Need> need = need_of(scene, path, levels, cat_box, f->taken, max_shift);
+    if (!need || need->shift == 0) continue;
+    if (!best || need->meets_at < best->meets_at) {
+      best = need;
+      best_y = f->y;
     }
   }
-  // First the floor: a gap just passed is still under the cat, so slide a ledge under it.
-  if (below) {
-    const double off = cat->x - below->gap_centre();
-    const double need = below->gap_half() + kLandingMargin;
-    if (std::fabs(off) < need) {
-      // Move the gap aside, whichever way is shorter.
-      const double shift = off >= 0 ? -(need - off) : (need + off);
-      start_drag(w, below_y, shift);
-      return;
-    }
-  }
-  // Then the ceiling: line the next gap up with the cat.
-  if (above) {
-    const double shift = cat->x - above->gap_centre();
-    if (std::fabs(shift) > kAimTolerance) start_drag(w, above_y, shift);
-  }
+  if (best) start_drag(w, best_y - w.view.y, best->shift);
+  else idle_ = kIdleFrames;
 }
 
-void Autopilot::start_drag(World& w, double row_y, double shift) {
-  // Keep the finger on the screen for the whole move.
-  const double finger = std::clamp(w.view.w / 2.0 - shift / 4, 10.0, w.view.w - 10.0);
-  drag_ = Drag{finger, row_y - w.view.y, shift, 1};
+void Autopilot::start_drag(World& w, double finger_y, double shift) {
+  // The finger starts so that it ends as far from the view's edge as it began.
+  const double finger = std::clamp(w.view.w / 2.0 - shift / 4, kFingerInset, w.view.w - kFingerInset);
+  drag_ = Drag{finger, finger_y, shift, 1};
   tap(w, drag_->x, drag_->y);
 }
 

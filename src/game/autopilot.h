@@ -1,10 +1,22 @@
 // The autopilot: a player of the game, not part of it. Before every frame it looks at the
-// pieces as a player reads the screen (positions of the cat, the rows and the game-over
-// screen) and answers with touches only; it never changes game state itself. It serves as
-// demo mode (--autopilot), as the driver of end-to-end tests and soak runs, and as the
-// benchmarks' workload.
+// pieces as a player reads the screen (the cat, the solid pieces and their boxes, how they
+// drift, the game-over screen) and answers with touches only; it never changes game state
+// itself. It serves as demo mode (--autopilot), as the driver of end-to-end tests and soak
+// runs, and as the benchmarks' workload.
+//
+// How it plays: it foresees the cat's next two bounces (where it will come down, which
+// pieces it will rise or fall past) and, for every set of solid pieces that one touch would
+// move, works out the sideways shifts that keep each piece the cat passes out of its box
+// and put one under it where it comes down, with the pieces' drift and sink carried
+// forward. Of the sets that need a shift, it drags the one the cat meets first. Ledge and
+// cloud rows, logs, the tree, the drifting space rows and the stars phase's rainbow rows
+// are all played this way; what differs is only what a touch takes (each piece by the
+// band around its own y, the branches with the tree by its whole height) and, in the stars
+// phase, that the cat never comes down.
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/world.h"
 
@@ -15,33 +27,39 @@ class Autopilot {
   // Queues the touches for the frame about to run.
   void plan(World& w);
 
-  // Runs started and gaps aimed at, for reports.
+  // Runs started, for reports.
   int runs_started() const { return runs_started_; }
 
  private:
-  // A drag in three frames: finger down on the row, moved by half the wanted shift (rows
-  // move twice as far as the finger), lifted.
+  // A drag in three frames: finger down in the pieces' band, moved by half the wanted
+  // shift (pieces move twice as far as the finger), lifted.
   struct Drag {
     double x = 0, y = 0;  // view coordinates of the finger
-    double shift = 0;     // room pixels the row must move
+    double shift = 0;     // room pixels the pieces must move
     int step = 0;
   };
-  struct Row {
-    double left, right;  // x of the two ledges
-    double gap_centre() const;
-    double gap_half() const;
+  // What the pilot remembers of a piece from the frame before, to see it drift or sink.
+  struct Track {
+    double x = 0, y = 0;
+    double vx = 0, vy = 0;  // pixels a frame; vy on top of the scrolls
+    int64_t frame = 0;
   };
   void plan_run(World& w);
-  void start_drag(World& w, double row_y, double shift);
+  void watch_motion(World& w);
+  void start_drag(World& w, double finger_y, double shift);
   void plan_game_over(World& w);
   void tap(World& w, double view_x, double view_y);
   void release(World& w);
 
   std::optional<Drag> drag_;
   bool finger_down_ = false;
-  int wait_ = 0;          // frames to let pass before the next action
+  int wait_ = 0;  // frames to let pass before the next action
   bool run_counted_ = false;
   int runs_started_ = 0;
+  std::unordered_map<int64_t, Track> tracks_;  // by instance id
+  int64_t moved_on_frame_ = -1;                // the frame whose touch_move shifted pieces
+  int idle_ = 0;          // frames before the course is looked at again
+  double last_vsp_ = 0;   // the cat's speed a frame ago, to see it bounce
 };
 
 }  // namespace mc

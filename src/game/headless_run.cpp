@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "platform/json.h"
+#include "results/score_display.h"
+#include "run/mastercontrol.h"
+#include "run/player.h"
 
 namespace mc {
 
@@ -36,6 +39,47 @@ void write_map(JsonWriter& j, const ValueMap& m) {
   }
   j.end_object();
 }
+
+// Follows the runs as a spectator sees them: a run begins with a new run controller and
+// ends when its game-over screen appears.
+class RunLog {
+ public:
+  explicit RunLog(bool report) : report_(report) {}
+  // Looks at the frame just run; returns true when a run ended in it.
+  bool watch(World& w, const Globals& g) {
+    const mastercontrol* m = w.find_first<mastercontrol>();
+    if (m && m->id() != controller_) {
+      controller_ = m->id();
+      ++runs_;
+      stars_ = false;
+      ended_ = false;
+    }
+    if (controller_ == 0 || ended_) return false;
+    if (const player* cat = w.find_first<player>(); cat && cat->climb_100 == 1) stars_ = true;
+    score_ = g.climb_count;
+    if (!w.exists<score_display>() && !w.find_switched_off<score_display>()) return false;
+    ended_ = true;
+    ++ended_runs_;
+    if (report_) print(w.frame());
+    return true;
+  }
+  // The run still going at the end, if any.
+  void finish(long long frame) const {
+    if (report_ && controller_ != 0 && !ended_) print(frame);
+  }
+  long long ended_runs() const { return ended_runs_; }
+
+ private:
+  void print(long long frame) const {
+    std::printf("run %lld score %.0f stars %d ended %d frame %lld\n", runs_, score_,
+                stars_ ? 1 : 0, ended_ ? 1 : 0, frame);
+  }
+  int64_t controller_ = 0;
+  long long runs_ = 0, ended_runs_ = 0;
+  double score_ = 0;
+  bool stars_ = false, ended_ = false;
+  bool report_;
+};
 
 }  // namespace
 
@@ -170,7 +214,19 @@ int run_headless(HeadlessOptions options) {
     out << session.state_json();
     if (!out) ok = false;
   };
-  session.run_until(options.frames);
+  RunLog runs(options.report_runs);
+  const bool follow_runs = options.report_runs || options.stop_after_runs > 0;
+  if (!follow_runs) {
+    session.run_until(options.frames);
+  } else {
+    while (session.frame() < options.frames) {
+      session.run_until(session.frame() + 1);
+      if (!runs.watch(session.world(), session.game().g)) continue;
+      if (options.stop_after_runs > 0 && runs.ended_runs() >= options.stop_after_runs) break;
+    }
+  }
+  runs.finish(session.frame());
+  std::fflush(stdout);
   if (!ok) {
     std::fprintf(stderr, "dump: could not write into %s\n", options.dump_dir.c_str());
     return 1;

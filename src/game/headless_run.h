@@ -52,6 +52,10 @@ struct HeadlessOptions {
   std::string dump_dir = ".";
   bool no_draw = false;
   bool autopilot = false;
+  // One line on stdout for every run as it ends, and for the run still going at the end.
+  bool report_runs = false;
+  // Stops once this many runs have ended (0: runs all the frames).
+  long long stop_after_runs = 0;
 };
 
 // Runs a whole headless game; returns the process exit code (2 for a bad script).
