@@ -293,6 +293,16 @@ TEST(Background, AFurlowCatShowsThePartnerMountain) {
   }
 }
 
+// The background alone, lowered by yvar, drawn into a frame image of the view.
+Canvas draw_background(World& w, background& bg, double yvar) {
+  const View& v = w.view;
+  bg.yvar = yvar;
+  Canvas img(v.w / kFrameDivisor, v.h / kFrameDivisor);
+  Draw d(DrawTarget{&img, v.left(), v.top(), 1.0 / kFrameDivisor});
+  bg.on_draw(d);
+  return img;
+}
+
 // The sky's top stands 9300 above the view's bottom and the mountain's bottom on it, both
 // at the view's left edge and both lowered by yvar; checked pixel by pixel in a frame image
 // of the base view and of a taller one.
@@ -308,10 +318,7 @@ TEST(Background, SitsOnTheViewsBottomEdgeAndSinksByYvar) {
     ASSERT_EQ(v.h, c.display_h);
     background* bg = f.world().find_first<background>();
     ASSERT_NE(bg, nullptr);
-    bg->yvar = c.yvar;
-    Canvas img(v.w / kFrameDivisor, v.h / kFrameDivisor);
-    Draw d(DrawTarget{&img, v.left(), v.top(), 1.0 / kFrameDivisor});
-    bg->on_draw(d);
+    const Canvas img = draw_background(f.world(), *bg, c.yvar);
 
     const Sprite& sky = f.world().sprites.get(kSprSky);
     // The chosen cat's mountain, placed by the ordinary mountain's height.
@@ -355,10 +362,7 @@ TEST(Background, TheNightGoesOnAboveTheSkysTop) {
     const View& v = f.world().view;
     background* bg = f.world().find_first<background>();
     ASSERT_NE(bg, nullptr);
-    bg->yvar = c.yvar;
-    Canvas img(v.w / kFrameDivisor, v.h / kFrameDivisor);
-    Draw d(DrawTarget{&img, v.left(), v.top(), 1.0 / kFrameDivisor});
-    bg->on_draw(d);
+    const Canvas img = draw_background(f.world(), *bg, c.yvar);
 
     const Sprite& night = f.world().sprites.get(kSprNight);
     ASSERT_FALSE(night.placeholder);
