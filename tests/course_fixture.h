@@ -7,6 +7,7 @@
 #include "run/mastercontrol.h"
 #include "run/player.h"
 #include "run/wall.h"
+#include "run/wall_creator.h"
 #include "test_support.h"
 
 namespace mc::testing {
@@ -24,8 +25,7 @@ struct CourseFixture {
   // Every course piece, the cat and the generator go.
   void clear_course() {
     for (const auto& p : world().instances()) {
-      const std::string_view n = p->object_name();
-      if (p->groups != 0 || n == "player" || n == "wall_creator") p->destroy();
+      if (p->groups != 0 || p->kind() == &player::kName || p->kind() == &wall_creator::kName) p->destroy();
     }
   }
 

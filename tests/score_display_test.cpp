@@ -12,6 +12,7 @@
 #include "results/game_over_buttons.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
+#include "run/player.h"
 #include "services/share.h"
 #include "test_support.h"
 
@@ -27,9 +28,7 @@ struct PlayRoom {
   explicit PlayRoom(const std::string& script = "") : t(script) {
     while (t.s.frame() < 600 && !(w().room() == "room_game" && w().exists<mastercontrol>()))
       run(1);
-    for (const auto& p : w().instances()) {
-      if (p->object_name() == "player") p->destroy();
-    }
+    w().for_each<player>([](player& cat) { cat.destroy(); });
   }
   World& w() { return t.s.world(); }
   Game& game() { return t.s.game(); }

@@ -2,13 +2,9 @@
 // five along the bottom. All bounds are strict: a touch exactly on an edge is outside.
 #pragma once
 #include "platform/view.h"
+#include "ui/button.h"
 
 namespace mc {
-
-struct HitRect {
-  double l = 0, t = 0, r = 0, b = 0;
-  bool contains(double x, double y) const { return x > l && x < r && y > t && y < b; }
-};
 
 // The strip's buttons, numbered as `button_index` counts them (0 = none).
 enum StripButton { strip_none = 0, strip_play = 1, strip_catselect = 2, strip_share = 3,

@@ -6,6 +6,7 @@
 
 #include "boot/curtains.h"
 #include "cats/cat_lookup.h"
+#include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/achievements.h"
 #include "results/game_over_buttons.h"
@@ -99,18 +100,23 @@ constexpr auto kAdsOffInfo = std::to_array<InfoLine>({
 });
 constexpr double kAdsOffBoxTop = -55, kAdsOffBoxBottom = 60;
 
-// Overlays from other folders, known here by name only: the screen hides or stands aside
-// while they exist.
-constexpr std::string_view kGiftOverlay = "gift";
-constexpr std::string_view kCatBoxOverlay = "unlockcat";
-constexpr std::string_view kCatSelectOverlay = "catselect_mastercontrol";
-constexpr std::string_view kFlyingCoins = "catcoin_bigsmall";
-
-bool exists_named(const World& w, std::string_view name) {
-  for (const auto& p : w.instances()) {
-    if (p->alive() && p->active() && p->object_name() == name) return true;
-  }
-  return false;
+// Overlays from other folders, known here through the kind registry only: the screen hides
+// or stands aside while they exist.
+Kind gift_overlay() {
+  static const Kind k = kind_named("gift");
+  return k;
+}
+Kind cat_box_overlay() {
+  static const Kind k = kind_named("unlockcat");
+  return k;
+}
+Kind cat_select_overlay() {
+  static const Kind k = kind_named("catselect_mastercontrol");
+  return k;
+}
+Kind flying_coins() {
+  static const Kind k = kind_named("catcoin_bigsmall");
+  return k;
 }
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
@@ -266,8 +272,8 @@ void score_display::on_step() {
 
   if (rewardad_wait == 1) return;  // the video is showing: the screen stands still
   slide_in();
-  if (!exists_named(w, kGiftOverlay)) handle_touch();
-  if (exists_named(w, kCatBoxOverlay) || exists_named(w, kCatSelectOverlay)) {
+  if (!exists_kind(w, gift_overlay())) handle_touch();
+  if (exists_kind(w, cat_box_overlay()) || exists_kind(w, cat_select_overlay())) {
     w.set_active(*this, false);
   }
 }
@@ -291,7 +297,7 @@ void score_display::slide_in() {
 void score_display::handle_touch() {
   World& w = world();
   const Input& in = w.input;
-  const bool coins_flying = exists_named(w, kFlyingCoins);
+  const bool coins_flying = exists_kind(w, flying_coins());
   const double tx = w.touch_x(), ty = w.touch_y();
 
   if (in.touch_held() && start_displace == 1 && !coins_flying) {
@@ -397,7 +403,7 @@ void score_display::share_run_picture() {
 
 bool score_display::shown() const {
   const World& w = world();
-  return active() && !exists_named(w, kCatBoxOverlay) && !exists_named(w, kGiftOverlay) &&
+  return active() && !exists_kind(w, cat_box_overlay()) && !exists_kind(w, gift_overlay()) &&
          !w.exists<goto_room>();
 }
 

@@ -1,0 +1,144 @@
+#include "game/kinds.h"
+
+#include <algorithm>
+#include <array>
+
+#include "boot/boot.h"
+#include "boot/curtains.h"
+#include "boot/tembric_boot.h"
+#include "course/cat_coin.h"
+#include "course/clouds.h"
+#include "course/rainbow.h"
+#include "course/space.h"
+#include "course/tree.h"
+#include "course/waterfall.h"
+#include "results/score_display.h"
+#include "run/background.h"
+#include "run/camera_bottom.h"
+#include "run/gap_markers.h"
+#include "run/mastercontrol.h"
+#include "run/player.h"
+#include "run/scrolls.h"
+#include "run/wall.h"
+#include "run/wall_creator.h"
+#include "platform/world.h"
+
+namespace mc {
+
+namespace {
+
+// Kinds that are looked up before their class is in the game. The family that builds one
+// replaces its row below with `{T::kName, &T::kName, true}`.
+constexpr std::string_view kGiftName = "gift";                          // the free gift overlay
+constexpr std::string_view kCatBoxName = "unlockcat";                    // the cat box overlay
+constexpr std::string_view kCatSelectName = "catselect_mastercontrol";  // the cat select screen
+constexpr std::string_view kFlyingCoinsName = "catcoin_bigsmall";        // coins flying to the counter
+
+constexpr auto kKinds = std::to_array<KindRow>({
+    // boot/boot.h
+    {boot::kName, &boot::kName, true},
+    // boot/curtains.h
+    {goto_start::kName, &goto_start::kName, true},
+    {goto_room::kName, &goto_room::kName, true},
+    // boot/tembric_boot.h
+    {tembric_boot::kName, &tembric_boot::kName, true},
+    // course/cat_coin.h
+    {cat_coin::kName, &cat_coin::kName, true},
+    {cat_coin_tree::kName, &cat_coin_tree::kName, true},
+    {cat_coin_sat_1::kName, &cat_coin_sat_1::kName, true},
+    {cat_coin_sat_2::kName, &cat_coin_sat_2::kName, true},
+    {cat_coin_sat_3::kName, &cat_coin_sat_3::kName, true},
+    {coin_pop::kName, &coin_pop::kName, true},
+    // course/clouds.h
+    {cloudwall_1_2::kName, &cloudwall_1_2::kName, true},
+    {cloudwall_2_2::kName, &cloudwall_2_2::kName, true},
+    {cloudwall_1::kName, &cloudwall_1::kName, true},
+    {cloudwall_2::kName, &cloudwall_2::kName, true},
+    {bckcloud_1::kName, &bckcloud_1::kName, true},
+    // course/rainbow.h
+    {rainbow_left::kName, &rainbow_left::kName, true},
+    {rainbow::kName, &rainbow::kName, true},
+    // course/space.h
+    {wall_satellite_1_2::kName, &wall_satellite_1_2::kName, true},
+    {wall_satellite_2_2::kName, &wall_satellite_2_2::kName, true},
+    {wall_satellite_3_2::kName, &wall_satellite_3_2::kName, true},
+    {wall_satellite_1::kName, &wall_satellite_1::kName, true},
+    {wall_satellite_2::kName, &wall_satellite_2::kName, true},
+    {wall_satellite_3::kName, &wall_satellite_3::kName, true},
+    {wall_rocket::kName, &wall_rocket::kName, true},
+    // course/tree.h
+    {tree::kName, &tree::kName, true},
+    {branch_left::kName, &branch_left::kName, true},
+    {branch_left_two::kName, &branch_left_two::kName, true},
+    {branch_left_three::kName, &branch_left_three::kName, true},
+    {branch_right::kName, &branch_right::kName, true},
+    {branch_right_two::kName, &branch_right_two::kName, true},
+    {branch_right_three::kName, &branch_right_three::kName, true},
+    // course/waterfall.h
+    {wall_waterfall_R::kName, &wall_waterfall_R::kName, true},
+    {wall_waterfall_R_2::kName, &wall_waterfall_R_2::kName, true},
+    {wall_waterfall_L::kName, &wall_waterfall_L::kName, true},
+    {wall_waterfall_L_2::kName, &wall_waterfall_L_2::kName, true},
+    {wall_waterfall_top::kName, &wall_waterfall_top::kName, true},
+    {log::kName, &log::kName, true},
+    {log_top::kName, &log_top::kName, true},
+    {waterfall::kName, &waterfall::kName, true},
+    {waterfall_snd::kName, &waterfall_snd::kName, true},
+    // results/score_display.h
+    {score_display::kName, &score_display::kName, true},
+    {scoredisplayexists::kName, &scoredisplayexists::kName, true},
+    // run/background.h
+    {background::kName, &background::kName, true},
+    // run/camera_bottom.h
+    {camera_bottom::kName, &camera_bottom::kName, true},
+    // run/gap_markers.h
+    {wall_pass::kName, &wall_pass::kName, true},
+    {wall_pass_2::kName, &wall_pass_2::kName, true},
+    // run/mastercontrol.h
+    {mastercontrol::kName, &mastercontrol::kName, true},
+    // run/player.h
+    {player::kName, &player::kName, true},
+    {death_flash::kName, &death_flash::kName, true},
+    // run/scrolls.h
+    {scroll_120::kName, &scroll_120::kName, true},
+    {scroll_stars::kName, &scroll_stars::kName, true},
+    // run/wall.h
+    {wall::kName, &wall::kName, true},
+    // run/wall_creator.h
+    {wall_creator::kName, &wall_creator::kName, true},
+    // not built yet
+    {kGiftName, &kGiftName, false},
+    {kCatBoxName, &kCatBoxName, false},
+    {kCatSelectName, &kCatSelectName, false},
+    {kFlyingCoinsName, &kFlyingCoinsName, false},
+});
+
+// Each row names its own kind, and each name is registered once.
+constexpr bool rows_agree() {
+  for (size_t i = 0; i < kKinds.size(); ++i) {
+    if (*kKinds[i].kind != kKinds[i].name) return false;
+    for (size_t j = i + 1; j < kKinds.size(); ++j) {
+      if (kKinds[i].name == kKinds[j].name) return false;
+    }
+  }
+  return true;
+}
+static_assert(rows_agree(), "every kind row names its own kind, once");
+
+}  // namespace
+
+std::span<const KindRow> registered_kinds() { return kKinds; }
+
+Kind kind_named(std::string_view name) {
+  const auto it = std::find_if(kKinds.begin(), kKinds.end(), [name](const KindRow& r) { return r.name == name; });
+  return it == kKinds.end() ? nullptr : it->kind;
+}
+
+bool exists_kind(const World& w, Kind k) {
+  if (!k) return false;
+  return std::any_of(w.instances().begin(), w.instances().end(), [k](const auto& p) {
+    return p->alive() && p->active() && p->kind() == k;
+  });
+}
+
+}  // namespace mc

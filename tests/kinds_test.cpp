@@ -1,0 +1,84 @@
+// The kind registry: every class's kind is registered once, lookups by name resolve only
+// registered names, and every name the game's code looks up is registered.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/kinds.h"
+#include "results/score_display.h"
+#include "run/player.h"
+
+namespace mc {
+namespace {
+
+struct SourceHit {
+  std::string file, text;
+};
+
+// Every match of `pattern`'s first group in the game's sources.
+std::vector<SourceHit> scan_sources(const std::regex& pattern) {
+  std::vector<SourceHit> hits;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(MC_SOURCE_DIR) + "/src")) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".h" && ext != ".cpp") continue;
+    std::ifstream in(e.path());
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const std::string text = buf.str();
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+      hits.push_back({e.path().filename().string(), (*it)[1].str()});
+    }
+  }
+  return hits;
+}
+
+TEST(KindRegistry, ResolvesRegisteredNamesOnly) {
+  EXPECT_EQ(kind_named("score_display"), &score_display::kName);
+  EXPECT_EQ(kind_named("player"), &player::kName);
+  EXPECT_EQ(kind_named("no_such_kind"), nullptr);
+  EXPECT_EQ(kind_named(""), nullptr);
+  EXPECT_EQ(kind_named("Player"), nullptr);  // names are exact
+}
+
+TEST(KindRegistry, EveryClassOfTheGameIsRegisteredAsBuilt) {
+  const std::vector<SourceHit> classes = scan_sources(std::regex(R"(kName\s*=\s*"(\w+)\")"));
+  ASSERT_GT(classes.size(), 40u) << "the scan found the kinds";
+  for (const SourceHit& c : classes) {
+    const Kind k = kind_named(c.text);
+    ASSERT_NE(k, nullptr) << c.text << " (" << c.file << ") is not registered in game/kinds.cpp";
+    for (const KindRow& r : registered_kinds()) {
+      if (r.name != c.text) continue;
+      EXPECT_TRUE(r.built) << c.text << " has a class now: register &" << c.text << "::kName";
+    }
+  }
+}
+
+TEST(KindRegistry, EveryNameLookedUpIsRegistered) {
+  const std::vector<SourceHit> lookups = scan_sources(std::regex(R"re(kind_named\("(\w*)"\))re"));
+  EXPECT_FALSE(lookups.empty()) << "the scan found the lookups";
+  for (const SourceHit& l : lookups) {
+    EXPECT_NE(kind_named(l.text), nullptr) << l.file << " looks up the unregistered kind " << l.text;
+  }
+  // Instances are found by class or through the registry, never by comparing names.
+  const std::vector<SourceHit> by_name = scan_sources(std::regex(R"((object_name\(\)\s*[!=]=[^;\n]*))"));
+  for (const SourceHit& h : by_name) ADD_FAILURE() << h.file << " compares names: " << h.text;
+}
+
+TEST(KindRegistry, ExistsOnlyForSwitchedOnInstancesOfTheKind) {
+  World w;
+  EXPECT_FALSE(exists_kind(w, nullptr));
+  EXPECT_FALSE(exists_kind(w, kind_named("gift")));
+  scoredisplayexists* marker = w.create<scoredisplayexists>(0, 0);
+  EXPECT_TRUE(exists_kind(w, kind_named("scoredisplayexists")));
+  EXPECT_FALSE(exists_kind(w, kind_named("score_display")));
+  w.set_active(*marker, false);
+  EXPECT_FALSE(exists_kind(w, kind_named("scoredisplayexists")));
+}
+
+}  // namespace
+}  // namespace mc
