@@ -102,6 +102,17 @@ const CatRow* cat_by_product_id(std::string_view product_id) {
 
 std::string cat_product_id(const CatRow& row) { return product_key(row.product); }
 
+std::string cat_sprite_name(int sprite_number) { return "spr_cat_" + std::to_string(sprite_number); }
+
+std::string portrait_sprite_name(int portrait) {
+  const CatRow* found = &cat_row(kFirstProduct);
+  for (const CatRow& row : kCats)
+    if (row.portrait == portrait) found = &row;
+  return "spr_catportrait_" + std::to_string(found->sprite);
+}
+
+std::string caticon_sprite_name(int product) { return "spr_caticon_" + std::to_string(product); }
+
 Color cat_tint_color(CatTint tint) {
   for (const TintColor& t : kTintColors)
     if (t.tint == tint) return t.color;

@@ -113,6 +113,13 @@ const CatRow* cat_by_product_id(std::string_view product_id);
 // "vok.cat.N" of a row.
 std::string cat_product_id(const CatRow& row);
 
+// The names of a cat's pictures: its play sprite "spr_cat_<sprite number>", its portrait
+// "spr_catportrait_<sprite number>" (found from the portrait number; an unknown one shows
+// product 1's) and its carousel icon "spr_caticon_<product>".
+std::string cat_sprite_name(int sprite_number);
+std::string portrait_sprite_name(int portrait);
+std::string caticon_sprite_name(int product);
+
 // The backdrop colour of a tint.
 Color cat_tint_color(CatTint tint);
 

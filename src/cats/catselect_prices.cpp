@@ -10,17 +10,6 @@ namespace mc {
 
 namespace {
 
-struct FaceSprite {
-  BottomFace face;
-  std::string_view sprite;
-};
-constexpr FaceSprite kFaceSprites[] = {
-    {BottomFace::choose, "spr_catselectbutton_play"},
-    {BottomFace::lucky, "spr_catselectbutton_lucky"},
-    {BottomFace::price, "spr_catselectbutton_blank"},
-    {BottomFace::offline, "spr_catselectbutton_offline"},
-};
-
 // A band's upper and lower ends.
 constexpr double band_top(int product) { return cat_row(product).offset + kSlotHalfBand; }
 constexpr double band_bottom(int product) { return cat_row(product).offset - kSlotHalfBand; }
@@ -70,12 +59,6 @@ const ShownPrice& price_at(const ShownPrices& prices, double multiply) {
     if (bottom < multiply && multiply <= top) return prices.tiers[t];
   }
   return prices.ordinary;
-}
-
-std::string_view bottom_face_sprite(BottomFace f) {
-  for (const FaceSprite& s : kFaceSprites)
-    if (s.face == f) return s.sprite;
-  return kFaceSprites[0].sprite;
 }
 
 bool lucky_centred(double multiply) {

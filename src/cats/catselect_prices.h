@@ -59,9 +59,8 @@ ShownPrices shown_prices(const PriceTexts& texts, bool on_ios);
 // the ordinary one.
 const ShownPrice& price_at(const ShownPrices& prices, double multiply);
 
-// The bottom button's faces and their sprites.
+// The bottom button's faces, in the order of the screen's face table.
 enum class BottomFace { choose, lucky, price, offline };
-std::string_view bottom_face_sprite(BottomFace f);
 // The face for the displayed cat: owned, or the strictly centred lucky cat, or a cat to buy
 // with the store usable at opening or not.
 BottomFace bottom_face(bool displayed_owned, double multiply, bool iap_is_active);
