@@ -67,14 +67,11 @@ constexpr double kPlayX = 400, kPlayY = 900;   // play again, in view coordinate
 constexpr double kShareX = 200, kShareY = 800;
 
 // Leaves only the named banner on the screen, in the slot with offset `slot_y`.
-void only_banner(score_display& sd, int score_display::*chosen, int score_display::*draw,
-                 double score_display::*y, double slot_y) {
-  sd.award_banner = sd.rewardad_banner = sd.winprize_banner = sd.ctogo_banner = 0;
-  sd.timetogo_banner = sd.adsoff_banner = 0;
-  sd.draw_award_banner = sd.draw_rewardad_banner = sd.draw_winprize_banner = 0;
-  sd.draw_ctogo_banner = sd.draw_timetogo_banner = sd.draw_adsoff_banner = 0;
-  sd.*chosen = sd.*draw = 1;
-  sd.*y = slot_y;
+void only_banner(score_display& sd, Banner b, double slot_y) {
+  sd.banners = {};
+  BannerState& only = sd.banners[size_t(b)];
+  only.chosen = only.draw = 1;
+  only.y = slot_y;
 }
 
 // Sets the run's coin counter in its own step, once, after the screen's step: coins that
@@ -190,8 +187,7 @@ TEST(GameOverScreen, TakesNoTapWhileTheRestartCurtainRuns) {
   for (bool curtain : {false, true}) {
     PlayRoom room;
     score_display& sd = room.game_over(3);
-    only_banner(sd, &score_display::adsoff_banner, &score_display::draw_adsoff_banner,
-                &score_display::adsoff_banner_y, 0);
+    only_banner(sd, Banner::adsoff, 0);
     sd.banner_ydisplace = -10;
     room.run(kSlideInFrames + 40);
     if (curtain) room.w().create<goto_room>(0, 0);
@@ -205,8 +201,7 @@ TEST(GameOverScreen, TakesNoTapWhileTheRestartCurtainRuns) {
 TEST(GameOverScreen, CoinsArrivingTurnCoinsToGoIntoACatBoxInTheSameSlot) {
   PlayRoom room;
   score_display& sd = room.game_over(0, 90);
-  only_banner(sd, &score_display::ctogo_banner, &score_display::draw_ctogo_banner,
-              &score_display::ctogo_banner_y, 95);
+  only_banner(sd, Banner::ctogo, 95);
   room.run(kSlideInFrames + 20);
   ASSERT_EQ(sd.draw_ctogo_banner, 1) << "90 coins are not enough";
 
@@ -222,8 +217,7 @@ TEST(GameOverScreen, CoinsArrivingTurnCoinsToGoIntoACatBoxInTheSameSlot) {
 TEST(GameOverScreen, OpenedGiftCountsDownOnceThenGivesItsButtonBack) {
   PlayRoom room;
   score_display& sd = room.game_over(0, 20);
-  only_banner(sd, &score_display::award_banner, &score_display::draw_award_banner,
-              &score_display::award_banner_y, 0);
+  only_banner(sd, Banner::award, 0);
   ValueMap& data = room.game().save.dataMap;
   // As the free gift leaves it: opened, the next gift 90 minutes away.
   sd.award_return = 1;
@@ -288,8 +282,7 @@ TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
   for (bool showing : {false, true}) {
     PlayRoom room;
     score_display& sd = room.game_over(3);
-    only_banner(sd, &score_display::rewardad_banner, &score_display::draw_rewardad_banner,
-                &score_display::rewardad_banner_y, 0);
+    only_banner(sd, Banner::rewardad, 0);
     sd.banner_ydisplace = -10;
     room.game().g.reward_loaded = 1;
     room.run(kSlideInFrames + 40);  // fully slid in
@@ -301,13 +294,77 @@ TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
     EXPECT_EQ(room.game().g.reward_loaded, 0);
     EXPECT_EQ(room.w().audio.master(), 0);
     EXPECT_EQ(room.log_lines_with("ads: show rewarded").size(), 1u);
-    if (showing) sd.rewardad_wait_return = 1;  // as the ad glue does when the video shows
+    if (showing) sd.rewarded_video_showing();  // as the ad glue does when the video shows
 
     room.run(419);  // the wait was set on the release frame: 420 frames on from it
     EXPECT_EQ(sd.rewardad_wait, 1);
     room.run(1);
     EXPECT_EQ(sd.rewardad_wait, showing ? 1 : 0) << "showing " << showing;
     EXPECT_EQ(room.w().audio.master(), showing ? 0 : 1) << "showing " << showing;
+  }
+}
+
+TEST(GameOverScreen, GiftClosedPlaysTheSlideInAgain) {
+  PlayRoom room;
+  score_display& sd = room.game_over(3);
+  room.run(kSlideInFrames + 40);
+  ASSERT_EQ(sd.displace, 0);
+  sd.gift_closed();
+  EXPECT_EQ(sd.award_return, 1);
+  EXPECT_EQ(sd.start_displace, 0);
+  EXPECT_EQ(sd.displace, 1000);
+  EXPECT_EQ(sd.buttons_displace, 250);
+  EXPECT_EQ(sd.banner_displace, 4);
+  room.run(1);
+  EXPECT_EQ(sd.start_displace, 0);
+  room.run(1);  // 2 frames on the slide starts again
+  EXPECT_EQ(sd.start_displace, 1);
+  EXPECT_EQ(sd.displace, 975);
+}
+
+TEST(GameOverScreen, CatBoxClosedDropsItsBannerOnlyBelowAPrice) {
+  for (double left : {99.0, 100.0}) {
+    PlayRoom room;
+    score_display& sd = room.game_over(0, 150);
+    ASSERT_EQ(sd.draw_winprize_banner, 1);
+    sd.cat_box_closed(left);
+    EXPECT_EQ(sd.unlockcat_return, left < 100 ? 1 : 0) << left;
+    EXPECT_EQ(sd.draw_winprize_banner, left < 100 ? 0 : 1) << left;
+  }
+}
+
+TEST(GameOverScreen, RewardedVideoOutcomes) {
+  enum Outcome { paid, unpaid, failed };
+  struct Case {
+    const char* what;
+    Outcome outcome;
+    int frames_after;  // run before checking
+    int rewardad_return;
+  };
+  const Case cases[] = {
+      {"paid: the banner says so", paid, 0, 1},
+      {"ended unpaid: offered again", unpaid, 0, 0},
+      {"failed to show: the wait ends on the next frame", failed, 1, 0},
+  };
+  for (const Case& c : cases) {
+    PlayRoom room;
+    score_display& sd = room.game_over(3);
+    only_banner(sd, Banner::rewardad, 0);
+    sd.banner_ydisplace = -10;
+    room.run(kSlideInFrames + 40);
+    const Sprite& b = room.w().sprites.get("spr_videoad");
+    const HitRect area = banner_button_area(room.w().view, b.w, b.h, 0, -10, 0);
+    room.tap((area.l + area.r) / 2, (area.t + area.b) / 2);
+    ASSERT_EQ(sd.rewardad_wait, 1) << c.what;
+    sd.rewarded_video_showing();
+    if (c.outcome == paid) sd.rewarded_video_paid();
+    if (c.outcome == unpaid) sd.rewarded_video_unpaid();
+    if (c.outcome == failed) sd.rewarded_video_failed();
+    room.run(c.frames_after);
+    EXPECT_EQ(sd.rewardad_wait, 0) << c.what;
+    EXPECT_EQ(sd.rewardad_wait_return, 0) << c.what;
+    EXPECT_EQ(sd.rewardad_return, c.rewardad_return) << c.what;
+    EXPECT_EQ(room.w().audio.master(), 1) << c.what << ": the sound is back";
   }
 }
 
@@ -378,7 +435,7 @@ TEST(GameOverScreen, DrawsOnlyPicturesThatExist) {
     room.w().log.take();  // the course's own pictures have been looked up by now
 
     score_display& sd = room.game_over(1);  // a new best
-    sd.draw_award_banner = sd.draw_rewardad_banner = sd.draw_winprize_banner = sd.draw_adsoff_banner = 1;
+    for (Banner b : {Banner::award, Banner::rewardad, Banner::winprize, Banner::adsoff}) sd.banners[size_t(b)].draw = 1;
     room.run(kSlideInFrames + 20);
     room.tap(kShareX, kShareY);  // the logos of the run picture (the first cat is a Furlow cat)
     sd.rewardad_wait = 1;        // the loading icon

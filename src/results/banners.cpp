@@ -19,6 +19,9 @@ constexpr std::array<double, 3> kBlockShift = {-10, 35, 85};
 constexpr double kNewBestDrop = 20;
 constexpr double kAdsOffShift = -10;
 
+constexpr double kSlideStep = 25;     // banner texts and buttons, and the strip, per frame
+constexpr double kBandOpenStep = 2;
+
 constexpr int kMinutesPerHour = 60;
 // Hours are a fraction of seconds: 70 minutes would otherwise come out as 10.000000000000002
 // minutes past the hour and be taken up to 11.
@@ -66,6 +69,32 @@ BannerLayout place_banners(const BannerSet& chosen, bool new_best, bool ads_off,
   }
   out.banner_ydisplace = kBlockShift[next_slot - 1] - (new_best ? kNewBestDrop : 0);
   return out;
+}
+
+void apply_layout(BannerStates& banners, const BannerLayout& layout) {
+  for (size_t b = 0; b < banners.size(); ++b) {
+    const int on = layout.chosen[b] ? 1 : 0;
+    banners[b].chosen = on;
+    banners[b].draw = on;
+    banners[b].y = layout.y[b];
+  }
+}
+
+void coins_to_go_becomes_cat_box(BannerStates& banners) {
+  BannerState& ctogo = banners[size_t(Banner::ctogo)];
+  BannerState& box = banners[size_t(Banner::winprize)];
+  ctogo.draw = 0;
+  ctogo.chosen = 0;
+  box.chosen = 1;
+  box.draw = 1;
+  box.y = ctogo.y;
+}
+
+void BannerSlide::step() {
+  if (start_displace != 1) return;
+  if (buttons_displace > 0) buttons_displace = std::max(0.0, buttons_displace - kSlideStep);
+  displace = std::max(0.0, displace - kSlideStep);
+  if (banner_displace < kBandOpen) banner_displace = std::min(kBandOpen, banner_displace + kBandOpenStep);
 }
 
 GiftCountdown gift_countdown(DateTime gift_time, DateTime now) {

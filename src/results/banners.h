@@ -1,6 +1,7 @@
 // The game-over screen's offer banners: which are chosen when a run ends, the slot each one
-// takes, and how far the whole block is shifted. Pure rules; the screen keeps the results in
-// its own named fields.
+// takes, how far the whole block is shifted, the state of each banner while the screen
+// stands, and the slide-in that brings the banners and the strip in. Pure rules and plain
+// state; the screen draws them and takes the touch.
 #pragma once
 #include <array>
 #include <functional>
@@ -42,6 +43,35 @@ struct BannerLayout {
 // of offers 20 lower to make room for the new-best animation.
 BannerLayout place_banners(const BannerSet& chosen, bool new_best, bool ads_off,
                            const ChanceFn& chance);
+
+// One banner while the screen stands.
+struct BannerState {
+  int chosen = 0;  // offered
+  double y = 0;    // its slot's offset (0, 95, 190)
+  int draw = 0;    // drawn and can be hit
+  int index = 0;   // its button's look: 0 up, 2 held
+};
+using BannerStates = std::array<BannerState, kBannerCount>;
+
+// The screen's banners as a layout places them.
+void apply_layout(BannerStates& banners, const BannerLayout& layout);
+// Coins arrived while coins to go was shown: it becomes an open-cat-box banner in its slot.
+void coins_to_go_becomes_cat_box(BannerStates& banners);
+
+// The slide-in: 30 frames after the screen opens, banner texts and buttons slide in from
+// the right, the strip rises from below and the bands open; input is taken from then on.
+struct BannerSlide {
+  int start_displace = 0;    // 1 once the slide runs and input is taken
+  double displace = 1000;    // sideways offset of banner texts and buttons
+  double buttons_displace = 250;  // downward offset of the strip
+  double banner_displace = 4;     // half height of each band
+  // One frame of the slide, once started.
+  void step();
+  // Back to the start, waiting again (the free gift plays the slide-in again).
+  void restart() { *this = BannerSlide{}; }
+};
+inline constexpr double kBandOpen = 40;       // half height of an open band
+inline constexpr double kContentFullAt = 30;  // band half height from which contents are at full
 
 // The gift countdown as the banner shows it, fixed when first computed.
 struct GiftCountdown {

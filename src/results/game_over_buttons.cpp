@@ -1,5 +1,6 @@
 #include "results/game_over_buttons.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -29,17 +30,23 @@ constexpr auto kStripCells = std::to_array<StripCell>({
     {-kInf, kColumnSplit, -kInf, kRowSplit, strip_catselect},
     {kColumnSplit, kPlaySplit, -kInf, kRowSplit, strip_share},
 });
-static_assert(kStripCells.size() == 5, "one cell per strip button");
+static_assert(kStripCells.size() == kStripButtonCount, "one cell per strip button");
 
 }  // namespace
 
-StripButton strip_button_at(const View& v, double x, double y) {
+HitRect strip_button_area(const View& v, StripButton button) {
   const double cx = v.left() + v.w / 2.0;
   const double bottom = v.bottom();
-  if (!(y > bottom - kStripTop)) return strip_none;
-  const double rx = x - cx, ry = y - bottom;
   for (const StripCell& c : kStripCells) {
-    if (rx > c.x_lo && rx < c.x_hi && ry > c.y_lo && ry < c.y_hi) return c.button;
+    if (c.button != button) continue;
+    return {cx + c.x_lo, std::max(bottom - kStripTop, bottom + c.y_lo), cx + c.x_hi, bottom + c.y_hi};
+  }
+  return {};
+}
+
+StripButton strip_button_at(const View& v, double x, double y) {
+  for (const StripCell& c : kStripCells) {
+    if (strip_button_area(v, c.button).contains(x, y)) return c.button;
   }
   return strip_none;
 }

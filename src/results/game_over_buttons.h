@@ -10,6 +10,10 @@ namespace mc {
 enum StripButton { strip_none = 0, strip_play = 1, strip_catselect = 2, strip_share = 3,
                    strip_settings = 4, strip_leaderboards = 5 };
 
+inline constexpr int kStripButtonCount = 5;
+
+// The area of one strip button, in room pixels.
+HitRect strip_button_area(const View& v, StripButton button);
 // The strip button under a touch at room position (x, y), or strip_none.
 StripButton strip_button_at(const View& v, double x, double y);
 

@@ -8,8 +8,8 @@
 #include "cats/cat_lookup.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
-#include "results/achievements.h"
 #include "results/game_over_buttons.h"
+#include "results/run_booking.h"
 #include "run/mastercontrol.h"
 #include "services/share.h"
 #include "text/text.h"
@@ -18,8 +18,9 @@ namespace mc {
 
 namespace {
 
-// Drawn over the course and the HUD, under the overlays opened from here and the curtains.
-constexpr int kScoreDisplayDepth = -100;
+// Drawn over the course and the HUD, under the overlays opened from here and the curtains;
+// no tint and no back: the game-over screen is left by its strip.
+constexpr ScreenSpec kSpec{.depth = -100};
 
 // --- timing, in frames ---
 constexpr int kStartDelay = 30;     // before the slide-in and before input is taken
@@ -27,24 +28,18 @@ constexpr int kFirstBlink = 60;
 constexpr int kBlinkEvery = 20;
 constexpr int kRewardWait = 420;    // give up on a video that never reports showing
 constexpr double kShakeFrameStep = 1.0 / 4;
-constexpr double kLoadIconFrameStep = 1.0 / 8;
-
-// --- the slide-in ---
-constexpr double kSlideStep = 25;        // banner texts and buttons, and the strip
-constexpr double kBandOpenStep = 2;
-constexpr double kBandOpen = 40;         // half height of an open band
-constexpr double kContentFullAt = 30;    // band half height from which contents are at full
+constexpr int kGiftRestartDelay = 2;  // the slide-in after the free gift closed
+constexpr int kRewardFailedDelay = 1;
 
 // --- looks ---
 constexpr double kBandAlpha = 0.9;
 constexpr double kContentDimAlpha = 0.9;
 constexpr double kAdsOffInfoAlpha = 0.7;
-constexpr double kLoadIconAlpha = 0.7;
 constexpr double kStripShadeAlpha = 0.3;  // strip frame 6
 constexpr double kStripLightAlpha = 0.2;  // strip frame 7
 constexpr int kStripShadeFrame = 6;
 constexpr int kStripLightFrame = 7;
-constexpr int kButtonHeld = 2;            // banner button frame offset while held
+constexpr int kBannerButtonHeld = 2;      // banner button frames: 0 and 1 up, 2 and 3 held (blink)
 
 constexpr Color kBandGiftReady{46, 162, 191};
 constexpr Color kBandEarnCoins{255, 209, 71};
@@ -55,7 +50,6 @@ constexpr Color kBlack{0, 0, 0};
 constexpr std::string_view kSprStripIos = "spr_gameover_buttons_ios";
 constexpr std::string_view kSprStripOther = "spr_gameover_buttons";
 constexpr std::string_view kSprHighscoreShake = "spr_highscore_shake";
-constexpr std::string_view kSprLoadIcon = "spr_loadicon";
 
 constexpr int kHighscoreFrames = 7;  // highscore_index is drawn from 0 to this
 
@@ -121,94 +115,74 @@ Kind flying_coins() {
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
 
-// One row per banner: its fields on the screen, its button and offer text, its band.
+// The banner buttons: no overlays; the blink is added to the look when drawn.
+constexpr ButtonRow kGiftButton{.sprite = "spr_button_gift", .held = kBannerButtonHeld, .overlays = kNoOverlays};
+constexpr ButtonRow kVideoButton{.sprite = "spr_videoad", .held = kBannerButtonHeld, .overlays = kNoOverlays};
+constexpr ButtonRow kCatBoxButton{.sprite = "spr_button_winprize", .held = kBannerButtonHeld, .overlays = kNoOverlays};
+constexpr ButtonRow kAdsOffButton{.sprite = "spr_button_smallinfo", .held = kBannerButtonHeld, .overlays = kNoOverlays};
+
+// One row per banner: the names the dumps give its state, its button and offer text, its band.
 struct BannerRow {
   Banner kind;
   std::string_view chosen_name, y_name, draw_name;
-  int score_display::*chosen;
-  double score_display::*y;
-  int score_display::*draw;
-  int score_display::*index;  // null: no button
-  std::string_view button;    // sprite of its button
-  std::string_view offer;     // text beside the button
+  const ButtonRow* button;  // null: no button
+  std::string_view offer;   // text beside the button
   Color band;
 };
-const auto kBannerRows = std::to_array<BannerRow>({
-    {Banner::award, "award_banner", "award_banner_y", "draw_award_banner",
-     &score_display::award_banner, &score_display::award_banner_y, &score_display::draw_award_banner,
-     &score_display::award_index, "spr_button_gift", "FREE GIFT", kBandGiftReady},
-    {Banner::rewardad, "rewardad_banner", "rewardad_banner_y", "draw_rewardad_banner",
-     &score_display::rewardad_banner, &score_display::rewardad_banner_y,
-     &score_display::draw_rewardad_banner, &score_display::rewardad_index, "spr_videoad",
-     "EARN COINS", kBandEarnCoins},
-    {Banner::winprize, "winprize_banner", "winprize_banner_y", "draw_winprize_banner",
-     &score_display::winprize_banner, &score_display::winprize_banner_y,
-     &score_display::draw_winprize_banner, &score_display::winprize_index, "spr_button_winprize",
+constexpr auto kBannerRows = std::to_array<BannerRow>({
+    {Banner::award, "award_banner", "award_banner_y", "draw_award_banner", &kGiftButton, "FREE GIFT", kBandGiftReady},
+    {Banner::rewardad, "rewardad_banner", "rewardad_banner_y", "draw_rewardad_banner", &kVideoButton, "EARN COINS",
+     kBandEarnCoins},
+    {Banner::winprize, "winprize_banner", "winprize_banner_y", "draw_winprize_banner", &kCatBoxButton,
      "OPEN CAT BOX", kBandCatBox},
-    {Banner::ctogo, "ctogo_banner", "ctogo_banner_y", "draw_ctogo_banner",
-     &score_display::ctogo_banner, &score_display::ctogo_banner_y, &score_display::draw_ctogo_banner,
-     nullptr, "", "", kBandRed},
-    {Banner::timetogo, "timetogo_banner", "timetogo_banner_y", "draw_timetogo_banner",
-     &score_display::timetogo_banner, &score_display::timetogo_banner_y,
-     &score_display::draw_timetogo_banner, nullptr, "", "", kBandRed},
-    {Banner::adsoff, "adsoff_banner", "adsoff_banner_y", "draw_adsoff_banner",
-     &score_display::adsoff_banner, &score_display::adsoff_banner_y,
-     &score_display::draw_adsoff_banner, &score_display::adsoff_index, "spr_button_smallinfo",
-     "TURN OFF ADS", kBandRed},
+    {Banner::ctogo, "ctogo_banner", "ctogo_banner_y", "draw_ctogo_banner", nullptr, "", kBandRed},
+    {Banner::timetogo, "timetogo_banner", "timetogo_banner_y", "draw_timetogo_banner", nullptr, "", kBandRed},
+    {Banner::adsoff, "adsoff_banner", "adsoff_banner_y", "draw_adsoff_banner", &kAdsOffButton, "TURN OFF ADS",
+     kBandRed},
 });
 static_assert(kBannerRows.size() == kBannerCount, "one row per banner");
+// The dumps list the button looks of the banners that have one under these names.
+constexpr auto kBannerIndexNames = std::to_array<std::string_view>(
+    {"award_index", "rewardad_index", "winprize_index", "", "", "adsoff_index"});
+static_assert(kBannerIndexNames.size() == kBannerCount, "one name per banner");
 
-const BannerRow& row(Banner b) { return kBannerRows[size_t(b)]; }
+// The strip: five cells of one picture (`buttons_spr`), sharing its look: frame 0 up,
+// frame N while button N is held. The screen draws the picture itself.
+constexpr ButtonRow strip_cell(StripButton b) {
+  ButtonRow r;
+  r.held = b;
+  return r;
+}
+constexpr auto kStripButtons = std::to_array<ButtonRow>({
+    strip_cell(strip_play),
+    strip_cell(strip_catselect),
+    strip_cell(strip_share),
+    strip_cell(strip_settings),
+    strip_cell(strip_leaderboards),
+});
+static_assert(kStripButtons.size() == kStripButtonCount, "one row per strip button");
 
 }  // namespace
 
-// --- creation: booking the run ---
+// --- creation ---
+
+score_display::score_display() : Screen(kSpec) {}
 
 void score_display::on_create() {
   World& w = world();
-  depth = kScoreDisplayDepth;
   w.create<scoredisplayexists>(0, 0);
   buttons_spr = std::string(w.services.on_ios ? kSprStripIos : kSprStripOther);
   highscore_index = w.random.irandom(kHighscoreFrames);
 
-  book_run();
+  const RunBooking booked = book_run(w, game(), globals().climb_count, coin_counter());
+  high_score = booked.high_score;
+  high_scoreTRUE = booked.new_best;
+  ctogo_no = booked.coins_to_go;
 
   set_timer(kStartTimer, kStartDelay);
   set_timer(kLightTimer, kFirstBlink);
   choose_and_place_banners();
   mouse_start = w.input.touch_held() ? 1 : 0;
-}
-
-// Best score, totals, game services, coin balance, in that order: achMap is saved after the
-// totals and again after posting, dataMap once the balance is in.
-void score_display::book_run() {
-  World& w = world();
-  Game& g = game();
-  const double score = globals().climb_count;
-
-  const double best = dataMap().number("high_score");
-  if (score > best) {  // a tie is no new best
-    dataMap().set("high_score", score);
-    high_score = score;
-    high_scoreTRUE = 1;
-  } else {
-    high_score = best;
-    high_scoreTRUE = 0;
-  }
-
-  ValueMap& ach = g.save.achMap;
-  ach.set("ach_totalclimbs", ach.number("ach_totalclimbs") + score);
-  ach.set("ach_totalfalls", ach.number("ach_totalfalls") + 1);
-  g.save.save_achMap();
-
-  if (GameServices* gs = w.services.game_services; gs && gs->available()) {
-    post_run_results(*gs, w.services.on_ios, g.settings.android_game_services, ach, score);
-    g.save.save_achMap();
-  }
-
-  dataMap().set("cat_coins", coin_counter());
-  g.save.save_dataMap();
-  ctogo_no = kCatBoxPrice - dataMap().number("cat_coins");
 }
 
 void score_display::choose_and_place_banners() {
@@ -222,18 +196,48 @@ void score_display::choose_and_place_banners() {
   const BannerSet chosen = choose_banners(in, chance);
   const BannerLayout layout = place_banners(chosen, high_scoreTRUE == 1,
                                             dataMap().number("ads_off") != 0, chance);
-  for (const BannerRow& r : kBannerRows) {
-    const bool on = layout.chosen[size_t(r.kind)];
-    this->*r.chosen = on ? 1 : 0;
-    this->*r.draw = on ? 1 : 0;
-    this->*r.y = layout.y[size_t(r.kind)];
-  }
+  apply_layout(banners, layout);
   banner_ydisplace = layout.banner_ydisplace;
 }
 
 double score_display::coin_counter() const {
   if (const mastercontrol* run = world().find_first<mastercontrol>()) return run->coins_value;
   return dataMap().number("cat_coins");
+}
+
+// --- what other families tell the screen ---
+
+void score_display::gift_closed() {
+  award_return = 1;
+  slide.restart();
+  set_timer(kStartTimer, kGiftRestartDelay);
+}
+
+void score_display::cat_box_closed(double saved_coins) {
+  if (saved_coins >= kCatBoxPrice) return;  // enough for another box: the banner stays
+  unlockcat_return = 1;
+  banners[size_t(Banner::winprize)].draw = 0;
+}
+
+void score_display::rewarded_video_showing() { rewardad_wait_return = 1; }
+
+void score_display::rewarded_video_failed() {
+  rewardad_wait_return = 0;
+  set_timer(kRewardWaitTimer, kRewardFailedDelay);
+}
+
+void score_display::rewarded_video_paid() {
+  rewardad_return = 1;
+  end_reward_wait();
+}
+
+void score_display::rewarded_video_unpaid() { end_reward_wait(); }
+
+// The wait is over: the screen answers again and the sound comes back as the setting asks.
+void score_display::end_reward_wait() {
+  rewardad_wait = 0;
+  rewardad_wait_return = 0;
+  if (dataMap().number("sound") == 1) world().audio.set_master(1);
 }
 
 // --- events ---
@@ -247,7 +251,7 @@ void score_display::on_async(const AsyncEvent& e) {
 void score_display::on_timer(int n) {
   switch (n) {
     case kStartTimer:
-      start_displace = 1;
+      slide.start_displace = 1;
       break;
     case kLightTimer:
       banner_light = 1 - banner_light;
@@ -255,24 +259,21 @@ void score_display::on_timer(int n) {
       break;
     case kRewardWaitTimer:
       // The video never said it was showing: stop waiting and bring the sound back.
-      if (rewardad_wait_return == 0) {
-        rewardad_wait = 0;
-        if (dataMap().number("sound") == 1) world().audio.set_master(1);
-      }
+      if (rewardad_wait_return == 0) end_reward_wait();
       break;
     default:
       break;
   }
 }
 
-void score_display::on_step() {
-  World& w = world();
-  shake_frame_ += kShakeFrameStep;
-  loadicon_frame_ += kLoadIconFrameStep;
+void score_display::every_step() { shake_frame_ += kShakeFrameStep; }
 
-  if (rewardad_wait == 1) return;  // the video is showing: the screen stands still
-  slide_in();
+// Not while a video is showing: the screen stands still.
+void score_display::screen_step() {
+  World& w = world();
+  slide.step();
   if (!exists_kind(w, gift_overlay())) handle_touch();
+  // An overlay that did not open over this screen still puts it aside.
   if (exists_kind(w, cat_box_overlay()) || exists_kind(w, cat_select_overlay())) {
     w.set_active(*this, false);
   }
@@ -287,13 +288,6 @@ void score_display::on_end_step() {
 // The screen goes with the play room; nothing of the finished run plays on into the next.
 void score_display::on_room_end() { world().audio.stop_all(); }
 
-void score_display::slide_in() {
-  if (start_displace != 1) return;
-  if (buttons_displace > 0) buttons_displace = std::max(0.0, buttons_displace - kSlideStep);
-  displace = std::max(0.0, displace - kSlideStep);
-  if (banner_displace < kBandOpen) banner_displace = std::min(kBandOpen, banner_displace + kBandOpenStep);
-}
-
 void score_display::handle_touch() {
   World& w = world();
   const Input& in = w.input;
@@ -301,13 +295,10 @@ void score_display::handle_touch() {
   const double tx = w.touch_x(), ty = w.touch_y();
 
   if (in.touch_held() && start_displace == 1 && !coins_flying) {
-    for (const BannerRow& r : kBannerRows) {
-      if (!r.index || this->*r.draw != 1) continue;
-      const Sprite& b = w.sprites.get(r.button);
-      const HitRect area = banner_button_area(w.view, b.w, b.h, this->*r.y, banner_ydisplace, displace);
-      this->*r.index = area.contains(tx, ty) ? kButtonHeld : 0;
+    for (size_t i = 0; i < kBannerRows.size(); ++i) {
+      if (kBannerRows[i].button && banners[i].draw == 1) banner_button(i).track(tx, ty);
     }
-    button_index = strip_button_at(w.view, tx, ty);
+    for (const ButtonRow& row : kStripButtons) strip_button(row).track(tx, ty);
   }
 
   if (!in.touch_released() || w.exists<goto_room>()) return;
@@ -317,11 +308,33 @@ void score_display::handle_touch() {
   } else if (start_displace == 1 && !coins_flying) {
     act_on_release(tx, ty);
   }
-  button_index = 0;
-  // The finger is gone, so no banner button stays held.
-  for (const BannerRow& r : kBannerRows) {
-    if (r.index) this->*r.index = 0;
+  // The finger is gone, so no button stays held.
+  for (const ButtonRow& row : kStripButtons) strip_button(row).let_go();
+  for (size_t i = 0; i < kBannerRows.size(); ++i) {
+    if (kBannerRows[i].button) banner_button(i).let_go();
   }
+}
+
+// A banner's button as it stands this frame: drawn where the slide and its slot put it, its
+// area the banner rule's.
+Button score_display::banner_button(size_t i) {
+  World& w = world();
+  const View& v = w.view;
+  const ButtonRow& row = *kBannerRows[i].button;
+  const Sprite& s = w.sprites.get(row.sprite);
+  const double shift = banners[i].y - banner_ydisplace;
+  Button b(row, banners[i].index);
+  // Lifted by half its native height, not its drawn one, so it hangs below the line.
+  b.place(v.right() - kArtScale * s.w - kBannerButtonRightGap - displace,
+          v.top() + v.h / 2.0 - s.h / 2.0 - kBannerButtonLift + shift, s);
+  b.set_area(banner_button_area(v, s.w, s.h, banners[i].y, banner_ydisplace, displace));
+  return b;
+}
+
+Button score_display::strip_button(const ButtonRow& row) {
+  Button b(row, button_index);
+  b.set_area(strip_button_area(world().view, StripButton(row.held)));
+  return b;
 }
 
 bool score_display::offers_button(Banner b) const {
@@ -337,15 +350,14 @@ bool score_display::offers_button(Banner b) const {
 }
 
 void score_display::act_on_release(double x, double y) {
-  World& w = world();
-  for (const BannerRow& r : kBannerRows) {
-    if (!r.index || this->*r.draw != 1 || !offers_button(r.kind)) continue;
-    const Sprite& b = w.sprites.get(r.button);
-    if (banner_button_area(w.view, b.w, b.h, this->*r.y, banner_ydisplace, displace).contains(x, y)) {
-      press_banner(r.kind);
-    }
+  for (size_t i = 0; i < kBannerRows.size(); ++i) {
+    const BannerRow& r = kBannerRows[i];
+    if (!r.button || banners[i].draw != 1 || !offers_button(r.kind)) continue;
+    if (banner_button(i).releases_at(x, y)) press_banner(r.kind);
   }
-  press_strip(strip_button_at(w.view, x, y));
+  for (const ButtonRow& row : kStripButtons) {
+    if (strip_button(row).releases_at(x, y)) press_strip(row.held);
+  }
 }
 
 void score_display::press_banner(Banner b) {
@@ -377,9 +389,9 @@ void score_display::press_strip(int button) {
     case strip_share:
       share_run_picture();
       break;
-    // Cat select, settings and leaderboards switch this screen off and open their overlay;
-    // until those overlays are in the game the buttons do nothing (switching off with no
-    // overlay to switch the screen back on would strand the player).
+    // Cat select, settings and leaderboards open their screen over this one; until those
+    // screens are in the game the buttons do nothing (switching off with no screen to
+    // switch this one back on would strand the player).
     case strip_catselect:
     case strip_settings:
     case strip_leaderboards:
@@ -408,7 +420,7 @@ bool score_display::shown() const {
 }
 
 bool score_display::content_drawn(Banner b) const {
-  if (start_displace != 1 || this->*row(b).draw != 1) return false;
+  if (start_displace != 1 || banners[size_t(b)].draw != 1) return false;
   return b != Banner::award || banner_displace >= kContentFullAt;
 }
 
@@ -416,13 +428,7 @@ bool score_display::content_drawn(Banner b) const {
 // coins to go into an open-cat-box offer, a gift that is ready again brings its button back,
 // and the countdown is fixed the first time a banner shows it.
 void score_display::settle_banners() {
-  if (content_drawn(Banner::ctogo) && coin_counter() >= kCatBoxPrice) {
-    draw_ctogo_banner = 0;
-    ctogo_banner = 0;
-    winprize_banner = 1;
-    draw_winprize_banner = 1;
-    winprize_banner_y = ctogo_banner_y;
-  }
+  if (content_drawn(Banner::ctogo) && coin_counter() >= kCatBoxPrice) coins_to_go_becomes_cat_box(banners);
   if (content_drawn(Banner::award) && award_return == 1) {
     if (dataMap().number("gift_time") < world().clock.now()) award_return = 0;
     else ensure_countdown();
@@ -441,8 +447,8 @@ void score_display::ensure_countdown() {
 
 // --- drawing ---
 
-void score_display::on_draw(Draw& d) {
-  if (!shown()) return;
+// The loading icon over all of this while a video is showing comes from the screen base.
+void score_display::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
   const double cx = v.left() + v.w / 2.0;
@@ -471,22 +477,14 @@ void score_display::on_draw(Draw& d) {
   const std::string coins = whole(coin_counter());
   text_coins(d, v.right() - kCoinRightInset - kCoinDigitAdvance * double(coins.size()),
              v.top() + kCoinTopInset, "*" + coins + "$", w.sprites.get(kSprFontCoins));
-
-  if (rewardad_wait == 1) {
-    const Sprite& icon = w.sprites.get(kSprLoadIcon);
-    d.alpha = kLoadIconAlpha;
-    d.sprite_stretched(icon, std::floor(loadicon_frame_), cx - kArtScale * icon.w / 2,
-                       v.top() + v.h / 2.0 - kArtScale * icon.h / 2, kArtScale * icon.w,
-                       kArtScale * icon.h);
-    d.alpha = 1;
-  }
 }
 
 void score_display::draw_bands(Draw& d) {
   const View& v = world().view;
   const double cy = v.top() + v.h / 2.0;
-  for (const BannerRow& r : kBannerRows) {
-    if (this->*r.draw != 1) continue;
+  for (size_t i = 0; i < kBannerRows.size(); ++i) {
+    const BannerRow& r = kBannerRows[i];
+    if (banners[i].draw != 1) continue;
     if (r.kind == Banner::winprize && unlockcat_return == 1) continue;
     if (r.kind == Banner::adsoff && adsoff_button == 1) {
       d.alpha = kAdsOffInfoAlpha;
@@ -494,7 +492,7 @@ void score_display::draw_bands(Draw& d) {
       continue;
     }
     const Color c = r.kind == Banner::award && award_return == 1 ? kBandRed : r.band;
-    const double centre = cy + this->*r.y - banner_ydisplace;
+    const double centre = cy + banners[i].y - banner_ydisplace;
     d.alpha = kBandAlpha;
     d.rect(v.left(), centre - banner_displace, v.w, 2 * banner_displace, c);
   }
@@ -508,9 +506,10 @@ void score_display::draw_banner_contents(Draw& d) {
   const Sprite& font = w.sprites.get(kSprFontBanner);
   auto length = [](std::string_view s) { return double(s.size()); };
 
-  for (const BannerRow& r : kBannerRows) {
+  for (size_t i = 0; i < kBannerRows.size(); ++i) {
+    const BannerRow& r = kBannerRows[i];
     if (!content_drawn(r.kind)) continue;
-    const double shift = this->*r.y - banner_ydisplace;
+    const double shift = banners[i].y - banner_ydisplace;
     const double text_y = std::floor(cy - kBannerTextRaiseY + shift);
     d.alpha = r.kind == Banner::award || banner_displace >= kContentFullAt ? 1 : kContentDimAlpha;
 
@@ -522,15 +521,10 @@ void score_display::draw_banner_contents(Draw& d) {
       }
       continue;
     }
-    if (offers_button(r.kind) && r.index) {
+    if (offers_button(r.kind) && r.button) {
       text_all(d, v.left() + v.w * kOfferTextColumn - kBannerLetterW * length(r.offer) - displace,
                text_y, r.offer, font);
-      // Lifted by half its native height, not its drawn one, so it hangs below the line.
-      const Sprite& b = w.sprites.get(r.button);
-      d.sprite_stretched(b, this->*r.index + banner_light,
-                         v.right() - kArtScale * b.w - kBannerButtonRightGap - displace,
-                         cy - b.h / 2.0 - kBannerButtonLift + shift, kArtScale * b.w,
-                         kArtScale * b.h);
+      banner_button(i).draw(d, w.sprites.get(r.button->sprite), banner_light);
       continue;
     }
     switch (r.kind) {
@@ -580,9 +574,9 @@ void score_display::describe(FieldWriter& out) const {
   out.field("highscore_index", highscore_index);
   out.field("high_score", high_score);
   out.field("high_scoreTRUE", high_scoreTRUE);
-  for (const BannerRow& r : kBannerRows) out.field(r.chosen_name, this->*r.chosen);
-  for (const BannerRow& r : kBannerRows) out.field(r.y_name, this->*r.y);
-  for (const BannerRow& r : kBannerRows) out.field(r.draw_name, this->*r.draw);
+  for (size_t i = 0; i < kBannerRows.size(); ++i) out.field(kBannerRows[i].chosen_name, banners[i].chosen);
+  for (size_t i = 0; i < kBannerRows.size(); ++i) out.field(kBannerRows[i].y_name, banners[i].y);
+  for (size_t i = 0; i < kBannerRows.size(); ++i) out.field(kBannerRows[i].draw_name, banners[i].draw);
   out.field("banner_ydisplace", banner_ydisplace);
   out.field("start_displace", start_displace);
   out.field("displace", displace);
@@ -590,10 +584,9 @@ void score_display::describe(FieldWriter& out) const {
   out.field("banner_displace", banner_displace);
   out.field("banner_light", banner_light);
   out.field("button_index", button_index);
-  out.field("award_index", award_index);
-  out.field("rewardad_index", rewardad_index);
-  out.field("winprize_index", winprize_index);
-  out.field("adsoff_index", adsoff_index);
+  for (size_t i = 0; i < kBannerRows.size(); ++i) {
+    if (kBannerRows[i].button) out.field(kBannerIndexNames[i], banners[i].index);
+  }
   out.field("award_return", award_return);
   out.field("rewardad_wait", rewardad_wait);
   out.field("rewardad_wait_return", rewardad_wait_return);

@@ -72,8 +72,9 @@ class Button {
   const HitRect& area() const { return area_; }
   const ButtonRow& row() const { return *row_; }
 
-  // Draws the face in its look's frame at its place, then the row's overlays.
-  void draw(Draw& d, const Sprite& s) const;
+  // Draws the face in its look's frame (plus `frame_offset`, for a blinking face) at its
+  // place, then the row's overlays.
+  void draw(Draw& d, const Sprite& s, int frame_offset = 0) const;
 
  private:
   const ButtonRow* row_;
