@@ -50,16 +50,6 @@ constexpr std::array<int, kBoxDrawCount> kBoxDrawProducts = [] {
   return out;
 }();
 
-struct TintColor {
-  CatTint tint;
-  Color color;
-};
-constexpr TintColor kTintColors[] = {
-    {CatTint::blue, {115, 143, 254}},
-    {CatTint::gold, {242, 198, 118}},
-    {CatTint::pink, {244, 143, 177}},
-};
-
 constexpr std::string_view kOnes[] = {"",      "one",     "two",       "three",    "four",
                                       "five",  "six",     "seven",     "eight",    "nine",
                                       "ten",   "eleven",  "twelve",    "thirteen", "fourteen",
@@ -112,12 +102,6 @@ std::string portrait_sprite_name(int portrait) {
 }
 
 std::string caticon_sprite_name(int product) { return "spr_caticon_" + std::to_string(product); }
-
-Color cat_tint_color(CatTint tint) {
-  for (const TintColor& t : kTintColors)
-    if (t.tint == tint) return t.color;
-  return kTintColors[0].color;
-}
 
 bool valid_cat_name(std::string_view name) {
   return name.size() >= kCatNameMin && name.size() <= kCatNameMax &&

@@ -16,8 +16,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
-
 namespace mc {
 
 class DevLog;
@@ -25,6 +23,7 @@ class Random;
 class ValueMap;
 
 enum class CatGroup { main, furlow };
+// The select screen's backdrop while the cat is centred (the colours are the screen base's).
 enum class CatTint { blue, gold, pink };
 
 struct CatRow {
@@ -119,9 +118,6 @@ std::string cat_product_id(const CatRow& row);
 std::string cat_sprite_name(int sprite_number);
 std::string portrait_sprite_name(int portrait);
 std::string caticon_sprite_name(int product);
-
-// The backdrop colour of a tint.
-Color cat_tint_color(CatTint tint);
 
 // --- Display names -------------------------------------------------------------------------
 

@@ -179,20 +179,18 @@ void catselect_mastercontrol::every_step() {
 void catselect_mastercontrol::set_faces() {
   const bool displayed_owned = centred.displayed != 0 && centred.iap_active == 0;
   face = bottom_face(displayed_owned, carousel.multiply, iap_is_active == 1);
-  const int now_shared = displayed_owned ? 1 : 0;
-  if (now_shared != share) share_button_.set_enabled(now_shared == 1);
-  share = now_shared;
-  if (share == 0) share_button_.set_enabled(false);  // the first frame: disabled look too
+  share = displayed_owned ? 1 : 0;
+  // Only on a change: enabling resets the look, which the touch may be holding.
+  if (share_button_.enabled() != (share == 1)) share_button_.set_enabled(share == 1);
 }
 
 void catselect_mastercontrol::step_partner_credits() {
   World& w = world();
   credit_visible = carousel.multiply < cat_row(kFirstFurlowCatProduct).offset + kSlotHalfBand ? 1 : 0;
   if (credit_visible == 0) return;
-  const bool released = credits_button_.follow(w.input, w.touch_x(), w.touch_y());
   // The partner credits screen is not in the game yet: a tap only lets the button go back to
   // its normal look, and the screen stays as it is.
-  (void)released;
+  credits_button_.follow(w.input, w.touch_x(), w.touch_y());
 }
 
 bool catselect_mastercontrol::step_carousel_and_bottom_button() {
@@ -218,6 +216,7 @@ bool catselect_mastercontrol::step_carousel_and_bottom_button() {
 
 bool catselect_mastercontrol::press_bottom_button() {
   World& w = world();
+  if (centred.displayed == 0) return true;  // no cat shown yet: nothing to choose or buy
   if (centred.iap_active == 0) {
     choose_displayed_cat();
     return false;
@@ -280,13 +279,14 @@ void catselect_mastercontrol::screen_draw(Draw& d) {
   d.sprite_stretched(w.sprites.get(portrait_sprite_name(centred.large_sprite)), centred.large_index,
                      wx - kPortraitLeft, hy - kPortraitLift, kPortraitSize, kPortraitSize);
 
+  // The face, then the choose face's overlay frames on the same rectangle.
   bottom_button().draw(d, w.sprites.get(kFaceRows[size_t(face)].sprite));
   const Sprite& choose = w.sprites.get(kSprChooseFace);
-  const HitRect drawn{centre_x(v) - kArtScale * choose.w / 2, v.bottom() - (kArtScale * choose.h + kBottomGap), 0, 0};
+  const double fw = kArtScale * choose.w, fh = kArtScale * choose.h;
   const double alpha = d.alpha;
   for (const ButtonOverlay& o : kUsualOverlays) {
     d.alpha = alpha * o.alpha;
-    d.sprite_stretched(choose, o.frame, drawn.l, drawn.t, kArtScale * choose.w, kArtScale * choose.h);
+    d.sprite_stretched(choose, o.frame, centre_x(v) - fw / 2, v.bottom() - (fh + kBottomGap), fw, fh);
   }
   d.alpha = alpha;
 
