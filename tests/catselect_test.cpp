@@ -230,6 +230,26 @@ TEST(CatSelectStore, ABuyWaitsForTheStoreWithBackInert) {
   EXPECT_FALSE(timeout.screen->waiting());
 }
 
+TEST(CatSelectStore, TheLuckyFaceBuysNothingHereAndAnUnavailableStoreSaysSo) {
+  CatSelect lucky(51);  // the lucky cat, not owned
+  lucky.step();
+  EXPECT_EQ(lucky.screen->face, BottomFace::lucky);
+  lucky.take_log();
+  lucky.tap(kBottomX, kBottomY);
+  lucky.take_log();
+  EXPECT_FALSE(lucky.logged("store: buy"));
+  EXPECT_EQ(lucky.screen->terminate, 0);
+
+  CatSelect off(10, {}, [](App& app) { app.store.set_available(false); });
+  off.step();
+  EXPECT_EQ(off.screen->face, BottomFace::offline);
+  off.take_log();
+  off.tap(kBottomX, kBottomY);
+  off.take_log();
+  EXPECT_TRUE(off.logged("dialog: Store is not available"));
+  EXPECT_FALSE(off.logged("store: buy"));
+}
+
 TEST(CatSelectShare, AnOwnedCatsCardIsSavedAndShared) {
   CatSelect c(102);
   c.step();
