@@ -2,7 +2,9 @@
 // acts, and how a screen stands over another, goes back and waits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "run/mastercontrol.h"
 #include "test_support.h"
@@ -204,6 +206,43 @@ TEST(ScreenBase, InertWhileWaiting) {
   EXPECT_EQ(room.over->steps, 1);
   room.back_key();
   EXPECT_TRUE(room.below_on());
+}
+
+class tinted_screen : public Screen<tinted_screen> {
+ public:
+  static constexpr std::string_view kName = "tinted_screen";
+  explicit tinted_screen(Tint t) : Screen(ScreenSpec{.tint = t}) {}
+};
+
+TEST(ScreenBase, DrawsItsTintOverTheWholeView) {
+  struct Case {
+    Tint tint;
+    Color colour;  // what a white view turns into
+  };
+  auto over_white = [](Color c) {
+    auto mix = [](uint8_t v) { return uint8_t(std::lround(255 * (1 - kTintAlpha) + v * kTintAlpha)); };
+    return Color{mix(c.r), mix(c.g), mix(c.b)};
+  };
+  const Case cases[] = {
+      {Tint::none, {255, 255, 255}},
+      {Tint::blue, over_white({115, 143, 254})},
+      {Tint::gold, over_white({242, 198, 118})},
+      {Tint::pink, over_white({244, 143, 177})},
+  };
+  for (const Case& c : cases) {
+    World w;
+    tinted_screen* s = w.create<tinted_screen>(0, 0, c.tint);
+    Canvas canvas(w.view.w / 5, w.view.h / 5);
+    canvas.clear(255, 255, 255, 255);
+    Draw d(DrawTarget{&canvas, w.view.x, w.view.y, 1.0 / 5});
+    static_cast<Instance&>(*s).on_draw(d);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{canvas.w() - 1, canvas.h() - 1}}) {
+      const uint8_t* px = canvas.pixel(x, y);
+      EXPECT_NEAR(px[0], c.colour.r, 1) << int(c.tint);
+      EXPECT_NEAR(px[1], c.colour.g, 1) << int(c.tint);
+      EXPECT_NEAR(px[2], c.colour.b, 1) << int(c.tint);
+    }
+  }
 }
 
 }  // namespace

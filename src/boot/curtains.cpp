@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "save/save_defaults.h"
+
 namespace mc {
 
 namespace {
@@ -103,7 +105,7 @@ void goto_room::on_create() {
   depth = kCurtainDepth;
   offset = kRoomSlideFrom;
   rect_alpha = 0;
-  volume_ramp = dataMap().number("sound") == 1 ? 1 : 0;
+  volume_ramp = sound_volume(dataMap());
 }
 
 void goto_room::on_timer(int n) {

@@ -23,8 +23,10 @@ inline constexpr std::string_view kSprCoin = "spr_catcoin";
 inline constexpr std::string_view kSprCoinPop = "spr_catcoin_pop";
 inline constexpr std::string_view kSndCoin = "snd_coin";
 
-// A coin's touch band: exactly the band of a row whose height lies 70 pixels below it.
-inline constexpr DragBand kCoinBand{41, 181};
+// Coins stand this far above the height of their row (or of the piece that lays them), and
+// their touch band is exactly that row's band.
+inline constexpr double kCoinAboveRow = 70;
+inline constexpr DragBand kCoinBand{kRowBand.above - kCoinAboveRow, kRowBand.below + kCoinAboveRow};
 inline constexpr double kCoinRemoveBelow = 55;  // pixels below the room's bottom edge
 
 // The coin chance of most course pieces: a whole number drawn from 0 to `draw` (from 0 to 1

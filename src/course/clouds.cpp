@@ -32,8 +32,7 @@ constexpr double kCloudPieceOffset = 375;
 // The background cloud stands this far left of the generator's x.
 constexpr std::array<double, 4> kBackgroundCloudOffset = {50, 100, -150, -100};
 
-// --- the first kind's coin: 70 above the cloud, on the gap side ---
-constexpr double kCoinAbove = 70;
+// --- the first kind's coin: kCoinAboveRow above the cloud, on the gap side ---
 constexpr double kCoinFromX = 370;
 constexpr std::array<double, 9> kRightCloudCoinShift = {-20, -30, -40, -80, -100, -120, -140, -180, -160};
 constexpr std::array<double, 10> kLeftCloudCoinShift = {20, 30, 40, 60, 80, 100, 120, 160, 180, 140};
@@ -123,7 +122,7 @@ void cloud_ledge<T, Front, Kind>::maybe_lay_coin() {
   const bool right_cloud = x > w.view.left() + w.view.w / 2.0;
   const double coin_x = right_cloud ? x - kCoinFromX - w.random.choose(kRightCloudCoinShift)
                                     : x + kCoinFromX - w.random.choose(kLeftCloudCoinShift);
-  lay_coin(w, coin_x, this->y - kCoinAbove);
+  lay_coin(w, coin_x, this->y - kCoinAboveRow);
 }
 
 template <class T, class Front, size_t Kind>

@@ -25,8 +25,6 @@ constexpr double kBowTopAbove = 15;
 constexpr int kSpacerRows = 8;  // rows with nothing to stand on
 constexpr double kJumpSpeedPerRainbowRow = 0.0025;
 constexpr int kRainbowCoinDraw = 2;  // one row in three has a coin in its gap
-// Coins stand 70 above the height of their row, so that their touch band is the row's.
-constexpr double kCoinAboveRow = 70;
 
 }  // namespace
 

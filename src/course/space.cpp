@@ -32,8 +32,7 @@ constexpr std::array<double, 6> kSideSpacing = {215, 200, 175, 150, 125, 100};
 constexpr std::array<double, 5> kFastSideSpacing = {215, 200, 175, 150, 125};
 constexpr std::array<std::span<const double>, kSpaceSpeeds> kSideSpacingBySpeed = {
     kSideSpacing, kSideSpacing, kFastSideSpacing};
-// The coin, 70 above: x - e.
-constexpr double kSatelliteCoinAbove = 70;
+// The coin, kCoinAboveRow above, at x - e.
 constexpr std::array<double, 12> kSatelliteCoinShift = {20,  40,  60,  80,  100,  120,
                                                         -20, -40, -60, -80, -100, -110};
 // Drawn with its right edge at x and its top at y - 40.
@@ -126,7 +125,7 @@ void satellite<T, Speed, Side>::on_create() {
     w.template create<Side>(this->x + kSideSatelliteBase + d, this->y);
   }
   this->maybe_lay_coin(Speed, this->x - w.random.choose(kSatelliteCoinShift),
-                       this->y - kSatelliteCoinAbove);
+                       this->y - kCoinAboveRow);
 }
 
 template <class T, size_t Speed, class Side>

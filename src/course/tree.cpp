@@ -31,7 +31,6 @@ constexpr double kTreePictureShift = 50;
 constexpr double kTreeCoinChanceLimit = 20;
 constexpr double kTreeCoinChanceBelow = 1;
 constexpr double kTreeCoinFromX = 370;
-constexpr double kTreeCoinAbove = 70;
 constexpr std::array<double, 8> kTreeCoinShift = {10, 20, 30, 40, -10, -20, -30, -40};
 
 // --- the branches ---
@@ -163,10 +162,9 @@ double choose_self_x(Random& r, BranchKind k, double d) {
 
 // The highlight frame is laid over the bough at this opacity.
 constexpr double kHighlightAlpha = 0.3;
-// A branch lays a tree coin 70 above itself on one branch in five (one in two for the
+// A branch lays a tree coin kCoinAboveRow above itself on one branch in five (one in two for the
 // lucky cat).
 constexpr int kBranchCoinDraw = 4;
-constexpr double kBranchCoinAbove = 70;
 // A bough's surface while its picture has no box of its own: about where the cat lands.
 constexpr Box kBoughFallback{-60, -15, 60, 5};
 
@@ -203,7 +201,7 @@ void tree::maybe_lay_coin() {
   if (w.random.random_range(0, kTreeCoinChanceLimit) >= kTreeCoinChanceBelow) return;
   const bool right_of_middle = x > w.view.left() + w.view.w / 2.0;
   const double towards_middle = right_of_middle ? kTreeCoinFromX : -kTreeCoinFromX;
-  lay_coin(w, x - towards_middle - w.random.choose(kTreeCoinShift), y - kTreeCoinAbove);
+  lay_coin(w, x - towards_middle - w.random.choose(kTreeCoinShift), y - kCoinAboveRow);
 }
 
 void tree::on_step() {
@@ -259,7 +257,7 @@ void branch<T, Kind>::on_create() {
 template <class T, BranchKind Kind>
 void branch<T, Kind>::maybe_lay_coin() {
   World& w = this->world();
-  if (coin_chance(w, kBranchCoinDraw)) w.create<cat_coin_tree>(this->x, this->y - kBranchCoinAbove);
+  if (coin_chance(w, kBranchCoinDraw)) w.create<cat_coin_tree>(this->x, this->y - kCoinAboveRow);
 }
 
 template <class T, BranchKind Kind>

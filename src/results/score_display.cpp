@@ -11,6 +11,7 @@
 #include "results/game_over_buttons.h"
 #include "results/run_booking.h"
 #include "run/mastercontrol.h"
+#include "save/save_defaults.h"
 #include "services/share.h"
 #include "text/text.h"
 
@@ -195,7 +196,7 @@ void score_display::choose_and_place_banners() {
                       globals().reward_loaded == 1;
   const BannerSet chosen = choose_banners(in, chance);
   const BannerLayout layout = place_banners(chosen, high_scoreTRUE == 1,
-                                            dataMap().number("ads_off") != 0, chance);
+                                            dataMap().number(kKeyAdsOff, data_default(kKeyAdsOff)) != 0, chance);
   apply_layout(banners, layout);
   banner_ydisplace = layout.banner_ydisplace;
 }
@@ -237,7 +238,7 @@ void score_display::rewarded_video_unpaid() { end_reward_wait(); }
 void score_display::end_reward_wait() {
   rewardad_wait = 0;
   rewardad_wait_return = 0;
-  if (dataMap().number("sound") == 1) world().audio.set_master(1);
+  world().audio.set_master(sound_volume(dataMap()));
 }
 
 // --- events ---

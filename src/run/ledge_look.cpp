@@ -20,7 +20,6 @@ using Pictures = std::span<const std::string_view>;
 
 constexpr double kImageStep = 0.0625;
 
-constexpr double kCoinAbove = 70;
 constexpr double kCoinFromX = 370;
 
 // spr_ground's box at 5x from its origin: the grass from 15 above y.
@@ -111,7 +110,7 @@ void lay_ledge_coin(World& w, double x, double y, int draw, LedgeCoinShifts shif
   const bool right_ledge = x > w.view.left() + w.view.w / 2.0;
   const double coin_x = right_ledge ? x - kCoinFromX - w.random.choose(shifts.right)
                                     : x + kCoinFromX - w.random.choose(shifts.left);
-  lay_coin(w, coin_x, y - kCoinAbove);
+  lay_coin(w, coin_x, y - kCoinAboveRow);
 }
 
 }  // namespace mc

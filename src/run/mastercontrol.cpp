@@ -7,6 +7,7 @@
 #include "platform/draw.h"
 #include "results/score_display.h"
 #include "run/camera_bottom.h"
+#include "save/save_defaults.h"
 #include "text/text.h"
 
 namespace mc {
@@ -43,8 +44,6 @@ constexpr double kCoinTopInset = 20;
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
 
-// The master volume the "sound" setting asks for.
-double sound_volume(const ValueMap& data) { return data.number("sound") == 1 ? 1.0 : 0.0; }
 
 }  // namespace
 
@@ -69,7 +68,7 @@ void mastercontrol::on_create() {
   g.waterfall_index = 0;
   g.interstitial += 1;
 
-  const bool ads_on = dataMap().number("ads_off", 1) == 0;
+  const bool ads_on = dataMap().number(kKeyAdsOff, data_default(kKeyAdsOff)) == 0;
   if (ads_on && g.interstitial >= kInterstitialEvery && w.services.network &&
       w.services.network->online()) {
     g.interstitial = 0;

@@ -4,6 +4,9 @@
 
 namespace mc {
 
+// A save without the key (a damaged one) stays silent, as any absent key reads as no value.
+double sound_volume(const ValueMap& dataMap) { return dataMap.number(kKeySound) == 1 ? 1.0 : 0.0; }
+
 std::string product_key(int product) { return "vok.cat." + std::to_string(product); }
 
 void add_defaults(ValueMap& map, std::span<const KeyDefault> table, double now) {

@@ -25,6 +25,10 @@ struct KeyDefault {
 
 inline constexpr double kFirstCatSprite = 102;  // sprite of "vok.cat.51", owned from the start
 
+// Keys read in more than one place, named once.
+inline constexpr std::string_view kKeySound = "sound";
+inline constexpr std::string_view kKeyAdsOff = "ads_off";
+
 inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"character_select", kFirstCatSprite},  // sprite number of the cat played with
     {"high_score", 0},                      // best run score
@@ -38,10 +42,10 @@ inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"iap_price_5", 0},                     // price text of "vok.cat.57"
     {"iap_price_6", 0},                     // price text of "vok.cat.60"
     {"1000_coins", 0},                      // 1 once the lucky cat's 1000 coins were paid
-    {"sound", 1},                           // 1 = sound on
+    {kKeySound, 1},                         // 1 = sound on
     {"alerts", 1},                          // 1 = local notifications allowed
     {"unlockcat_count", 0},                 // cat-box openings without a new cat
-    {"ads_off", 0},                         // 1 = no interstitials
+    {kKeyAdsOff, 0},                        // 1 = no interstitials
     {"furlow_push", 0},                     // 1 once the Furlow-week notifications were scheduled
 }};
 
@@ -58,6 +62,19 @@ inline constexpr std::array<KeyDefault, 10> kAchMapDefaults = {{
     {"ach_200", 0},
     {"ach_250", 0},
 }};
+
+// The fresh-install default of a dataMap key: what a reader takes when the key is absent.
+constexpr double data_default(std::string_view key) {
+  for (const KeyDefault& d : kDataMapDefaults) {
+    if (d.key == key) return d.value;
+  }
+  return 0;  // absent map keys read as no value
+}
+static_assert(data_default(kKeyAdsOff) == 0 && data_default(kKeySound) == 1);
+
+// The master volume the "sound" setting asks for: full with sound on, silence otherwise.
+// Every place that sets the volume from the setting uses this.
+double sound_volume(const ValueMap& dataMap);
 
 // A dataMap without this key predates the Furlow cats.
 inline constexpr std::string_view kDataMapUpgradeMarker = "iap_price_3";
