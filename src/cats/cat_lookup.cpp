@@ -5,7 +5,7 @@
 namespace mc {
 
 double chosen_cat_sprite(const ValueMap& dataMap) {
-  return dataMap.number("character_select", kFallbackCatSprite);
+  return dataMap.number(kKeyCharacterSelect, kFallbackCatSprite);
 }
 
 }  // namespace mc

@@ -2,6 +2,8 @@
 // of a cat uses), for the run and the course. The numbers come from the roster table
 // (cats/catalogue.h), which also holds is_furlow_catselect.
 #pragma once
+#include <string_view>
+
 #include "cats/catalogue.h"
 
 namespace mc {
@@ -10,6 +12,9 @@ class ValueMap;
 
 // The cat played with when the save holds no choice: product 1, the first main cat.
 inline constexpr double kFallbackCatSprite = cat_row(kFirstProduct).sprite;
+
+// The dataMap key of the chosen cat's sprite number.
+inline constexpr std::string_view kKeyCharacterSelect = "character_select";
 
 // The sprite number of the chosen cat: "character_select" of dataMap, or
 // kFallbackCatSprite when the key is missing (or holds a text).

@@ -243,7 +243,7 @@ void catselect_mastercontrol::choose_displayed_cat() {
   // the player meant, so its sprite number is stored.
   int sprite = character_select_slot(carousel.multiply);
   if (sprite == 0) sprite = cat_row(centred.displayed).sprite;
-  dataMap().set("character_select", double(sprite));
+  dataMap().set(kKeyCharacterSelect, double(sprite));
   game().save.save_dataMap();
   world().create<goto_room>(0, 0);
   destroy();  // the game-over screen stays off: the run that follows is a new one
