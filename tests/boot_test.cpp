@@ -31,6 +31,7 @@ class RecordingStore : public StoreService {
   bool available() override { return activations > 0; }
   void buy(const std::string&) override {}
   void restore() override {}
+  std::string price(const std::string&) override { return ""; }
   std::vector<std::string> products;
   int activations = 0;
 };

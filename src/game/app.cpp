@@ -41,6 +41,7 @@ App::App(const AppConfig& config) : config_(config) {
 void App::begin() {
   world.sprites.load(config_.assets_dir, &world.log);
   world.audio.load_folder(config_.assets_dir + "/sounds", &world.log);
+  game->cat_names.load(config_.assets_dir + "/cats.txt", &world.log);
   register_rooms(world);
   world.apply_view_for_display();
   // The first room's boot loads the saves and starts the services; the logo room follows.

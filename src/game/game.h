@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cats/catalogue.h"
 #include "platform/fields.h"
 #include "platform/instance.h"
 #include "platform/world.h"
@@ -56,6 +57,7 @@ struct Game {
   SaveStore save;
   Globals g;
   GameSettings settings;
+  CatNames cat_names;  // read from the assets at start-up
 };
 
 // Base of the game's objects: an Object with access to the game's shared state.

@@ -6,6 +6,7 @@
 #include "boot/boot.h"
 #include "boot/curtains.h"
 #include "boot/tembric_boot.h"
+#include "cats/catselect.h"
 #include "course/cat_coin.h"
 #include "course/clouds.h"
 #include "course/rainbow.h"
@@ -31,7 +32,6 @@ namespace {
 // replaces its row below with `{T::kName, &T::kName, true}`.
 constexpr std::string_view kGiftName = "gift";                          // the free gift overlay
 constexpr std::string_view kCatBoxName = "unlockcat";                    // the cat box overlay
-constexpr std::string_view kCatSelectName = "catselect_mastercontrol";  // the cat select screen
 constexpr std::string_view kFlyingCoinsName = "catcoin_bigsmall";        // coins flying to the counter
 
 constexpr auto kKinds = std::to_array<KindRow>({
@@ -42,6 +42,8 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {goto_room::kName, &goto_room::kName, true},
     // boot/tembric_boot.h
     {tembric_boot::kName, &tembric_boot::kName, true},
+    // cats/catselect.h
+    {catselect_mastercontrol::kName, &catselect_mastercontrol::kName, true},
     // course/cat_coin.h
     {cat_coin::kName, &cat_coin::kName, true},
     {cat_coin_tree::kName, &cat_coin_tree::kName, true},
@@ -109,7 +111,6 @@ constexpr auto kKinds = std::to_array<KindRow>({
     // not built yet
     {kGiftName, &kGiftName, false},
     {kCatBoxName, &kCatBoxName, false},
-    {kCatSelectName, &kCatSelectName, false},
     {kFlyingCoinsName, &kFlyingCoinsName, false},
 });
 

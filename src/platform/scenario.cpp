@@ -60,6 +60,7 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
   static constexpr Switch kSwitches[] = {
       {"online", ScenarioCommand::online},
       {"game_services", ScenarioCommand::game_services},
+      {"store_available", ScenarioCommand::store_available},
   };
   for (const Switch& s : kSwitches) {
     if (name != s.name) continue;
@@ -82,6 +83,14 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
       if (to_double(value, number)) c.async.data.set(key, number);
       else c.async.data.set(key, value);
     }
+    return "";
+  }
+  if (name == "store_price") {
+    // store_price PRODUCT TEXT...: the words after the product, joined by blanks.
+    if (w.size() < 3) return "store_price takes a product and a price text";
+    c.type = ScenarioCommand::store_price;
+    c.product = w[1];
+    for (size_t i = 2; i < w.size(); ++i) c.price += (i > 2 ? " " : "") + w[i];
     return "";
   }
   if (name == "clock_advance") {

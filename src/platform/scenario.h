@@ -11,11 +11,13 @@
 namespace mc {
 
 struct ScenarioCommand {
-  enum Type { input, online, game_services, clock_advance, async_event };
+  enum Type { input, online, game_services, store_available, store_price, clock_advance, async_event };
   long long frame = 0;
   Type type = input;
   InputEvent event;     // input
-  bool on = true;       // online, game_services
+  bool on = true;       // online, game_services, store_available
+  std::string product;  // store_price: the product id ...
+  std::string price;    // ... and its price text
   double seconds = 0;   // clock_advance
   AsyncEvent async;     // async_event: a service answer, delivered at the start of the frame
   int line = 0;

@@ -63,6 +63,9 @@ class StoreService {
   virtual bool available() = 0;
   virtual void buy(const std::string& product) = 0;
   virtual void restore() = 0;
+  // The product's price as the store shows it to the player ("$0.99", "0,99 €"); empty when
+  // the store knows no such product.
+  virtual std::string price(const std::string& product) = 0;
 };
 
 // The device's share sheet. Completion arrives as an AsyncEvent with source "share".

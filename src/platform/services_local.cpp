@@ -1,5 +1,6 @@
 #include "platform/services_local.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -51,11 +52,22 @@ void LocalGameServices::show_achievements() { log_.write("game_services: show ac
 
 void LocalStore::activate(const std::vector<std::string>& products) {
   activated_ = true;
+  products_ = products;
   log_.write("store: activate " + std::to_string(products.size()) + " products");
 }
 
 void LocalStore::buy(const std::string& product) { log_.write("store: buy " + product); }
 void LocalStore::restore() { log_.write("store: restore"); }
+
+std::string LocalStore::price(const std::string& product) {
+  // Like a real store, it knows the details only of the products registered with it.
+  if (std::find(products_.begin(), products_.end(), product) == products_.end()) {
+    log_.write("store: no details for " + product);
+    return "";
+  }
+  const auto it = prices_.find(product);
+  return it != prices_.end() ? it->second : kSandboxPrice;
+}
 
 void LocalShare::share_image(const std::string& path, const std::string& text) {
   // Only the file's name: the save folder differs between runs and is nobody's business.

@@ -2,6 +2,7 @@
 // headless runs share them. Every call is written to the developer log, so a scenario's
 // dump shows what the game asked for; the headless runner's script sets what they answer.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,20 +75,29 @@ class LocalGameServices : public GameServices {
   bool signed_in_ = false;
 };
 
-// Logs every request; answers are whatever the scenario script queues as events.
+// The desktop's and the headless runs' store: a sandbox that answers from its own settings
+// (whether it is available, the price of each product) and logs every request. Purchases
+// never complete by themselves: a scenario script queues their answers as events.
 class LocalStore : public StoreService {
  public:
+  // Every product costs this unless set_price names another price for it.
+  static constexpr const char* kSandboxPrice = "$0.99";
+
   explicit LocalStore(DevLog& log) : log_(log) {}
   void activate(const std::vector<std::string>& products) override;
   bool available() override { return activated_ && available_; }
   void buy(const std::string& product) override;
   void restore() override;
+  std::string price(const std::string& product) override;
   void set_available(bool on) { available_ = on; }
+  void set_price(const std::string& product, std::string price) { prices_[product] = std::move(price); }
 
  private:
   DevLog& log_;
   bool activated_ = false;
   bool available_ = true;
+  std::vector<std::string> products_;            // as registered by activate
+  std::map<std::string, std::string> prices_;    // the sandbox's own prices
 };
 
 class LocalShare : public ShareService {
