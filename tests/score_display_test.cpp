@@ -10,6 +10,7 @@
 #include "boot/curtains.h"
 #include "platform/png_io.h"
 #include "results/game_over_buttons.h"
+#include "cats/catselect.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
@@ -276,6 +277,22 @@ TEST(GameOverScreen, PlayAgainReentersThePlayRoomThroughTheCurtain) {
   EXPECT_NE(room.w().find_first<mastercontrol>()->id(), old_controller);
   EXPECT_FALSE(room.w().exists<score_display>());
   EXPECT_FALSE(room.w().exists<scoredisplayexists>());
+}
+
+// The strip's cat button opens the cat select screen over the game-over screen, which is
+// switched off until the cat select screen goes back.
+TEST(GameOverScreen, TheCatButtonOpensTheCatSelectScreenOverIt) {
+  constexpr double kCatSelectX = 100, kCatSelectY = 800;  // the strip's upper left button
+  PlayRoom room;
+  score_display& sd = room.game_over(3);
+  room.run(kSlideInFrames);
+  room.tap(kCatSelectX, kCatSelectY);
+  ASSERT_TRUE(room.w().exists<catselect_mastercontrol>());
+  EXPECT_EQ(room.w().find_switched_off<score_display>(), &sd);
+  room.w().input.push({InputEvent::key_down, 0, 0, Key::backspace});
+  room.run(2);
+  EXPECT_FALSE(room.w().exists<catselect_mastercontrol>());
+  EXPECT_EQ(room.w().find_first<score_display>(), &sd);
 }
 
 TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {

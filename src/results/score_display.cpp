@@ -6,6 +6,7 @@
 
 #include "boot/curtains.h"
 #include "cats/cat_lookup.h"
+#include "cats/catselect.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
@@ -390,10 +391,12 @@ void score_display::press_strip(int button) {
     case strip_share:
       share_run_picture();
       break;
-    // Cat select, settings and leaderboards open their screen over this one; until those
-    // screens are in the game the buttons do nothing (switching off with no screen to
-    // switch this one back on would strand the player).
     case strip_catselect:
+      open_catselect(world());
+      break;
+    // Settings and leaderboards will open their screens over this one; until those screens
+    // are in the game the buttons do nothing (switching off with no screen to switch this
+    // one back on would strand the player).
     case strip_settings:
     case strip_leaderboards:
     default:
