@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/valuemap.h"
 #include "save/save_defaults.h"
+#include "text/glyph_layouts.h"
 #include "test_support.h"
 
 namespace mc {
@@ -147,6 +148,28 @@ TEST(CatNames, TheAssetsNameEveryCatOnce) {
     const BoxRevealName r = getcat_returnname(names, cat_product_id(row));
     if (row.product == 1) continue;
     EXPECT_EQ(*r.yscale, row.product == 45 ? 30 : 0) << row.product;
+  }
+}
+
+// A name is drawn centred by its whole length (40 pixels a character, "/" and "#"
+// included), and both lines of a two-line name start at that left edge: every letter of
+// every name must then stand inside the 540-pixel view.
+TEST(CatNames, EveryLetterOfEveryNameStandsInsideTheView) {
+  constexpr double kViewW = 540, kCharWidth = 40, kPad = 5;
+  DevLog log;
+  CatNames names;
+  names.load(std::string(MC_ASSETS_DIR) + "/cats.txt", &log);
+  const std::u32string_view letters = glyph_layout(TextRoutine::text_bubble);
+  const double glyph_w = glyph_size(TextRoutine::text_bubble).w;
+  for (const CatRow& row : kCats) {
+    const std::string& name = names.of(row);
+    const double left = std::floor(kViewW / 2 - (double(name.size()) * kCharWidth + kPad) / 2);
+    for (const PlacedGlyph& g : layout_glyphs(TextRoutine::text_bubble, name, 10, 15)) {
+      const char32_t c = letters[size_t(g.frame)];
+      if (c < U'a' || c > U'z') continue;  // blanks and indents draw nothing
+      EXPECT_GE(left + g.x, 0) << row.product << " " << name;
+      EXPECT_LE(left + g.x + glyph_w, kViewW) << row.product << " " << name;
+    }
   }
 }
 
