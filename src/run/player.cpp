@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cats/cat_lookup.h"
+#include "cats/catalogue.h"
 #include "course/waterfall.h"
 #include "platform/draw.h"
 #include "results/score_display.h"
@@ -39,7 +40,6 @@ enum Timer { kStrikeShotTimer = 0, kFallShotTimer = 1, kAfterDeathTimer = 2 };
 
 // --- pictures ---
 constexpr std::string_view kSprReference = "spr_grey_cat";
-constexpr std::string_view kCatSpritePrefix = "spr_cat_";
 constexpr int kStrikeFrame = 10;
 constexpr double kDrawLeftShift = 2;     // left edge at x - 2.5 w + 2
 constexpr double kFeetBelowY = 45;       // bottom edge at y + 45
@@ -89,7 +89,7 @@ void player::on_create() {
   grav = kGravity;
   jumpspeed = kJumpSpeed;
   char_sprite = chosen_cat_sprite(dataMap());
-  sprite_name_ = std::string(kCatSpritePrefix) + std::to_string(static_cast<long long>(char_sprite));
+  sprite_name_ = cat_sprite_name(static_cast<int>(char_sprite));
 }
 
 bool player::solid_at(double dy) const {
