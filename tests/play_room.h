@@ -3,6 +3,8 @@
 #pragma once
 #include <algorithm>
 
+#include "results/score_display.h"
+#include "run/mastercontrol.h"
 #include "run/player.h"
 #include "run/wall_creator.h"
 #include "test_support.h"
@@ -32,6 +34,19 @@ struct PlayRoom {
     int n = 0;
     world().for_each<T>([&](T&) { ++n; });
     return n;
+  }
+  // Ends the run as the cat would, with this score and coin counter: the game-over screen.
+  score_display& game_over(double score, double coins) {
+    g().climb_count = score;
+    world().find_first<mastercontrol>()->coins_value = coins;
+    return *world().create<score_display>(0, 0);
+  }
+  // A finger down and up at view position (x, y), one frame each.
+  void tap(double x, double y) {
+    push(InputEvent::touch_down, x, y);
+    step();
+    push(InputEvent::touch_up, x, y);
+    step();
   }
   // The highest row's height: the smallest y of any gap marker.
   double highest_marker_y() {

@@ -13,6 +13,8 @@
 #include "course/space.h"
 #include "course/tree.h"
 #include "course/waterfall.h"
+#include "economy/flying_coins.h"
+#include "economy/gift.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -30,9 +32,7 @@ namespace {
 
 // Kinds that are looked up before their class is in the game. The family that builds one
 // replaces its row below with `{T::kName, &T::kName, true}`.
-constexpr std::string_view kGiftName = "gift";                          // the free gift overlay
 constexpr std::string_view kCatBoxName = "unlockcat";                    // the cat box overlay
-constexpr std::string_view kFlyingCoinsName = "catcoin_bigsmall";        // coins flying to the counter
 
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
@@ -86,6 +86,11 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {log_top::kName, &log_top::kName, true},
     {waterfall::kName, &waterfall::kName, true},
     {waterfall_snd::kName, &waterfall_snd::kName, true},
+    // economy/flying_coins.h
+    {catcoin_bigsmall::kName, &catcoin_bigsmall::kName, true},
+    {coindisplay::kName, &coindisplay::kName, true},
+    // economy/gift.h
+    {gift::kName, &gift::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},
@@ -109,9 +114,7 @@ constexpr auto kKinds = std::to_array<KindRow>({
     // run/wall_creator.h
     {wall_creator::kName, &wall_creator::kName, true},
     // not built yet
-    {kGiftName, &kGiftName, false},
     {kCatBoxName, &kCatBoxName, false},
-    {kFlyingCoinsName, &kFlyingCoinsName, false},
 });
 
 // Each row names its own kind, and each name is registered once.

@@ -7,6 +7,7 @@
 #include "boot/curtains.h"
 #include "cats/cat_lookup.h"
 #include "cats/catselect.h"
+#include "economy/gift.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
@@ -375,7 +376,9 @@ void score_display::press_banner(Banner b) {
     case Banner::adsoff:
       adsoff_button = 1;
       break;
-    case Banner::award:     // opens the free gift overlay, not in the game yet
+    case Banner::award:
+      open_gift(w);
+      break;
     case Banner::winprize:  // opens the cat box overlay, not in the game yet
     case Banner::ctogo:
     case Banner::timetogo:

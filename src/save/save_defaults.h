@@ -28,13 +28,15 @@ inline constexpr double kFirstCatSprite = 102;  // sprite of "vok.cat.51", owned
 // Keys read in more than one place, named once.
 inline constexpr std::string_view kKeySound = "sound";
 inline constexpr std::string_view kKeyAdsOff = "ads_off";
+inline constexpr std::string_view kKeyGiftTime = "gift_time";
+inline constexpr std::string_view kKeyGiftCount = "gift_count";
 
 inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"character_select", kFirstCatSprite},  // sprite number of the cat played with
     {"high_score", 0},                      // best run score
     {"cat_coins", 20},                      // coin balance
-    {"gift_time", 0, FreshFrom::now},       // next free gift may open once this has passed
-    {"gift_count", 0},                      // free gifts opened
+    {kKeyGiftTime, 0, FreshFrom::now},      // next free gift may open once this has passed
+    {kKeyGiftCount, 0},                     // free gifts opened
     {"iap_price_1", 0},                     // price text of "vok.cat.2" (0 until the store answers)
     {"iap_price_2", 0},                     // price text of "vok.cat.50", the lucky cat
     {"iap_price_3", 0},                     // price text of "vok.cat.51"; also the upgrade marker

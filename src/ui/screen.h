@@ -6,6 +6,8 @@
 //     screen. A screen that ends otherwise (a run starts) leaves the one below switched off.
 //   - back: with `back` in the spec, the device's back key (it arrives as Key::backspace)
 //     and the back button at the view's top-left call on_back(), whose default is close().
+//     While back_offered() is false the back button is neither drawn nor pressed and the
+//     back key does nothing (a screen whose back ends once something has started).
 //   - the full-view tint at 70 % (blue, gold for the lucky cat, pink for the Furlow group),
 //     drawn under everything the screen draws; tint() may change it from frame to frame.
 //   - the loading wait: while waiting() (the game waits for the store or an ad) the loading
@@ -120,10 +122,12 @@ class Screen : public GameObject<T>, public ScreenCore {
   virtual bool shown() const { return true; }
   // Keys other than the back key.
   virtual void screen_key(Key) {}
+  // False while this screen offers no back: no back button, and the back key is ignored.
+  virtual bool back_offered() const { return true; }
 
  private:
   void on_key_pressed(Key k) final {
-    if (k == Key::backspace && spec().back && !waiting()) {
+    if (k == Key::backspace && spec().back && !waiting() && back_offered()) {
       on_back();
       return;
     }
@@ -133,7 +137,7 @@ class Screen : public GameObject<T>, public ScreenCore {
     loading_frame_ += kLoadIconFrameStep;
     every_step();
     if (waiting()) return;
-    if (spec().back && back_pressed(this->world())) {
+    if (spec().back && back_offered() && back_pressed(this->world())) {
       on_back();
       if (!this->alive()) return;
     }
@@ -144,7 +148,7 @@ class Screen : public GameObject<T>, public ScreenCore {
     World& w = this->world();
     draw_tint(d, w, tint());
     screen_draw(d);
-    if (spec().back) draw_back(d, w);
+    if (spec().back && back_offered()) draw_back(d, w);
     if (waiting()) draw_loading(d, w);
     screen_draw_over(d);
   }
