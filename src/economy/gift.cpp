@@ -16,7 +16,9 @@ namespace mc {
 namespace {
 
 // Over the game-over screen and its course, under the flying coins and the counter.
-constexpr ScreenSpec kSpec{.depth = -500, .tint = Tint::blue, .back = &kBackButtonRow};
+constexpr int kGiftDepth = -500;
+static_assert(kGiftDepth > kFlyingCoinDepth && kGiftDepth > kCoinDisplayDepth);
+constexpr ScreenSpec kSpec{.depth = kGiftDepth, .tint = Tint::blue, .back = &kBackButtonRow};
 
 // --- amount and delay ---
 // The first five gifts by the count before opening: the tiers to draw from (each equally
@@ -170,10 +172,17 @@ void gift::step_opening() {
   }
 }
 
-bool gift::coins_flying() const { return world().exists<catcoin_bigsmall>(); }
+GiftPhase gift::phase() const {
+  if (open_box == 1) return GiftPhase::opening;
+  if (box_opened == 0) return GiftPhase::closed;
+  return world().exists<catcoin_bigsmall>() ? GiftPhase::coins_flying : GiftPhase::collected;
+}
 
 // The big button answers, and shows, only while nothing runs: neither the opening nor coins.
-bool gift::button_live() const { return open_box == 0 && !coins_flying(); }
+bool gift::button_live() const {
+  const GiftPhase p = phase();
+  return p == GiftPhase::closed || p == GiftPhase::collected;
+}
 
 void gift::place_button() {
   World& w = world();
@@ -192,10 +201,10 @@ void gift::screen_step() {
   const bool live = button_live();
   if (button_.enabled() != live) button_.set_enabled(live);
   if (!button_.follow(w.input, w.touch_x(), w.touch_y())) return;
-  if (box_opened == 1) {
-    done();
-  } else {
+  if (phase() == GiftPhase::closed) {
     open();
+  } else {
+    done();
   }
 }
 
@@ -247,14 +256,19 @@ void gift::screen_draw(Draw& d) {
   const View& v = w.view;
   const double cx = view_cx(v), cy = view_cy(v);
   d.alpha = 1;
-  if (open_box == 1) {
-    d.sprite(w.sprites.get(kSprBoxOpening), std::floor(box_index + kBoxTolerance), cx, cy);
-  } else if (box_opened == 0) {
-    d.sprite(w.sprites.get(kSprBox), 0, cx, cy);
-  } else {
-    draw_result_band(d);
-    d.sprite(w.sprites.get(kSprAmount), gift_value, cx, cy);
-    d.sprite(w.sprites.get(kSprSparkle), sparkle_frame_, cx, cy);
+  switch (phase()) {
+    case GiftPhase::closed:
+      d.sprite(w.sprites.get(kSprBox), 0, cx, cy);
+      break;
+    case GiftPhase::opening:
+      d.sprite(w.sprites.get(kSprBoxOpening), std::floor(box_index + kBoxTolerance), cx, cy);
+      break;
+    case GiftPhase::coins_flying:
+    case GiftPhase::collected:
+      draw_result_band(d);
+      d.sprite(w.sprites.get(kSprAmount), gift_value, cx, cy);
+      d.sprite(w.sprites.get(kSprSparkle), sparkle_frame_, cx, cy);
+      break;
   }
   if (button_live()) {
     place_button();

@@ -32,6 +32,14 @@ struct GiftChoice {
 // This gift's amount and the next delay, from the gifts opened so far and the balance.
 GiftChoice choose_gift(double gift_count, double coins, Random& random);
 
+// The screen's phases, as its fields tell them.
+enum class GiftPhase {
+  closed,        // the box waits for the tap; back leaves
+  opening,       // the opening animation runs
+  coins_flying,  // open, coins on their way to the counter
+  collected,     // open, every coin landed: done hands back
+};
+
 class gift : public Screen<gift> {
  public:
   static constexpr std::string_view kName = "gift";
@@ -40,6 +48,7 @@ class gift : public Screen<gift> {
 
   void on_create() override;
   void describe(FieldWriter& out) const override;
+  GiftPhase phase() const;
 
   double gift_count = 0;      // the saved count when the screen opened
   double gift_addtime = 0;    // minutes from this opening to the next gift
@@ -61,10 +70,9 @@ class gift : public Screen<gift> {
   void screen_draw(Draw& d) override;
   void screen_draw_over(Draw& d) override;
   void on_back() override;
-  bool back_offered() const override { return open_box == 0 && box_opened == 0; }
+  bool back_offered() const override { return phase() == GiftPhase::closed; }
 
  private:
-  bool coins_flying() const;
   bool button_live() const;
   void place_button();
   void open();
