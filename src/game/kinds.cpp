@@ -13,6 +13,8 @@
 #include "course/space.h"
 #include "course/tree.h"
 #include "course/waterfall.h"
+#include "economy/cat_box.h"
+#include "economy/cat_box_reveal.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -31,7 +33,6 @@ namespace {
 // Kinds that are looked up before their class is in the game. The family that builds one
 // replaces its row below with `{T::kName, &T::kName, true}`.
 constexpr std::string_view kGiftName = "gift";                          // the free gift overlay
-constexpr std::string_view kCatBoxName = "unlockcat";                    // the cat box overlay
 constexpr std::string_view kFlyingCoinsName = "catcoin_bigsmall";        // coins flying to the counter
 
 constexpr auto kKinds = std::to_array<KindRow>({
@@ -86,6 +87,11 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {log_top::kName, &log_top::kName, true},
     {waterfall::kName, &waterfall::kName, true},
     {waterfall_snd::kName, &waterfall_snd::kName, true},
+    // economy/cat_box.h
+    {unlockcat::kName, &unlockcat::kName, true},
+    // economy/cat_box_reveal.h
+    {unlockcat_box::kName, &unlockcat_box::kName, true},
+    {unlockcat_figure::kName, &unlockcat_figure::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},
@@ -110,7 +116,6 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {wall_creator::kName, &wall_creator::kName, true},
     // not built yet
     {kGiftName, &kGiftName, false},
-    {kCatBoxName, &kCatBoxName, false},
     {kFlyingCoinsName, &kFlyingCoinsName, false},
 });
 

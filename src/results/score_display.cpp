@@ -7,6 +7,7 @@
 #include "boot/curtains.h"
 #include "cats/cat_lookup.h"
 #include "cats/catselect.h"
+#include "economy/cat_box.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
@@ -375,8 +376,10 @@ void score_display::press_banner(Banner b) {
     case Banner::adsoff:
       adsoff_button = 1;
       break;
+    case Banner::winprize:
+      open_cat_box(w);
+      break;
     case Banner::award:     // opens the free gift overlay, not in the game yet
-    case Banner::winprize:  // opens the cat box overlay, not in the game yet
     case Banner::ctogo:
     case Banner::timetogo:
       break;
