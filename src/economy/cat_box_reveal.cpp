@@ -1,5 +1,6 @@
 #include "economy/cat_box_reveal.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -123,7 +124,7 @@ bool unlockcat_figure::lands() const {
 }
 
 void unlockcat_figure::on_step() {
-  white_rise -= kFlashFade;
+  white_rise = std::max(0.0, white_rise - kFlashFade);
   if (vsp < kFallLimit) vsp += grav;
   if (lands()) {
     vsp = 0;
