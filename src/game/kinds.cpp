@@ -15,6 +15,8 @@
 #include "course/waterfall.h"
 #include "economy/flying_coins.h"
 #include "economy/gift.h"
+#include "economy/cat_box.h"
+#include "economy/cat_box_reveal.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -32,7 +34,6 @@ namespace {
 
 // Kinds that are looked up before their class is in the game. The family that builds one
 // replaces its row below with `{T::kName, &T::kName, true}`.
-constexpr std::string_view kCatBoxName = "unlockcat";                    // the cat box overlay
 
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
@@ -91,6 +92,11 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {coindisplay::kName, &coindisplay::kName, true},
     // economy/gift.h
     {gift::kName, &gift::kName, true},
+    // economy/cat_box.h
+    {unlockcat::kName, &unlockcat::kName, true},
+    // economy/cat_box_reveal.h
+    {unlockcat_box::kName, &unlockcat_box::kName, true},
+    {unlockcat_figure::kName, &unlockcat_figure::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},
@@ -114,7 +120,6 @@ constexpr auto kKinds = std::to_array<KindRow>({
     // run/wall_creator.h
     {wall_creator::kName, &wall_creator::kName, true},
     // not built yet
-    {kCatBoxName, &kCatBoxName, false},
 });
 
 // Each row names its own kind, and each name is registered once.

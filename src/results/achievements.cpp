@@ -1,5 +1,9 @@
 #include "results/achievements.h"
 
+#include <numeric>
+
+#include "cats/catalogue.h"
+
 namespace mc {
 
 std::string_view game_service_id(const GameServiceEntry& e, bool on_ios,
@@ -18,6 +22,23 @@ void post_run_results(GameServices& gs, bool on_ios, const AndroidGameServiceIds
                           kAchievementComplete);
     achMap.set(a.flag, 1.0);
   }
+}
+
+int owned_cat_count(const ValueMap& purchaseMap) {
+  const OwnedFlags owned = read_owned_flags(purchaseMap);
+  return std::accumulate(owned.begin(), owned.end(), 0);
+}
+
+int checkachievement_allcats(const Services& services, const AndroidGameServiceIds& android,
+                             const ValueMap& purchaseMap) {
+  const OwnedFlags owned = read_owned_flags(purchaseMap);
+  const int first_group = std::accumulate(owned.begin(), owned.begin() + kMainGroupSize, 0);
+  GameServices* gs = services.game_services;
+  if (first_group == kMainGroupSize && gs && gs->available()) {
+    gs->report_achievement(std::string(game_service_id(kAllFirstGroupCats, services.on_ios, android)),
+                           kAchievementComplete);
+  }
+  return owned_cat_count(purchaseMap);
 }
 
 }  // namespace mc

@@ -55,4 +55,14 @@ inline constexpr double kAchievementComplete = 100;
 void post_run_results(GameServices& gs, bool on_ios, const AndroidGameServiceIds& android,
                       ValueMap& achMap, double score);
 
+// The number of owned cats among all 62 (the owned flags of purchaseMap).
+int owned_cat_count(const ValueMap& purchaseMap);
+
+// The all-cats check, run whenever the owned cats may have changed (a cat won from the cat
+// box, a bought cat shown, the leaderboards screen opening): once every cat of the first
+// group is owned it reports their achievement, when the game services are available. Gives
+// owned_cat_count, which the caller keeps as its `total_cats`.
+int checkachievement_allcats(const Services& services, const AndroidGameServiceIds& android,
+                             const ValueMap& purchaseMap);
+
 }  // namespace mc

@@ -8,6 +8,7 @@
 #include "cats/cat_lookup.h"
 #include "cats/catselect.h"
 #include "economy/gift.h"
+#include "economy/cat_box.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
@@ -379,7 +380,9 @@ void score_display::press_banner(Banner b) {
     case Banner::award:
       open_gift(w);
       break;
-    case Banner::winprize:  // opens the cat box overlay, not in the game yet
+    case Banner::winprize:
+      open_cat_box(w);
+      break;
     case Banner::ctogo:
     case Banner::timetogo:
       break;

@@ -30,11 +30,13 @@ inline constexpr std::string_view kKeySound = "sound";
 inline constexpr std::string_view kKeyAdsOff = "ads_off";
 inline constexpr std::string_view kKeyGiftTime = "gift_time";
 inline constexpr std::string_view kKeyGiftCount = "gift_count";
+inline constexpr std::string_view kKeyCatCoins = "cat_coins";
+inline constexpr std::string_view kKeyUnlockcatCount = "unlockcat_count";
 
 inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"character_select", kFirstCatSprite},  // sprite number of the cat played with
     {"high_score", 0},                      // best run score
-    {"cat_coins", 20},                      // coin balance
+    {kKeyCatCoins, 20},                     // coin balance
     {kKeyGiftTime, 0, FreshFrom::now},      // next free gift may open once this has passed
     {kKeyGiftCount, 0},                     // free gifts opened
     {"iap_price_1", 0},                     // price text of "vok.cat.2" (0 until the store answers)
@@ -46,7 +48,7 @@ inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"1000_coins", 0},                      // 1 once the lucky cat's 1000 coins were paid
     {kKeySound, 1},                         // 1 = sound on
     {"alerts", 1},                          // 1 = local notifications allowed
-    {"unlockcat_count", 0},                 // cat-box openings without a new cat
+    {kKeyUnlockcatCount, 0},                // cat-box duplicates since the last pity win
     {kKeyAdsOff, 0},                        // 1 = no interstitials
     {"furlow_push", 0},                     // 1 once the Furlow-week notifications were scheduled
 }};
