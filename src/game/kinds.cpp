@@ -13,6 +13,9 @@
 #include "course/space.h"
 #include "course/tree.h"
 #include "course/waterfall.h"
+#include "economy/lucky_info.h"
+#include "economy/purchase_cat.h"
+#include "economy/store.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -33,6 +36,7 @@ namespace {
 constexpr std::string_view kGiftName = "gift";                          // the free gift overlay
 constexpr std::string_view kCatBoxName = "unlockcat";                    // the cat box overlay
 constexpr std::string_view kFlyingCoinsName = "catcoin_bigsmall";        // coins flying to the counter
+constexpr std::string_view kSettingsName = "settings";                   // the settings screen
 
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
@@ -86,6 +90,12 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {log_top::kName, &log_top::kName, true},
     {waterfall::kName, &waterfall::kName, true},
     {waterfall_snd::kName, &waterfall_snd::kName, true},
+    // economy/lucky_info.h
+    {lucky_info::kName, &lucky_info::kName, true},
+    // economy/purchase_cat.h
+    {purchase_cat::kName, &purchase_cat::kName, true},
+    // economy/store.h
+    {boot_social::kName, &boot_social::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},
@@ -112,6 +122,7 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {kGiftName, &kGiftName, false},
     {kCatBoxName, &kCatBoxName, false},
     {kFlyingCoinsName, &kFlyingCoinsName, false},
+    {kSettingsName, &kSettingsName, false},
 });
 
 // Each row names its own kind, and each name is registered once.

@@ -69,6 +69,19 @@ std::string LocalStore::price(const std::string& product) {
   return it != prices_.end() ? it->second : kSandboxPrice;
 }
 
+ValueMap LocalStore::purchase_details(double index) {
+  const auto it = purchases_.find(index);
+  if (it == purchases_.end()) return {};
+  return it->second;
+}
+
+void LocalStore::set_purchase(double index, double status, const std::string& product) {
+  ValueMap record;
+  record.set("status", status);
+  record.set("product", product);
+  purchases_[index] = std::move(record);
+}
+
 void LocalShare::share_image(const std::string& path, const std::string& text) {
   // Only the file's name: the save folder differs between runs and is nobody's business.
   log_.write("share: image " + std::filesystem::path(path).filename().string() +
