@@ -34,8 +34,7 @@ constexpr double kGreyAlpha = 0.7;
 
 constexpr double kAnimationStep = 0.2;  // sparkle and jump, frames per frame
 constexpr int kJumpFrames = 11;         // 0..10, then round again
-// The cat jumps in the grey box, its feet on the box's bottom; the sparkle behind it.
-constexpr double kCatInBoxDrop = 5;
+// The sparkle and the jumping cat are centred on the grey box.
 
 struct PanelText {
   std::string_view text;
@@ -143,10 +142,9 @@ void lucky_info::screen_draw(Draw& d) {
 
   const Sprite& sparkle = w.sprites.get(kSprSparkle);
   const Sprite& jump = w.sprites.get(kSprJump);
-  const double feet = top + kGreyBoxBottom - kCatInBoxDrop;
-  d.sprite(sparkle, std::floor(sparkle_index), cx, top + (kGreyBoxTop + kGreyBoxBottom) / 2);
-  d.sprite_stretched(jump, std::floor(jump_index), cx - kArtScale * jump.w / 2, feet - kArtScale * jump.h,
-                     kArtScale * jump.w, kArtScale * jump.h);
+  const double box_middle = top + (kGreyBoxTop + kGreyBoxBottom) / 2;
+  d.sprite(sparkle, std::floor(sparkle_index), cx, box_middle);
+  d.sprite(jump, std::floor(jump_index), cx, box_middle);
 
   const Sprite& font = w.sprites.get(kSprFontPanel);
   for (const PanelText& t : kTexts) {
