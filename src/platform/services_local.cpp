@@ -66,7 +66,7 @@ std::string LocalStore::price(const std::string& product) {
     return "";
   }
   const auto it = prices_.find(product);
-  return it != prices_.end() ? it->second : kSandboxPrice;
+  return it != prices_.end() ? it->second : default_price_;
 }
 
 ValueMap LocalStore::purchase_details(double index) {

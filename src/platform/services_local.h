@@ -81,7 +81,7 @@ class LocalGameServices : public GameServices {
 // records their details (`store_purchase`) and delivers their events (`store_event`).
 class LocalStore : public StoreService {
  public:
-  // Every product costs this unless set_price names another price for it.
+  // Every product costs this unless set_price (or set_default_price) names another.
   static constexpr const char* kSandboxPrice = "$0.99";
 
   explicit LocalStore(DevLog& log) : log_(log) {}
@@ -94,6 +94,8 @@ class LocalStore : public StoreService {
   ValueMap purchase_details(double index) override;
   void set_available(bool on) { available_ = on; }
   void set_price(const std::string& product, std::string price) { prices_[product] = std::move(price); }
+  // The price of every registered product set_price names no other price for.
+  void set_default_price(std::string price) { default_price_ = std::move(price); }
   // The purchase the store keeps under `index`, as purchase_details will give it.
   void set_purchase(double index, double status, const std::string& product);
   // A record as it stands, for answers that lack a field.
@@ -111,6 +113,7 @@ class LocalStore : public StoreService {
   bool available_ = true;
   std::vector<std::string> products_;            // as registered by activate
   std::map<std::string, std::string> prices_;    // the sandbox's own prices
+  std::string default_price_ = kSandboxPrice;
   std::map<double, ValueMap> purchases_;         // purchase details by index
 };
 
