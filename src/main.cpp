@@ -15,6 +15,7 @@
 #include "game/autopilot.h"
 #include "game/headless_run.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/store_sandbox.h"
 
 namespace {
 
@@ -126,10 +127,22 @@ int run_window(const Flags& f, AppConfig config) {
            << " --script THIS_FILE --frames N\n";
   }
   App app(config);
+  // The desktop's store asks "Buy" or "Cancel" itself; it stands in for the scripted one.
+  SandboxStore sandbox(app.world, app.network, config.save_dir);
+  sandbox.load_settings();
+  app.world.services.store = &sandbox;
   app.begin();
   bool first_frame = true;
+  Canvas shown;  // the frame image with the store's dialog over it
+  double last_touch_x = 0, last_touch_y = 0;  // view coordinates of the game's last touch
   app.world.present = [&](const Canvas& frame) {
-    backend.present(frame);
+    if (sandbox.asking()) {
+      shown = frame;
+      sandbox.draw_over(shown);
+      backend.present(shown);
+    } else {
+      backend.present(frame);
+    }
     if (first_frame) {
       first_frame = false;
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -148,7 +161,31 @@ int run_window(const Flags& f, AppConfig config) {
       app.world.display_h = dh;
     }
     pushed.clear();
-    if (!backend.poll(app.world.input, app.world.view, pushed)) break;
+    const bool asked_before = sandbox.asking();
+    sandbox.tick();
+    if (!asked_before && sandbox.asking() && app.world.input.touch_held()) {
+      // The dialog takes the touch from here on: the game's touch ends where it was (a
+      // held buy button must not ask again once the dialog is gone).
+      app.world.input.push({InputEvent::touch_up, last_touch_x, last_touch_y});
+    }
+    // While the store's dialog stands, the clicks are its own and the game sees none.
+    const bool asking = sandbox.asking();
+    Input to_store;
+    if (!backend.poll(asking ? to_store : app.world.input, app.world.view, pushed)) break;
+    if (asking) {
+      const View& v = app.world.view;
+      const Canvas& image = app.world.frame_image();
+      for (const InputEvent& e : pushed) {
+        if (e.type != InputEvent::touch_up || v.w <= 0 || v.h <= 0) continue;
+        sandbox.click(int(e.x / v.w * image.w()), int(e.y / v.h * image.h()), image.w(), image.h());
+      }
+      pushed.clear();  // not the game's input: nothing to record
+    }
+    for (const InputEvent& e : pushed) {
+      if (e.type == InputEvent::key_down || e.type == InputEvent::key_up) continue;
+      last_touch_x = e.x;
+      last_touch_y = e.y;
+    }
     if (record.is_open()) {
       const long long next = app.world.frame() + 1;
       for (const InputEvent& e : pushed) {

@@ -32,6 +32,7 @@ class RecordingStore : public StoreService {
   void buy(const std::string&) override {}
   void restore() override {}
   std::string price(const std::string&) override { return ""; }
+  ValueMap purchase_details(double) override { return {}; }
   std::vector<std::string> products;
   int activations = 0;
 };

@@ -5,6 +5,7 @@
 #include "boot/curtains.h"
 #include "cats/cat_card.h"
 #include "cats/cat_lookup.h"
+#include "economy/lucky_info.h"
 #include "platform/services.h"
 #include "results/score_display.h"
 #include "services/share.h"
@@ -92,6 +93,34 @@ void open_catselect(World& w) {
   w.create<catselect_mastercontrol>(0, 0)->open_over(*below);
 }
 
+void catselect_mastercontrol::replace_with_fresh() {
+  World& w = world();
+  // The game-over screen is off under this one; the fresh screen stands over it in turn.
+  score_display* below = w.find_switched_off<score_display>();
+  if (!below) below = w.find_first<score_display>();
+  destroy();
+  if (!below) {
+    w.log.write("catselect: no game-over screen to open over");
+    return;
+  }
+  w.create<catselect_mastercontrol>(0, 0)->open_over(*below);
+}
+
+void catselect_mastercontrol::close_lucky_panel() {
+  World& w = world();
+  if (lucky_info* panel = w.find_first<lucky_info>()) panel->destroy();
+  terminate = 0;
+  back_look = 0;
+}
+
+void catselect_mastercontrol::on_back() {
+  if (world().exists<lucky_info>()) {
+    close_lucky_panel();
+    return;
+  }
+  close();
+}
+
 catselect_mastercontrol::catselect_mastercontrol()
     : Screen(kSpec),
       faces_{Button(kFaceRows[0], button_index), Button(kFaceRows[1], button_index),
@@ -164,8 +193,8 @@ void catselect_mastercontrol::every_step() {
   banner_tick(centred);
   if (purchase_wait > 0) --purchase_wait;
   place_buttons();
-  // The lucky-cat panel, the partner credits and the purchase overlay, which hold or hide
-  // this screen, are not in the game yet; `terminate` is kept for them and stays 0.
+  // The lucky-cat panel holds this screen (`terminate` 1) while it is open; the purchase
+  // overlay switches it off altogether.
   if (terminate == 0) {
     if (centre_step(centred, owned, game().cat_names, carousel.multiply)) world().audio.play(kSndBlip);
     set_faces();
@@ -222,8 +251,9 @@ bool catselect_mastercontrol::press_bottom_button() {
     return false;
   }
   if (lucky_centred(carousel.multiply)) {
-    // The lucky-cat panel is not in the game yet; until it is its face does nothing
-    // (holding the screen with no panel to let it go would strand the player).
+    // Also with the store unusable: the panel itself tells the player what the cat is.
+    open_lucky_info(w);
+    terminate = 1;
     return true;
   }
   StoreService* store = w.services.store;

@@ -36,6 +36,19 @@ class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
   bool waiting() const override { return purchase_wait > 0; }
   Tint tint() const override;  // the centred cat's backdrop
 
+  // --- for the store side (economy/) ---
+  // The store answered: the purchase wait ends, whatever the answer was.
+  void store_answered() { purchase_wait = 0; }
+  // A purchase of this screen's cat went through; the purchase overlay reads it.
+  void take_purchase(const std::string& product) { purchased_cat_return = product; }
+  // The lucky-cat panel asks the store and waits this long for its answer.
+  void begin_purchase_wait(int frames) { purchase_wait = frames; }
+  // Closes the lucky-cat panel, if it is open, and lets this screen go again.
+  void close_lucky_panel();
+  // Ends this screen and opens a fresh one over the same game-over screen, which stays
+  // off: the fresh screen reads the ownership and the chosen cat anew.
+  void replace_with_fresh();
+
   CarouselState carousel;
   CentredState centred;
   OwnedFlags owned{};     // cat_1 .. cat_62, read once at opening
@@ -59,6 +72,8 @@ class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
   void every_step() override;
   void screen_draw(Draw& d) override;
   void screen_draw_over(Draw& d) override;
+  // With the lucky-cat panel open, back closes only the panel.
+  void on_back() override;
 
  private:
   void open_store();

@@ -103,6 +103,7 @@ void HeadlessSession::apply_commands_for(long long frame) {
       case ScenarioCommand::game_services: app_.game_services.set_available(c.on); break;
       case ScenarioCommand::store_available: app_.store.set_available(c.on); break;
       case ScenarioCommand::store_price: app_.store.set_price(c.product, c.price); break;
+      case ScenarioCommand::store_purchase: app_.store.set_purchase(c.index, c.status, c.product); break;
       case ScenarioCommand::clock_advance: app_.world.clock.advance(c.seconds); break;
       case ScenarioCommand::async_event: app_.world.queue_async(c.async); break;
     }

@@ -17,6 +17,9 @@
 #include "economy/gift.h"
 #include "economy/cat_box.h"
 #include "economy/cat_box_reveal.h"
+#include "economy/lucky_info.h"
+#include "economy/purchase_cat.h"
+#include "economy/store.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -34,6 +37,7 @@ namespace {
 
 // Kinds that are looked up before their class is in the game. The family that builds one
 // replaces its row below with `{T::kName, &T::kName, true}`.
+constexpr std::string_view kSettingsName = "settings";                   // the settings screen
 
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
@@ -97,6 +101,12 @@ constexpr auto kKinds = std::to_array<KindRow>({
     // economy/cat_box_reveal.h
     {unlockcat_box::kName, &unlockcat_box::kName, true},
     {unlockcat_figure::kName, &unlockcat_figure::kName, true},
+    // economy/lucky_info.h
+    {lucky_info::kName, &lucky_info::kName, true},
+    // economy/purchase_cat.h
+    {purchase_cat::kName, &purchase_cat::kName, true},
+    // economy/store.h
+    {boot_social::kName, &boot_social::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},
@@ -120,6 +130,7 @@ constexpr auto kKinds = std::to_array<KindRow>({
     // run/wall_creator.h
     {wall_creator::kName, &wall_creator::kName, true},
     // not built yet
+    {kSettingsName, &kSettingsName, false},
 });
 
 // Each row names its own kind, and each name is registered once.

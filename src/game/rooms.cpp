@@ -2,6 +2,7 @@
 #include "boot/boot.h"
 #include "boot/curtains.h"
 #include "boot/tembric_boot.h"
+#include "economy/store.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
 #include "run/mastercontrol.h"
@@ -18,6 +19,7 @@ void register_rooms(World& w) {
   w.add_room("room_game", kPlayRoomWidth, kPlayRoomHeight, [](World& room) {
     room.set_cat_kind(&player::kName);
     room.create<camera_bottom>(0, kPlayRoomHeight);
+    room.create<boot_social>(0, 0);  // takes the store's answers for as long as the room stands
     room.create<background>(0, 0);
     room.create<mastercontrol>(0, 0);
     lay_starting_course(room);  // after the controller, which seeds the random numbers

@@ -19,6 +19,8 @@ bool to_double(const std::string& s, double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
+constexpr const char* kStoreEventSource = "store";
+
 struct TouchCommand {
   std::string_view name;
   InputEvent::Type type;
@@ -91,6 +93,26 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
     c.type = ScenarioCommand::store_price;
     c.product = w[1];
     for (size_t i = 2; i < w.size(); ++i) c.price += (i > 2 ? " " : "") + w[i];
+    return "";
+  }
+  if (name == "store_event") {
+    // store_event TYPE INDEX: the store's answer, delivered as its asynchronous event.
+    if (std::string e = want(2); !e.empty()) return e;
+    double type = 0, index = 0;
+    if (!to_double(w[1], type) || !to_double(w[2], index)) return "store_event: TYPE and INDEX must be numbers";
+    c.type = ScenarioCommand::async_event;
+    c.async.source = kStoreEventSource;
+    c.async.data.set("type", type);
+    c.async.data.set("index", index);
+    return "";
+  }
+  if (name == "store_purchase") {
+    // store_purchase INDEX STATUS PRODUCT: the details the store gives for that purchase.
+    if (std::string e = want(3); !e.empty()) return e;
+    c.type = ScenarioCommand::store_purchase;
+    if (!to_double(w[1], c.index) || !to_double(w[2], c.status))
+      return "store_purchase: INDEX and STATUS must be numbers";
+    c.product = w[3];
     return "";
   }
   if (name == "clock_advance") {

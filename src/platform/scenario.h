@@ -11,13 +11,17 @@
 namespace mc {
 
 struct ScenarioCommand {
-  enum Type { input, online, game_services, store_available, store_price, clock_advance, async_event };
+  enum Type {
+    input, online, game_services, store_available, store_price, store_purchase, clock_advance, async_event
+  };
   long long frame = 0;
   Type type = input;
   InputEvent event;     // input
   bool on = true;       // online, game_services, store_available
-  std::string product;  // store_price: the product id ...
-  std::string price;    // ... and its price text
+  std::string product;  // store_price, store_purchase: the product id ...
+  std::string price;    // ... and its price text (store_price)
+  double index = 0;     // store_purchase: the purchase's index ...
+  double status = 0;    // ... and its status
   double seconds = 0;   // clock_advance
   AsyncEvent async;     // async_event: a service answer, delivered at the start of the frame
   int line = 0;

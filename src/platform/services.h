@@ -66,6 +66,9 @@ class StoreService {
   // The product's price as the store shows it to the player ("$0.99", "0,99 €"); empty when
   // the store knows no such product.
   virtual std::string price(const std::string& product) = 0;
+  // The details of the purchase a store event names by its "index": "status" (0 =
+  // purchased) and "product" (the product id). Empty when the index matches no purchase.
+  virtual ValueMap purchase_details(double index) = 0;
 };
 
 // The device's share sheet. Completion arrives as an AsyncEvent with source "share".

@@ -66,7 +66,20 @@ std::string LocalStore::price(const std::string& product) {
     return "";
   }
   const auto it = prices_.find(product);
-  return it != prices_.end() ? it->second : kSandboxPrice;
+  return it != prices_.end() ? it->second : default_price_;
+}
+
+ValueMap LocalStore::purchase_details(double index) {
+  const auto it = purchases_.find(index);
+  if (it == purchases_.end()) return {};
+  return it->second;
+}
+
+void LocalStore::set_purchase(double index, double status, const std::string& product) {
+  ValueMap record;
+  record.set("status", status);
+  record.set("product", product);
+  purchases_[index] = std::move(record);
 }
 
 void LocalShare::share_image(const std::string& path, const std::string& text) {

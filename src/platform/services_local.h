@@ -75,22 +75,37 @@ class LocalGameServices : public GameServices {
   bool signed_in_ = false;
 };
 
-// The desktop's and the headless runs' store: a sandbox that answers from its own settings
-// (whether it is available, the price of each product) and logs every request. Purchases
-// never complete by themselves: a scenario script queues their answers as events.
+// The headless runs' store (and the base of the desktop's, platform/store_sandbox.h): a
+// sandbox that answers from its own settings (whether it is available, the price of each
+// product) and logs every request. Purchases never complete by themselves: a scenario script
+// records their details (`store_purchase`) and delivers their events (`store_event`).
 class LocalStore : public StoreService {
  public:
-  // Every product costs this unless set_price names another price for it.
+  // Every product costs this unless set_price (or set_default_price) names another.
   static constexpr const char* kSandboxPrice = "$0.99";
 
   explicit LocalStore(DevLog& log) : log_(log) {}
   void activate(const std::vector<std::string>& products) override;
+  bool activated() const { return activated_; }
   bool available() override { return activated_ && available_; }
   void buy(const std::string& product) override;
   void restore() override;
   std::string price(const std::string& product) override;
+  ValueMap purchase_details(double index) override;
   void set_available(bool on) { available_ = on; }
   void set_price(const std::string& product, std::string price) { prices_[product] = std::move(price); }
+  // The price of every registered product set_price names no other price for.
+  void set_default_price(std::string price) { default_price_ = std::move(price); }
+  // The purchase the store keeps under `index`, as purchase_details will give it.
+  void set_purchase(double index, double status, const std::string& product);
+  // A record as it stands, for answers that lack a field.
+  void set_purchase_record(double index, ValueMap record) { purchases_[index] = std::move(record); }
+  // The index the next recorded purchase takes: one past the highest so far.
+  double next_purchase_index() const { return purchases_.empty() ? 1 : purchases_.rbegin()->first + 1; }
+  const std::map<double, ValueMap>& purchases() const { return purchases_; }
+
+ protected:
+  DevLog& log() { return log_; }
 
  private:
   DevLog& log_;
@@ -98,6 +113,8 @@ class LocalStore : public StoreService {
   bool available_ = true;
   std::vector<std::string> products_;            // as registered by activate
   std::map<std::string, std::string> prices_;    // the sandbox's own prices
+  std::string default_price_ = kSandboxPrice;
+  std::map<double, ValueMap> purchases_;         // purchase details by index
 };
 
 class LocalShare : public ShareService {

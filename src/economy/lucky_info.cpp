@@ -1,0 +1,173 @@
+#include "economy/lucky_info.h"
+
+#include <cmath>
+#include <variant>
+
+#include "cats/catselect.h"
+#include "economy/store.h"
+#include "text/text.h"
+
+namespace mc {
+
+namespace {
+
+// Over the cat select screen (-500), under the purchase overlay and the curtains. No back
+// button and no tint of its own: the cat select screen's stay in view around it.
+constexpr int kLuckyInfoDepth = -600;
+constexpr ScreenSpec kSpec{.depth = kLuckyInfoDepth};
+
+constexpr std::string_view kSprPanel = "spr_bck_info";
+constexpr std::string_view kSprSparkle = "spr_wincoins_sparkle";
+constexpr std::string_view kSprJump = "spr_jumpcat_50";
+constexpr ButtonRow kPricedRow{.sprite = "spr_catselectbutton_blank"};
+constexpr ButtonRow kPlainRow{.sprite = "spr_catselectbutton_offline"};
+
+constexpr std::string_view kKeyLuckyPrice = "iap_price_2";
+
+// The panel: frame 0, then frames 1 and 2 laid over it.
+constexpr std::array<ButtonOverlay, 2> kPanelOverlays = {{{1, 0.6}, {2, 0.3}}};
+
+// The grey box across the panel, under the cat.
+constexpr double kGreyBoxWidth = 510, kGreyBoxTop = 70, kGreyBoxBottom = 180;
+constexpr Color kGrey{128, 128, 128};
+constexpr double kGreyAlpha = 0.7;
+
+constexpr double kAnimationStep = 0.2;  // sparkle and jump, frames per frame
+constexpr int kJumpFrames = 11;         // 0..10, then round again
+// The sparkle and the jumping cat are centred on the grey box.
+
+struct PanelText {
+  std::string_view text;
+  double from_top;  // > 0: below the panel's top; < 0: above its bottom
+};
+constexpr PanelText kTexts[] = {
+    {"LUCKY", 30},
+    {"EARN COINS FASTER", -240},
+    {"BONUS 1000 COINS", -210},
+};
+constexpr double kTextCharWidth = 25;
+
+constexpr double kButtonAboveBottom = 25;
+constexpr double kPriceDrop = 30, kPricePressedDrop = 5;
+
+double centre_x(const View& v) { return v.left() + v.w / 2.0; }
+double centre_y(const View& v) { return v.top() + v.h / 2.0; }
+
+std::string text_of(const Value* v) {
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string();
+}
+
+}  // namespace
+
+void open_lucky_info(World& w) {
+  if (!w.exists<catselect_mastercontrol>()) {
+    w.log.write("lucky_info: no cat select screen to open over");
+    return;
+  }
+  w.create<lucky_info>(0, 0);
+}
+
+lucky_info::lucky_info() : Screen(kSpec), buy_button_(kPricedRow, buy_index) {}
+
+void lucky_info::on_create() {
+  World& w = world();
+  price = text_of(dataMap().find(kKeyLuckyPrice));  // 0 until the store has answered once
+  price_x = text_pricereturnx(price);
+  priced = w.services.network && w.services.network->online() ? 1 : 0;
+  if (priced == 0) buy_button_ = Button(kPlainRow, buy_index);
+  place();
+}
+
+catselect_mastercontrol* lucky_info::screen() const { return world().find_first<catselect_mastercontrol>(); }
+
+bool lucky_info::waiting() const {
+  const catselect_mastercontrol* s = screen();
+  return s && s->waiting();
+}
+
+void lucky_info::place() {
+  World& w = world();
+  const View& v = w.view;
+  const Sprite& panel = w.sprites.get(kSprPanel);
+  const Sprite& face = w.sprites.get(buy_button_.row().sprite);
+  const double bottom = centre_y(v) + kArtScale * panel.h / 2.0;
+  const double bw = kArtScale * face.w, bh = kArtScale * face.h;
+  buy_button_.place(centre_x(v) - bw / 2, bottom - kButtonAboveBottom - bh, face);
+}
+
+void lucky_info::every_step() {
+  sparkle_index += kAnimationStep;
+  jump_index += kAnimationStep;
+  if (jump_index >= kJumpFrames) jump_index = 0;
+  if (!screen()) destroy();  // the screen it belongs to is gone (a run started)
+}
+
+void lucky_info::screen_step() {
+  World& w = world();
+  place();
+  if (!w.input.touch_held()) {
+    buy_button_.let_go();
+    return;
+  }
+  buy_button_.track(w.touch_x(), w.touch_y());
+  if (buy_button_.held()) buy();
+}
+
+void lucky_info::buy() {
+  World& w = world();
+  catselect_mastercontrol* s = screen();
+  StoreService* store = w.services.store;
+  if (!s || !store || !store->available() || s->iap_is_active != 1 || s->waiting()) return;
+  s->begin_purchase_wait(kPurchaseWaitFrames);
+  store->buy(std::string(kLuckyProductId));
+}
+
+void lucky_info::screen_draw(Draw& d) {
+  World& w = world();
+  const View& v = w.view;
+  const double cx = centre_x(v), cy = centre_y(v);
+  const Sprite& panel = w.sprites.get(kSprPanel);
+  const double pw = kArtScale * panel.w, ph = kArtScale * panel.h;
+  const double top = cy - ph / 2, bottom = cy + ph / 2;
+  const double alpha = d.alpha;
+  d.sprite_stretched(panel, 0, cx - pw / 2, top, pw, ph);
+  for (const ButtonOverlay& o : kPanelOverlays) {
+    d.alpha = alpha * o.alpha;
+    d.sprite_stretched(panel, o.frame, cx - pw / 2, top, pw, ph);
+  }
+  d.alpha = alpha * kGreyAlpha;
+  d.rect(cx - kGreyBoxWidth / 2, top + kGreyBoxTop, kGreyBoxWidth, kGreyBoxBottom - kGreyBoxTop, kGrey);
+  d.alpha = alpha;
+
+  const Sprite& sparkle = w.sprites.get(kSprSparkle);
+  const Sprite& jump = w.sprites.get(kSprJump);
+  const double box_middle = top + (kGreyBoxTop + kGreyBoxBottom) / 2;
+  d.sprite(sparkle, std::floor(sparkle_index), cx, box_middle);
+  d.sprite(jump, std::floor(jump_index), cx, box_middle);
+
+  const Sprite& font = w.sprites.get(kSprFontPanel);
+  for (const PanelText& t : kTexts) {
+    const double y = t.from_top > 0 ? top + t.from_top : bottom + t.from_top;
+    text_all(d, std::floor(cx - kTextCharWidth * double(t.text.size()) / 2), y, t.text, font);
+  }
+
+  place();
+  buy_button_.draw(d, w.sprites.get(buy_button_.row().sprite));
+  if (priced == 1) {
+    const HitRect& a = buy_button_.area();
+    text_price(d, cx - price_x, a.t + kPriceDrop + (buy_button_.held() ? kPricePressedDrop : 0), price,
+               w.sprites.get(kSprFontPrice));
+  }
+}
+
+void lucky_info::describe(FieldWriter& out) const {
+  out.field("price", price);
+  out.field("price_x", price_x);
+  out.field("priced", priced);
+  out.field("buy_index", buy_index);
+  out.field("sparkle_index", sparkle_index);
+  out.field("jump_index", jump_index);
+}
+
+}  // namespace mc

@@ -1,0 +1,274 @@
+#include "platform/store_sandbox.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+namespace mc {
+
+namespace {
+
+constexpr const char* kSource = "store";
+constexpr int kSettingsCheckFrames = 60;  // how often the settings file is looked at
+
+// The defaults: dollars, a regular cat at 0.99, the lucky cat dearer, and the Furlow tiers
+// of three cats each (the first tier free, as in the Furlow week).
+constexpr const char* kDefaultSettings =
+    "# The desktop store sandbox. Read again whenever this file is saved.\n"
+    "# available 0|1   the store answers at all\n"
+    "# online 0|1      the device has a network connection\n"
+    "# price PRODUCT TEXT, or price * TEXT for every product not named\n"
+    "available 1\n"
+    "online 1\n"
+    "price * $0.99\n"
+    "price vok.cat.50 $1.99\n"
+    "price vok.cat.51 $0.00\n"
+    "price vok.cat.52 $0.00\n"
+    "price vok.cat.53 $0.00\n"
+    "price vok.cat.54 $0.99\n"
+    "price vok.cat.55 $0.99\n"
+    "price vok.cat.56 $0.99\n"
+    "price vok.cat.57 $1.49\n"
+    "price vok.cat.58 $1.49\n"
+    "price vok.cat.59 $1.49\n"
+    "price vok.cat.60 $1.99\n"
+    "price vok.cat.61 $1.99\n"
+    "price vok.cat.62 $1.99\n";
+
+// --- the dialog's letters: 3 x 5 pixels each, one pixel of the frame image per dot ---------
+
+constexpr int kGlyphW = 3, kGlyphH = 5, kAdvance = kGlyphW + 1;
+struct Glyph {
+  char c;
+  std::array<const char*, kGlyphH> rows;
+};
+constexpr char kEuro = '\x01', kUnknown = '?';
+constexpr Glyph kGlyphs[] = {
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+    {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+    {'E', {"###", "#..", "##.", "#..", "###"}}, {'F', {"###", "#..", "##.", "#..", "#.."}},
+    {'G', {".##", "#..", "#.#", "#.#", ".##"}}, {'H', {"#.#", "#.#", "###", "#.#", "#.#"}},
+    {'I', {"###", ".#.", ".#.", ".#.", "###"}}, {'J', {"..#", "..#", "..#", "#.#", ".#."}},
+    {'K', {"#.#", "#.#", "##.", "#.#", "#.#"}}, {'L', {"#..", "#..", "#..", "#..", "###"}},
+    {'M', {"#.#", "###", "###", "#.#", "#.#"}}, {'N', {"##.", "#.#", "#.#", "#.#", "#.#"}},
+    {'O', {".#.", "#.#", "#.#", "#.#", ".#."}}, {'P', {"##.", "#.#", "##.", "#..", "#.."}},
+    {'Q', {".#.", "#.#", "#.#", "##.", ".##"}}, {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
+    {'S', {".##", "#..", ".#.", "..#", "##."}}, {'T', {"###", ".#.", ".#.", ".#.", ".#."}},
+    {'U', {"#.#", "#.#", "#.#", "#.#", "###"}}, {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
+    {'W', {"#.#", "#.#", "###", "###", "#.#"}}, {'X', {"#.#", "#.#", ".#.", "#.#", "#.#"}},
+    {'Y', {"#.#", "#.#", ".#.", ".#.", ".#."}}, {'Z', {"###", "..#", ".#.", "#..", "###"}},
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"##.", "..#", ".#.", "#..", "###"}}, {'3', {"##.", "..#", ".#.", "..#", "##."}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "##.", "..#", "##."}},
+    {'6', {".##", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", ".#.", ".#.", ".#."}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "##."}},
+    {'.', {"...", "...", "...", "...", ".#."}}, {',', {"...", "...", "...", ".#.", "#.."}},
+    {'$', {".##", "##.", ".#.", ".##", "##."}}, {'-', {"...", "...", "###", "...", "..."}},
+    {' ', {"...", "...", "...", "...", "..."}}, {kEuro, {".##", "###", "#..", "###", ".##"}},
+    {kUnknown, {"##.", "..#", ".#.", "...", ".#."}},
+};
+
+const Glyph& glyph(char c) {
+  for (const Glyph& g : kGlyphs)
+    if (g.c == c) return g;
+  return glyph(kUnknown);
+}
+
+// The letters the dialog can draw: upper case, the euro sign for its UTF-8 bytes, '?' for
+// any other character beyond ASCII.
+std::string dialog_letters(std::string_view text) {
+  static constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (text.substr(i, kEuroUtf8.size()) == kEuroUtf8) {
+      out += kEuro;
+      i += kEuroUtf8.size() - 1;
+    } else if (c >= 0x80) {
+      if ((c & 0xC0) != 0x80) out += kUnknown;  // one '?' per character, not per byte
+    } else {
+      out += char(std::toupper(c));
+    }
+  }
+  return out;
+}
+
+void fill(Canvas& f, int x, int y, int w, int h, Color c) {
+  for (int py = std::max(0, y); py < std::min(f.h(), y + h); ++py) {
+    uint8_t* row = f.row(py);
+    for (int px = std::max(0, x); px < std::min(f.w(), x + w); ++px) {
+      row[px * 4] = c.r;
+      row[px * 4 + 1] = c.g;
+      row[px * 4 + 2] = c.b;
+      row[px * 4 + 3] = 255;
+    }
+  }
+}
+
+int text_width(std::string_view letters) { return int(letters.size()) * kAdvance - 1; }
+
+// Centred on cx, its top at y.
+void draw_text(Canvas& f, int cx, int y, std::string_view text, Color c) {
+  const std::string letters = dialog_letters(text);
+  int x = cx - text_width(letters) / 2;
+  for (char ch : letters) {
+    const Glyph& g = glyph(ch);
+    for (int r = 0; r < kGlyphH; ++r)
+      for (int col = 0; col < kGlyphW; ++col)
+        if (g.rows[size_t(r)][col] == '#') fill(f, x + col, y + r, 1, 1, c);
+    x += kAdvance;
+  }
+}
+
+constexpr Color kPanel{34, 36, 52}, kBorder{236, 236, 236}, kText{255, 255, 255};
+constexpr Color kBuyColour{62, 156, 84}, kCancelColour{178, 70, 70};
+constexpr int kDialogMaxW = 84, kDialogH = 46, kEdge = 4, kButtonH = 11;
+constexpr int kTitleTop = 4, kProductTop = 13, kPriceTop = 21, kButtonsTop = 31;
+
+}  // namespace
+
+SandboxStore::SandboxStore(World& world, LocalNetwork& network, std::filesystem::path folder)
+    : LocalStore(world.log), world_(world), network_(network), folder_(std::move(folder)) {}
+
+void SandboxStore::load_settings() {
+  const std::filesystem::path file = folder_ / kSettingsFile;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    std::ofstream out(file);
+    out << kDefaultSettings;
+    if (!out) log().write("store sandbox: cannot write " + file.string() + "; using the defaults");
+  }
+  std::istringstream defaults(kDefaultSettings);
+  std::ifstream in(file);
+  std::istream& text = in ? static_cast<std::istream&>(in) : defaults;
+  std::string line;
+  int n = 0;
+  while (std::getline(text, line)) {
+    ++n;
+    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream ls(line);
+    std::vector<std::string> words;
+    for (std::string w; ls >> w;) words.push_back(w);
+    if (!words.empty()) apply_setting(words, n);
+  }
+  settings_time_ = std::filesystem::last_write_time(file, ec);
+  log().write(std::string("store sandbox: settings read from ") + kSettingsFile);
+}
+
+void SandboxStore::apply_setting(const std::vector<std::string>& w, int line) {
+  const std::string where = std::string(kSettingsFile) + ":" + std::to_string(line) + ": ";
+  const bool switch_word = w.size() == 2 && (w[1] == "0" || w[1] == "1");
+  if (w[0] == "available" && switch_word) {
+    set_available(w[1] == "1");
+  } else if (w[0] == "online" && switch_word) {
+    network_.set_online(w[1] == "1");
+  } else if (w[0] == "price" && w.size() >= 3) {
+    std::string text;
+    for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
+    if (w[1] == "*") set_default_price(text);
+    else set_price(w[1], text);
+  } else {
+    log().write("store sandbox: " + where + "not understood, skipped");
+  }
+}
+
+void SandboxStore::buy(const std::string& product) {
+  LocalStore::buy(product);
+  if (asking_ || delay_ > 0) {
+    log().write("store sandbox: already asking about " + pending_ + "; " + product + " refused");
+    return;
+  }
+  pending_ = product;
+  pending_price_ = price(product);
+  delay_ = kAskDelayFrames;
+}
+
+void SandboxStore::tick() {
+  if (delay_ > 0 && --delay_ == 0) asking_ = true;
+  if (++frames_ % kSettingsCheckFrames != 0) return;
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(folder_ / kSettingsFile, ec);
+  if (!ec && t != settings_time_) load_settings();
+}
+
+void SandboxStore::answer(bool bought) {
+  if (!asking_) return;
+  asking_ = false;
+  const double index = next_purchase_index();
+  set_purchase(index, bought ? kStatusBought : kStatusCancelled, pending_);
+  if (bought) remember(pending_);
+  log().write("store sandbox: " + pending_ + (bought ? " bought" : " cancelled"));
+  AsyncEvent e{kSource, {}};
+  e.data.set("type", kPurchaseEventType);
+  e.data.set("index", index);
+  world_.queue_async(std::move(e));
+  pending_.clear();
+}
+
+void SandboxStore::restore() {
+  LocalStore::restore();
+  for (const std::string& product : remembered()) {
+    const double index = next_purchase_index();
+    set_purchase(index, kStatusBought, product);
+    AsyncEvent e{kSource, {}};
+    e.data.set("type", kRestoreEventType);
+    e.data.set("index", index);
+    world_.queue_async(std::move(e));
+  }
+}
+
+void SandboxStore::remember(const std::string& product) {
+  const std::vector<std::string> known = remembered();
+  if (std::find(known.begin(), known.end(), product) != known.end()) return;
+  std::ofstream out(folder_ / kPurchasesFile, std::ios::app);
+  out << product << "\n";
+  if (!out) log().write("store sandbox: cannot remember the purchase of " + product);
+}
+
+std::vector<std::string> SandboxStore::remembered() const {
+  std::vector<std::string> out;
+  std::ifstream in(folder_ / kPurchasesFile);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+SandboxStore::Layout SandboxStore::layout(int fw, int fh) {
+  Layout l;
+  l.dialog.w = std::min(fw - 2 * kEdge, kDialogMaxW);
+  l.dialog.h = kDialogH;
+  l.dialog.x = (fw - l.dialog.w) / 2;
+  l.dialog.y = (fh - l.dialog.h) / 2;
+  const int bw = (l.dialog.w - 3 * kEdge) / 2;
+  l.buy = {l.dialog.x + kEdge, l.dialog.y + kButtonsTop, bw, kButtonH};
+  l.cancel = {l.dialog.x + 2 * kEdge + bw, l.dialog.y + kButtonsTop, bw, kButtonH};
+  return l;
+}
+
+void SandboxStore::click(int px, int py, int fw, int fh) {
+  if (!asking_) return;
+  const Layout l = layout(fw, fh);
+  if (l.buy.contains(px, py)) answer(true);
+  else if (l.cancel.contains(px, py)) answer(false);
+}
+
+void SandboxStore::draw_over(Canvas& f) const {
+  if (!asking_) return;
+  const Layout l = layout(f.w(), f.h());
+  const Box& d = l.dialog;
+  fill(f, d.x - 1, d.y - 1, d.w + 2, d.h + 2, kBorder);
+  fill(f, d.x, d.y, d.w, d.h, kPanel);
+  const int cx = d.x + d.w / 2;
+  draw_text(f, cx, d.y + kTitleTop, "Sandbox store", kText);
+  draw_text(f, cx, d.y + kProductTop, pending_, kText);
+  draw_text(f, cx, d.y + kPriceTop, pending_price_, kText);
+  for (const auto& [box, colour, word] : {std::tuple{l.buy, kBuyColour, "Buy"}, std::tuple{l.cancel, kCancelColour, "Cancel"}}) {
+    fill(f, box.x, box.y, box.w, box.h, colour);
+    draw_text(f, box.x + box.w / 2, box.y + (box.h - kGlyphH) / 2, word, kText);
+  }
+}
+
+}  // namespace mc
