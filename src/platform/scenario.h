@@ -3,6 +3,7 @@
 // view coordinates. The whole script is parsed before the run starts.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input.h"
@@ -11,7 +12,7 @@
 namespace mc {
 
 struct ScenarioCommand {
-  enum Type { input, online, game_services, store_available, store_price, clock_advance, async_event };
+  enum Type { input, online, game_services, store_available, store_price, clock_advance, async_event, display };
   long long frame = 0;
   Type type = input;
   InputEvent event;     // input
@@ -19,9 +20,14 @@ struct ScenarioCommand {
   std::string product;  // store_price: the product id ...
   std::string price;    // ... and its price text
   double seconds = 0;   // clock_advance
+  int display_w = 0, display_h = 0;  // display: the window's new size in pixels
   AsyncEvent async;     // async_event: a service answer, delivered at the start of the frame
   int line = 0;
 };
+
+// Reads "WxH" (each 1 to kMaxDisplaySide); false when it does not.
+inline constexpr int kMaxDisplaySide = 100000;
+bool parse_display_size(std::string_view text, int& w, int& h);
 
 struct ScenarioParse {
   std::vector<ScenarioCommand> commands;  // in frame order, ties in line order
