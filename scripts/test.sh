@@ -1,16 +1,61 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in the normal build (build/), once with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build/asan/).
+# AddressSanitizer and UndefinedBehaviorSanitizer (build/asan/). Quiet while things go well:
+# a failing build prints its log, failing tests print their output, compiler warnings are
+# shown, and each build ends with one summary line. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh g++ cmake make libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
 jobs="$(nproc)"
+failed=0
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# Runs "$@" with its output into the log $1; on failure prints the log and stops the script.
+quiet() {
+  local log="$1"
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log"
+    echo "FAILED: $* (log: $log)" >&2
+    exit 1
+  fi
+}
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON >/dev/null
-cmake --build build/asan -j"$jobs" --target meowclimb_tests meowclimb
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+# test_build DIR NAME CMAKE_ARGS... -- BUILD_ARGS...: configures, builds and tests one tree.
+test_build() {
+  local dir="$1" name="$2"
+  shift 2
+  local configure=() build=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  build=("$@")
+  mkdir -p "$dir"
+  local start=$SECONDS
+  quiet "$dir/configure.log" cmake -S . -B "$dir" "${configure[@]}"
+  quiet "$dir/build.log" cmake --build "$dir" -j"$jobs" "${build[@]}"
+  local warnings
+  warnings="$(grep -c 'warning:' "$dir/build.log" || true)"
+  if [ "$warnings" -gt 0 ]; then
+    grep -A3 'warning:' "$dir/build.log"
+  fi
+  local summary
+  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir "$dir" --output-on-failure -j"$jobs" >"$dir/ctest.log" 2>&1; then
+    summary="$(grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || echo "tests passed")"
+    echo "== $name: OK: $warnings warnings, $summary ($((SECONDS - start)) s)"
+  else
+    # The failing tests' output and ctest's list of them, without the lines of the passes.
+    grep -vE '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed )' "$dir/ctest.log" || true
+    summary="$(grep -E 'tests passed|tests failed' "$dir/ctest.log" | tail -1 || true)"
+    echo "== $name: FAILED: ${summary:-ctest did not finish} (log: $dir/ctest.log)"
+    failed=1
+  fi
+}
+
+test_build build "normal build (build/)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test_build build/asan "ASan/UBSan build (build/asan/)" -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON \
+  -- --target meowclimb_tests meowclimb
+if [ "$failed" -ne 0 ]; then
+  echo "test.sh: FAILED (the failing tests are listed above)" >&2
+  exit 1
+fi
+echo "test.sh: all passed"

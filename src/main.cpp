@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/app.h"
 #include "game/autopilot.h"
 #include "game/headless_run.h"
+#include "game/session_recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store_sandbox.h"
 
@@ -33,7 +35,8 @@ options:
   --headless             run without window or audio device (the scenario runner)
   --display WxH          display size in pixels (headless; default 540x960)
   --frames N             frames to run (headless)
-  --seed S               random seed (default 1)
+  --seed S               random seed (headless: default 1; window with --record: a
+                         fresh one, written into the recording)
   --save-dir DIR         save folder (window: the per-user app data folder;
                          headless: a fresh temporary folder removed at exit)
   --clock YYYY-MM-DDTHH:MM:SS
@@ -46,7 +49,9 @@ options:
   --report-runs          headless: print a line for every run as it ends (and for
                          the one still going at the end): run, score, stars phase
   --stop-after-runs N    headless: stop once N runs have ended
-  --record FILE          window: write the game played as a scenario script
+  --record FILE          window: write the game played as a scenario script that
+                         replays it exactly (seed, clock, display, resizes, input),
+                         and the saves it starts from into FILE.saves
   --assets DIR           assets folder (default: assets beside the binary)
   --ios                  take the iOS paths of the game (default: Android)
   --autopilot            let the game play itself (window or headless); a recording
@@ -54,11 +59,14 @@ options:
 )";
 
 constexpr const char* kDefaultHeadlessClock = "2026-01-01T12:00:00";
+constexpr long long kDefaultSeed = 1;
+// A recording keeps the saves the game started from beside it, in FILE + this.
+constexpr const char* kSavesSuffix = ".saves";
 
 struct Flags {
   bool help = false, headless = false, no_draw = false, ios = false, autopilot = false,
        report_runs = false;
-  std::string display = "540x960", frames, seed = "1", save_dir, clock, script, dump_at,
+  std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets, stop_after_runs;
 };
 
@@ -70,18 +78,6 @@ int usage_error(const std::string& what) {
 bool parse_whole(std::string_view s, long long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool parse_display(const std::string& s, int& w, int& h) {
-  size_t x = s.find('x');
-  long long a, b;
-  if (x == std::string::npos || !parse_whole(std::string_view(s).substr(0, x), a) ||
-      !parse_whole(std::string_view(s).substr(x + 1), b))
-    return false;
-  if (a < 1 || b < 1 || a > 100000 || b > 100000) return false;
-  w = int(a);
-  h = int(b);
-  return true;
 }
 
 std::string exe_dir() {
@@ -96,6 +92,26 @@ std::string make_temp_dir() {
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+// A seed from the real clock, for a recorded game that names none; kept short so that the
+// replay command stays easy to read and type.
+uint64_t fresh_seed() {
+  constexpr uint64_t kFreshSeedRange = 1'000'000'000;
+  return (uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
+          uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())) %
+         kFreshSeedRange;
+}
+
+// Copies the save folder as it is before the game starts (replacing an older copy).
+bool snapshot_saves(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::remove_all(to, ec);
+  std::filesystem::create_directories(to, ec);
+  if (ec) return false;
+  if (!std::filesystem::exists(from)) return true;  // a fresh install: nothing saved yet
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
+  return !ec;
 }
 
 int run_window(const Flags& f, AppConfig config) {
@@ -113,18 +129,23 @@ int run_window(const Flags& f, AppConfig config) {
   }
   config.notifications_file = true;
   backend.drawable_size(config.display_w, config.display_h);
-  std::ofstream record;
+  std::ofstream record_file;
+  std::unique_ptr<SessionRecorder> recorder;
   if (!f.record.empty()) {
-    // A recorded game must replay exactly: the clock runs by frames from now and the
-    // courses come from the seed, as in a headless run.
+    // A recorded game must replay exactly: the clock runs by frames from now, the courses
+    // come from the seed (a fresh one unless --seed names it), as in a headless run.
     config.clock_start = local_now();
     config.seeds_from_clock = false;
-    record.open(f.record);
-    if (!record) return usage_error("cannot write " + f.record);
-    record << "# Meow Climb recording. Replay with:\n"
-           << "# meowclimb --headless --display " << config.display_w << "x" << config.display_h
-           << " --seed " << config.seed << " --clock " << format_datetime(*config.clock_start)
-           << " --script THIS_FILE --frames N\n";
+    if (f.seed.empty()) config.seed = fresh_seed();
+    record_file.open(f.record);
+    if (!record_file) return usage_error("cannot write " + f.record);
+    if (!snapshot_saves(config.save_dir, f.record + kSavesSuffix))
+      return usage_error("cannot copy the saves into " + f.record + kSavesSuffix);
+    recorder = std::make_unique<SessionRecorder>(
+        record_file, RecordingStart{config.display_w, config.display_h, config.seed,
+                                    *config.clock_start, f.autopilot, f.ios});
+    record_file << "# It starts from the saves in " << f.record << kSavesSuffix
+                << ": replay on a copy of them (add --save-dir COPY).\n";
   }
   App app(config);
   // The desktop's store asks "Buy" or "Cancel" itself; it stands in for the scripted one.
@@ -152,14 +173,7 @@ int run_window(const Flags& f, AppConfig config) {
   };
   std::vector<InputEvent> pushed;
   Autopilot autopilot;
-  static constexpr std::string_view kTouchNames[] = {"touch_down", "touch_move", "touch_up"};
   for (;;) {
-    int dw = 0, dh = 0;
-    backend.drawable_size(dw, dh);
-    if (dw > 0 && dh > 0) {
-      app.world.display_w = dw;
-      app.world.display_h = dh;
-    }
     pushed.clear();
     const bool asked_before = sandbox.asking();
     sandbox.tick();
@@ -186,23 +200,22 @@ int run_window(const Flags& f, AppConfig config) {
       last_touch_x = e.x;
       last_touch_y = e.y;
     }
-    if (record.is_open()) {
-      const long long next = app.world.frame() + 1;
-      for (const InputEvent& e : pushed) {
-        if (e.type == InputEvent::key_down || e.type == InputEvent::key_up) {
-          record << next << (e.type == InputEvent::key_down ? " key_press " : " key_release ")
-                 << kKeyNames[size_t(e.key)] << "\n";
-        } else {
-          record << next << " " << kTouchNames[e.type] << " " << e.x << " " << e.y << "\n";
-        }
-      }
-    }
+    if (recorder) recorder->before_frame(app.world.frame() + 1, app.world.display_w,
+                                         app.world.display_h, pushed);
     if (f.autopilot) autopilot.plan(app.world);
     app.run_frame();
     backend.play_audio(app.world.audio, app.world.audio_samples_last_frame());
     backend.pace(app.world.frame_rate());
+    // A resize is seen from the next frame on (never between start-up and frame 1, so the
+    // recording's header holds the display the game started with).
+    int dw = 0, dh = 0;
+    backend.drawable_size(dw, dh);
+    if (dw > 0 && dh > 0) {
+      app.world.display_w = dw;
+      app.world.display_h = dh;
+    }
   }
-  if (record.is_open()) record << "# ended after frame " << app.world.frame() << "\n";
+  if (recorder) recorder->finish(app.world.frame());
   return 0;
 }
 
@@ -212,7 +225,7 @@ int run_headless_flags(const Flags& f, AppConfig config) {
   if (f.frames.empty() || !parse_whole(f.frames, frames) || frames < 0)
     return usage_error("--headless needs --frames N");
   o.frames = frames;
-  if (!parse_display(f.display, config.display_w, config.display_h))
+  if (!parse_display_size(f.display, config.display_w, config.display_h))
     return usage_error("--display wants WxH, e.g. 1080x1920");
   DateTime start;
   if (!parse_datetime(f.clock.empty() ? kDefaultHeadlessClock : f.clock, start))
@@ -296,8 +309,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   AppConfig config;
-  long long seed = 0;
-  if (!parse_whole(f.seed, seed)) return usage_error("--seed wants a whole number");
+  long long seed = kDefaultSeed;
+  if (!f.seed.empty() && !parse_whole(f.seed, seed)) return usage_error("--seed wants a whole number");
   config.seed = uint64_t(seed);
   config.assets_dir = f.assets.empty() ? exe_dir() + "/assets" : f.assets;
   config.save_dir = f.save_dir;

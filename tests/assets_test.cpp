@@ -190,11 +190,15 @@ TEST_F(AssetsFolder, SoundsAreMono44100AndMusicLastsAMinuteOrTwo) {
 
 // ---- WAV reader ------------------------------------------------------------------------
 
+constexpr size_t kWavHeaderBytes = 44;
+
 std::vector<uint8_t> wav_bytes(int channels, int bits, int format, const std::vector<int16_t>& data) {
   std::vector<uint8_t> b;
+  b.reserve(kWavHeaderBytes + data.size() * 2);
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
   auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  // Byte by byte: a ranged insert of a four-letter literal trips GCC 12's -Wstringop-overflow.
+  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i])); };
   tag("RIFF");
   u32(uint32_t(36 + data.size() * 2));
   tag("WAVE");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/session_recorder.h"
 #include "platform/png_io.h"
 #include "test_support.h"
 
@@ -14,21 +15,10 @@ namespace {
 
 using testing::TempDir;
 
-struct GameRun {
-  int code;
-  std::string output;
-};
+using GameRun = testing::CommandRun;
 
 GameRun run_game(const std::string& args) {
-  std::string cmd = std::string(MC_GAME_BINARY) + " " + args + " 2>&1";
-  GameRun r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing::run_command(std::string(MC_GAME_BINARY) + " " + args);
 }
 
 std::string read_file(const std::filesystem::path& p) {
@@ -60,6 +50,8 @@ TEST_F(Cli, BadScriptLineStopsTheRunBeforeItStarts) {
       {"5 key_press escape\n", "script:1: unknown key 'escape'"},
       {"5 online yes\n", "script:1: online takes 0 or 1"},
       {"2 teleport\n", "script:1: unknown command 'teleport'"},
+      {"5 display 1080\n", "script:1: display takes WxH"},
+      {"5 display 0x1920\n", "script:1: display takes WxH"},
   };
   for (const Case& c : cases) {
     TempDir d;
@@ -151,6 +143,102 @@ TEST_F(Cli, FreshInstallMapsAreInTheDump) {
     EXPECT_NE(json.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(json.find("\"ach_25\""), std::string::npos);
+}
+
+// The README's headless example, exactly as written, from a folder laid out like a fresh
+// clone: its script exists and plays the climb the README tells of.
+TEST_F(Cli, ReadmeHeadlessExampleRunsAsWritten) {
+  const std::string readme = read_file(std::filesystem::path(MC_SOURCE_DIR) / "README.md");
+  const size_t at = readme.find("build/meowclimb --headless");
+  ASSERT_NE(at, std::string::npos) << "the README has no headless example";
+  std::string command = readme.substr(at, readme.find("```", at) - at);
+  for (size_t cont; (cont = command.find("\\\n")) != std::string::npos;) command.replace(cont, 2, " ");
+  TempDir clone;
+  std::filesystem::create_directory(clone.path() / "build");
+  std::filesystem::create_symlink(MC_GAME_BINARY, clone.path() / "build" / "meowclimb");
+  std::filesystem::create_directory_symlink(std::filesystem::path(MC_SOURCE_DIR) / "docs",
+                                            clone.path() / "docs");
+  const auto r = testing::run_command("cd '" + clone.path().string() + "' && " + command);
+  ASSERT_EQ(r.code, 0) << command << "\n" << r.output;
+  for (const char* f : {"out/frame-250.png", "out/frame-250.json", "out/frame-400.png"})
+    EXPECT_TRUE(std::filesystem::exists(clone.path() / f)) << f;
+  const std::string last = read_file(clone.path() / "out/frame-400.json");
+  EXPECT_NE(last.find("\"climb_count\":3"), std::string::npos) << last.substr(0, 400);
+  EXPECT_NE(last.find("\"object\":\"score_display\""), std::string::npos) << "no game-over screen";
+}
+
+// A session recorded the way the window records it (display changes seen before a frame,
+// input pushed, the recorder told, the frame run) replays with the header's command to the
+// same dump, although the window was resized twice: once before the play room fitted the
+// view, once in the run.
+TEST_F(Cli, RecordedSessionWithResizesReplaysToTheSameDump) {
+  struct Step {
+    long long frame;
+    int display_w = 0, display_h = 0;  // a resize when set
+    InputEvent event{};
+  };
+  const Step steps[] = {
+      {50, 1080, 2340},
+      {300, 0, 0, {InputEvent::touch_down, 270.25, 1000}},
+      {302, 0, 0, {InputEvent::touch_up, 270.25, 1000}},
+      {330, 0, 0, {InputEvent::key_down, 0, 0, Key::up}},
+      {331, 0, 0, {InputEvent::key_up, 0, 0, Key::up}},
+      {340, 480, 800},
+      {360, 0, 0, {InputEvent::touch_down, 100.33, 700}},
+      {365, 0, 0, {InputEvent::touch_move, 212.57, 701.5}},
+      {370, 0, 0, {InputEvent::touch_up, 212.57, 701.5}},
+  };
+  constexpr long long kLast = 420;
+  TempDir d;
+  AppConfig config = testing::test_config(d.path() / "saves");
+  std::filesystem::create_directory(config.save_dir);
+  config.seed = 424242;
+  config.clock_start = datetime_from_parts(2026, 3, 4, 5, 6, 7);
+  std::ostringstream recording;
+  std::string original;
+  {
+    HeadlessSession s(config, {});
+    SessionRecorder recorder(recording, RecordingStart{config.display_w, config.display_h, config.seed,
+                                                       *config.clock_start, false, false});
+    s.on_present = [&](long long f) {
+      if (f == kLast) original = s.state_json();
+    };
+    for (long long f = 1; f <= kLast; ++f) {
+      std::vector<InputEvent> pushed;
+      for (const Step& st : steps) {
+        if (st.frame != f) continue;
+        if (st.display_w > 0) {
+          s.world().display_w = st.display_w;
+          s.world().display_h = st.display_h;
+        } else {
+          s.world().input.push(st.event);
+          pushed.push_back(st.event);
+        }
+      }
+      recorder.before_frame(f, s.world().display_w, s.world().display_h, pushed);
+      s.run_until(f);
+    }
+    recorder.finish(kLast);
+  }
+  ASSERT_FALSE(original.empty());
+  // The resizes mattered: the view follows the first, the display shows the second.
+  EXPECT_NE(original.find("\"w\":540,\"h\":1170},\"display\""), std::string::npos)
+      << original.substr(0, 200);
+  EXPECT_NE(original.find("\"display\":{\"w\":480,\"h\":800}"), std::string::npos);
+
+  const std::string text = recording.str();
+  write_file(d.path() / "game.txt", text);
+  const std::string marker = "# meowclimb ";
+  const size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos) << text;
+  std::string replay = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+  replay.replace(replay.find("THIS_FILE"), 9, (d.path() / "game.txt").string());
+  replay.replace(replay.find("--frames N"), 10, "--frames " + std::to_string(kLast));
+  GameRun r = run_game(replay + " --dump-at " + std::to_string(kLast) + " --dump-dir " +
+                       (d.path() / "out").string());
+  ASSERT_EQ(r.code, 0) << replay << "\n" << r.output;
+  EXPECT_EQ(read_file(d.path() / "out" / ("frame-" + std::to_string(kLast) + ".json")), original)
+      << text;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Shared helpers for tests: a temporary folder and a headless game session.
 #pragma once
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +13,23 @@
 #include "game/headless_run.h"
 
 namespace mc::testing {
+
+// A command's exit code (-1 when it did not exit normally) and its stdout and stderr.
+struct CommandRun {
+  int code = -1;
+  std::string output;
+};
+
+inline CommandRun run_command(const std::string& cmd) {
+  CommandRun r;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
 
 // A fresh folder removed with everything in it when the object goes.
 class TempDir {

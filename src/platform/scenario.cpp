@@ -9,7 +9,7 @@ namespace mc {
 
 namespace {
 
-bool to_long(const std::string& s, long long& out) {
+bool to_long(std::string_view s, long long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -121,10 +121,30 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
     if (!to_double(w[1], c.seconds) || c.seconds < 0) return "clock_advance takes seconds >= 0";
     return "";
   }
+  if (name == "display") {
+    // The window was resized: the game sees the new size from this frame on (the view
+    // follows it when the next run fits it, as in the window).
+    if (std::string e = want(1); !e.empty()) return e;
+    c.type = ScenarioCommand::display;
+    if (!parse_display_size(w[1], c.display_w, c.display_h))
+      return "display takes WxH, e.g. 1080x1920";
+    return "";
+  }
   return "unknown command '" + name + "'";
 }
 
 }  // namespace
+
+bool parse_display_size(std::string_view text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  long long a = 0, b = 0;
+  if (!to_long(text.substr(0, x), a) || !to_long(text.substr(x + 1), b)) return false;
+  if (a < 1 || b < 1 || a > kMaxDisplaySide || b > kMaxDisplaySide) return false;
+  w = int(a);
+  h = int(b);
+  return true;
+}
 
 ScenarioParse parse_scenario(const std::string& text) {
   ScenarioParse out;

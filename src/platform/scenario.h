@@ -3,6 +3,7 @@
 // view coordinates. The whole script is parsed before the run starts.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input.h"
@@ -12,7 +13,8 @@ namespace mc {
 
 struct ScenarioCommand {
   enum Type {
-    input, online, game_services, store_available, store_price, store_purchase, clock_advance, async_event
+    input, online, game_services, store_available, store_price, store_purchase, clock_advance,
+    async_event, display
   };
   long long frame = 0;
   Type type = input;
@@ -23,9 +25,14 @@ struct ScenarioCommand {
   double index = 0;     // store_purchase: the purchase's index ...
   double status = 0;    // ... and its status
   double seconds = 0;   // clock_advance
+  int display_w = 0, display_h = 0;  // display: the window's new size in pixels
   AsyncEvent async;     // async_event: a service answer, delivered at the start of the frame
   int line = 0;
 };
+
+// Reads "WxH" (each 1 to kMaxDisplaySide); false when it does not.
+inline constexpr int kMaxDisplaySide = 100000;
+bool parse_display_size(std::string_view text, int& w, int& h);
 
 struct ScenarioParse {
   std::vector<ScenarioCommand> commands;  // in frame order, ties in line order

@@ -42,7 +42,8 @@ void checker(Img& img) {
 }
 
 void save(const Img& img, int scale, const std::string& path) {
-  mc::save_png(path, (scale > 1 ? img.scaled(scale, scale) : img).to_rgba());
+  if (!mc::save_png(path, (scale > 1 ? img.scaled(scale, scale) : img).to_rgba()))
+    fail("cannot write " + path);
 }
 
 // One section: every sprite with a label and its frames, flowed into rows.
