@@ -37,6 +37,7 @@ struct FontSource {
   std::vector<Style> styles;       // one per sheet
   int cw = 0, ch = 0, ax = 0, ay = 0;
   bool outline = false;
+  bool outline_diagonal = false;  // the rim closes round the corners too
   Color outline_c;
   bool shadow = false;
   Color shadow_c;
@@ -91,6 +92,7 @@ FontSource parse_font(const std::string& path, const Palette& pal) {
       need(2);
       f.outline = w[1] != "none";
       if (f.outline) f.outline_c = pal(w[1]);
+      f.outline_diagonal = w.size() > 2 && w[2] == "diagonal";
     } else if (k == "shadow") {
       need(3);
       f.shadow = w[1] != "none";
@@ -148,7 +150,7 @@ Img render_glyph(const FontSource& f, const Glyph& g, const Style& st, const Ctx
         const int y = gy + int(r);
         ink.set(gx + int(c), y, y - f.ay < st.split ? st.top : st.bottom);
       }
-  if (f.outline) ink.outline(f.outline_c);
+  if (f.outline) ink.outline(f.outline_c, f.outline_diagonal);
   if (f.shadow) {
     Img sh = ink;
     sh.recolor(f.shadow_c);

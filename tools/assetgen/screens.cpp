@@ -344,7 +344,10 @@ void make_panels(Ctx& ctx) {
     }
     add(ctx, "spr_loadicon", frames, 8, 8);
   }
-  {  // new best: a ribbon that wobbles and flashes
+  {  // new best: a ribbon that wobbles and flashes. The picture's top is drawn 85 below
+     // the top of the run score's cell, whose shadow ends 15 lower (3 rows): the ribbon, also
+     // wobbled up a row, starts below that.
+    constexpr int kRibbonTop = 4;
     std::vector<Img> frames;
     for (int k = 0; k < 8; ++k) {
       Img f(60, 16);
@@ -355,9 +358,9 @@ void make_panels(Ctx& ctx) {
       rib.rect(0, rib.h - 2, rib.w, 2, ctx.c("btn_red_dk"));
       rib.draw(t, 3, 1);
       rib.outline(ctx.c("outline"));
-      f.draw(rib, (60 - rib.w) / 2, 1 + dy);
-      f.set(2 + k % 3, 3, ctx.c("gold_hi"));
-      f.set(57 - k % 3, 11, ctx.c("gold_hi"));
+      f.draw(rib, (60 - rib.w) / 2, kRibbonTop + dy);
+      f.set(2 + k % 3, kRibbonTop + 2, ctx.c("gold_hi"));
+      f.set(57 - k % 3, kRibbonTop + 6, ctx.c("gold_hi"));
       frames.push_back(f);
     }
     add(ctx, "spr_highscore_shake", frames, 30, 0);
