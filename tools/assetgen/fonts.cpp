@@ -155,18 +155,18 @@ FontSource parse_font(const std::string& path, const Palette& pal) {
 
 Img render_glyph(const FontSource& f, const Glyph& g, const Style& st, const Ctx& ctx) {
   Img cell(f.cw, f.ch);
-  if (g.blank || (g.rows.empty() && g.picture.empty())) return cell;
   const int gx = g.explicit_at ? g.x : f.ax, gy = g.explicit_at ? g.y : f.ay;
-  if (!g.picture.empty()) {
+  if (!g.picture.empty()) {  // a picture brings its own piece of any plate
     cell.draw(ctx.grid(g.picture), gx, gy);
     return cell;
   }
-  if (f.plate) {
+  if (f.plate) {  // under blanks too, so that a word gap stays inside the badge
     const int from = g.plate_from >= 0 ? g.plate_from : f.plate_from;
     const int to = g.plate_to >= 0 ? g.plate_to : f.plate_to;
     cell.rect(from, 0, to - from, f.ch, f.plate_rim);
     cell.rect(from, 1, to - from, f.ch - 2, f.plate_fill);
   }
+  if (g.blank || g.rows.empty()) return cell;
   Img ink(f.cw, f.ch);
   for (size_t r = 0; r < g.rows.size(); ++r)
     for (size_t c = 0; c < g.rows[r].size(); ++c)
