@@ -535,8 +535,8 @@ void make_boxes(Ctx& ctx) {
 
 // The slide hint under the curtain logo: a row of two ledges with the gap between them,
 // a finger holding the left one and sliding the whole row from side to side, and a bold
-// double arrow at each end. It is wider than the logo's lettering is high, so it reads
-// below the title at a glance.
+// double arrow at each end (the one ahead of the motion bright). 72 pixels wide, 360 at 5x,
+// it spans most of the logo's width just below the lettering.
 Img slide_ledge(const Ctx& ctx, int w) {
   Img l(w, 6);
   l.rect(0, 0, w, 3, ctx.c("grass"));
