@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "boot/boot.h"
+#include "platform/canvas.h"
+#include "platform/draw.h"
 #include "boot/curtains.h"
 #include "boot/tembric_boot.h"
 #include "run/mastercontrol.h"
@@ -296,6 +298,46 @@ TEST(GotoStart, CoversTheHudWithTheCurtain) {
   EXPECT_EQ(px[0], kCurtainColor.r);
   EXPECT_EQ(px[1], kCurtainColor.g);
   EXPECT_EQ(px[2], kCurtainColor.b);
+}
+
+// The slide hint is drawn first and the logo over it: once the rectangle has faded, nearly
+// every pixel of each hint frame shows in the frame image, on tall and short views alike.
+TEST(GotoStart, SlideHintShowsUnderTheLogoOnEveryFrame) {
+  const struct {
+    int w, h;
+  } kDisplays[] = {{540, 960}, {1080, 2340}, {1536, 2048}};
+  for (const auto& disp : kDisplays) {
+    SCOPED_TRACE(std::to_string(disp.w) + "x" + std::to_string(disp.h));
+    testing::Session t("", disp.w, disp.h);
+    enter_play_room(t.s);
+    const long long entered = t.s.frame();
+    World& w = t.s.world();
+    const Sprite& hint = w.sprites.get(kSprSlide);
+    ASSERT_FALSE(hint.placeholder);
+    for (long long f = 50; f < 50 + 4 * 8; f += 4) {
+      t.s.run_until(entered + f);
+      const goto_start* c = w.find_first<goto_start>();
+      ASSERT_NE(c, nullptr);
+      const View& v = w.view;
+      Canvas alone(w.frame_image().w(), w.frame_image().h());
+      alone.clear();
+      Draw d({&alone, v.x, v.y, 1.0 / kArtScale});
+      const double hw = hint.w * kArtScale, hh = hint.h * kArtScale;
+      d.sprite_stretched(hint, c->hint_frame, v.left() + v.w / 2.0 - hw / 2,
+                         v.top() + v.h / 2.0 - hh / 2 + 41, hw, hh);
+      int inked = 0, shown = 0;
+      for (int y = 0; y < alone.h(); ++y)
+        for (int x = 0; x < alone.w(); ++x) {
+          const uint8_t* a = alone.pixel(x, y);
+          if (a[3] != 255) continue;
+          const uint8_t* b = w.frame_image().pixel(x, y);
+          ++inked;
+          if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) ++shown;
+        }
+      ASSERT_GT(inked, 100) << "room frame " << f;
+      EXPECT_GE(shown * 100, inked * 95) << "room frame " << f << ": " << shown << " of " << inked;
+    }
+  }
 }
 
 TEST(GotoRoom, ClosesThenRestartsThePlayRoom) {

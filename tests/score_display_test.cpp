@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "boot/curtains.h"
+#include "platform/canvas.h"
+#include "platform/draw.h"
 #include "platform/png_io.h"
 #include "results/game_over_buttons.h"
 #include "cats/catselect.h"
@@ -16,6 +18,7 @@
 #include "run/player.h"
 #include "services/share.h"
 #include "test_support.h"
+#include "text/text.h"
 
 namespace mc {
 namespace {
@@ -119,6 +122,71 @@ TEST(GameOverScreen, BooksBestScoreAndTotals) {
     EXPECT_EQ(saved.achMap.number("ach_totalfalls"), ach_before.number("ach_totalfalls") + 1) << c.what;
     EXPECT_EQ(saved.achMap.number("ach_totalclimbs"), ach_before.number("ach_totalclimbs") + c.score) << c.what;
     EXPECT_EQ(sd.ctogo_no, 100 - 57) << c.what;
+  }
+}
+
+// The rows and columns that a draw of the screen inked, in frame-image pixels.
+struct InkBox {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;  // right and bottom exclusive
+  bool empty() const { return right < 0; }
+  bool overlaps(const InkBox& o) const {
+    return !empty() && !o.empty() && left < o.right && o.left < right && top < o.bottom &&
+           o.top < bottom;
+  }
+};
+
+// Every frame of `name` made clear, so the screen draws all but that picture.
+void clear_picture(World& w, std::string_view name) {
+  const Sprite& s = w.sprites.get(name);
+  RgbaImage strip{s.w * s.frames, s.h, std::vector<uint8_t>(size_t(s.w * s.frames * s.h) * 4, 0)};
+  w.sprites.add(std::string(name), strip, s.frames, s.origin_x, s.origin_y);
+}
+
+// What the screen alone inks in the upper half of the view, below the coin count and above
+// the banner bands.
+InkBox ink_of_screen(World& w, score_display& sd) {
+  const View& v = w.view;
+  Canvas c(w.frame_image().w(), w.frame_image().h());
+  c.clear();
+  Draw d({&c, v.x, v.y, 1.0 / kArtScale});
+  static_cast<Instance&>(sd).on_draw(d);  // the screen alone, as the frame draws it
+  InkBox box;
+  for (int y = int(100 / kArtScale); y < int(v.h / 2 / kArtScale); ++y)
+    for (int x = 0; x < c.w(); ++x) {
+      if (c.pixel(x, y)[3] == 0) continue;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+             std::max(box.bottom, y + 1)};
+    }
+  return box;
+}
+
+// On a new best the screen draws "top N", the run score and the ribbon one above the
+// other: their inked boxes never meet, whatever the score's width and the ribbon's frame.
+TEST(GameOverScreen, NewBestTopLineScoreAndRibbonDoNotOverlap) {
+  const std::string_view kParts[] = {kSprFontTopscore, kSprFontScore, "spr_highscore_shake"};
+  for (double score : {1.0, 8.0, 111.0, 1032.0}) {
+    SCOPED_TRACE(score);
+    std::vector<std::vector<InkBox>> boxes(std::size(kParts));  // per part, per sample
+    for (size_t keep = 0; keep < std::size(kParts); ++keep) {
+      PlayRoom room;
+      for (size_t other = 0; other < std::size(kParts); ++other)
+        if (other != keep) clear_picture(room.w(), kParts[other]);
+      score_display& sd = room.game_over(score);
+      ASSERT_EQ(sd.high_scoreTRUE, 1);
+      for (int sample = 0; sample < 8; ++sample) {  // the ribbon's eight frames, before the bands
+        sd.highscore_index = sample;
+        room.run(1);
+        boxes[keep].push_back(ink_of_screen(room.w(), sd));
+        ASSERT_FALSE(boxes[keep].back().empty()) << kParts[keep];
+      }
+    }
+    for (int sample = 0; sample < 8; ++sample)
+      for (size_t a = 0; a < std::size(kParts); ++a)
+        for (size_t b = a + 1; b < std::size(kParts); ++b)
+          EXPECT_FALSE(boxes[a][sample].overlaps(boxes[b][sample]))
+              << kParts[a] << " rows " << boxes[a][sample].top << ".." << boxes[a][sample].bottom
+              << " and " << kParts[b] << " rows " << boxes[b][sample].top << ".."
+              << boxes[b][sample].bottom << ", sample " << sample;
   }
 }
 

@@ -55,6 +55,7 @@ void setup_view_and_rendering(World& w) {
 void mastercontrol::on_create() {
   World& w = world();
   Globals& g = globals();
+  depth = kDepth;
   setup_view_and_rendering(w);
 
   coins_value = dataMap().number("cat_coins");

@@ -13,6 +13,9 @@ namespace mc {
 class mastercontrol : public GameObject<mastercontrol> {
  public:
   static constexpr std::string_view kName = "mastercontrol";
+  // The HUD stands in front of every course piece, also one created after the controller
+  // that keeps the default depth 0, and behind every screen (the game-over screen at -100).
+  static constexpr int kDepth = -10;
 
   void on_create() override;
   void on_timer(int n) override;

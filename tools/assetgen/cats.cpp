@@ -121,9 +121,24 @@ std::vector<Img> icon(const Ctx& ctx, const CatEntry& e) {
   return {off, on, centred};
 }
 
+// The playing cat flies over pale skies, pink and blue mountains, water, bark, clouds,
+// night and rainbows: round its dark outline it wears a soft light rim, so one edge or the
+// other stands out on every background, whatever the coat.
+constexpr double kHaloAlpha = 0.9;
+Img with_halo(const Ctx& ctx, const Img& cat) {
+  Img out = cat;
+  const Color rim = fade(ctx.c("white"), kHaloAlpha);
+  for (int y = 0; y < cat.h; ++y)
+    for (int x = 0; x < cat.w; ++x)
+      if (!cat.solid(x, y) && (cat.solid(x - 1, y) || cat.solid(x + 1, y) || cat.solid(x, y - 1) ||
+                               cat.solid(x, y + 1)))
+        out.set(x, y, rim);
+  return out;
+}
+
 std::vector<Img> play_frames(const Ctx& ctx, const CatLook& look) {
   std::vector<Img> frames;
-  for (int f = 0; f < kCatFrames; ++f) frames.push_back(draw_cat(ctx, look, f));
+  for (int f = 0; f < kCatFrames; ++f) frames.push_back(with_halo(ctx, draw_cat(ctx, look, f)));
   return frames;
 }
 

@@ -21,6 +21,8 @@ const Color kBackA{84, 88, 120, 255}, kBackB{92, 96, 130, 255};
 const std::string kLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz. 1234567890/";
 
+int label_advance(char ch) { return (ch == 'i' || ch == 'l') ? 2 : (ch == 'm' || ch == 'w') ? 6 : 5; }
+
 // Draws text with the 5 x 4 banner letters at (x, y); returns the width used.
 int label(Img& dst, const AssetSet& set, int x, int y, const std::string& text,
           const std::string& font = "spr_font_banner") {
@@ -31,9 +33,50 @@ int label(Img& dst, const AssetSet& set, int x, int y, const std::string& text,
     const size_t k = kLetters.find(ch == '_' ? ' ' : ch);
     if (k == std::string::npos) continue;
     dst.draw(f->frames[k], cx, y);
-    cx += (ch == 'i' || ch == 'l') ? 2 : (ch == 'm' || ch == 'w') ? 6 : 5;
+    cx += label_advance(ch);
   }
   return cx - x;
+}
+
+// The width label() gives a text.
+int label_width(const std::string& text) {
+  int w = 0;
+  for (char ch : text)
+    if (kLetters.find(ch == '_' ? ' ' : ch) != std::string::npos) w += label_advance(ch);
+  return w;
+}
+
+// A text cut into lines no wider than `width`, at blanks where it can be, else anywhere.
+std::vector<std::string> wrap_label(const std::string& text, int width) {
+  std::vector<std::string> lines(1);
+  std::string word;
+  auto place = [&](const std::string& w) {
+    std::string& line = lines.back();
+    const std::string joined = line.empty() ? w : line + " " + w;
+    if (label_width(joined) <= width) {
+      line = joined;
+      return;
+    }
+    std::string rest = w;
+    if (!line.empty()) lines.emplace_back();
+    while (label_width(rest) > width) {  // a word longer than a line is cut
+      size_t n = 0;
+      while (label_width(rest.substr(0, n + 1)) <= width) ++n;
+      lines.back() = rest.substr(0, n);
+      rest.erase(0, n);
+      lines.emplace_back();
+    }
+    lines.back() = rest;
+  };
+  for (char ch : text + " ") {
+    if (ch != ' ') {
+      word += ch;
+    } else if (!word.empty()) {
+      place(word);
+      word.clear();
+    }
+  }
+  return lines;
 }
 
 void checker(Img& img) {
@@ -287,8 +330,9 @@ Img mock_upper(const AssetSet& set, int which) {
 }
 
 Img cats_side_by_side(const AssetSet& set) {
-  // Ten cats a row: each cell shows the carousel icon, the play sprite and the name.
-  constexpr int kCols = 8, kCellW = 64, kCellH = 40;
+  // Eight cats a row: each cell shows the carousel icon, the play sprite and the number and
+  // name, on two lines where they would run into the next cell.
+  constexpr int kCols = 8, kCellW = 64, kCellH = 40, kNameLines = 2, kLineH = 6;
   Img sheet(kCols * kCellW + 8, ((int(set.cats.size()) + kCols - 1) / kCols) * kCellH + 8);
   checker(sheet);
   for (size_t i = 0; i < set.cats.size(); ++i) {
@@ -302,7 +346,9 @@ Img cats_side_by_side(const AssetSet& set) {
     for (char& ch : n)
       if (ch == '#' || ch == '/') ch = ' ';
     while (!n.empty() && n[0] == ' ') n.erase(0, 1);
-    label(sheet, set, x, y + 28, std::to_string(c.product) + " " + n.substr(0, 11));
+    const std::vector<std::string> lines = wrap_label(std::to_string(c.product) + " " + n, kCellW - 4);
+    for (size_t l = 0; l < lines.size() && l < kNameLines; ++l)
+      label(sheet, set, x, y + 28 + int(l) * kLineH, lines[l]);
   }
   return sheet;
 }

@@ -24,6 +24,7 @@ struct Glyph {
   bool explicit_at = false;
   std::string picture;  // a grid drawn as it is, instead of ink
   bool blank = false;
+  int plate_from = -1, plate_to = -1;  // this glyph's own stretch of the font's plate
   std::vector<std::string> rows;
 };
 
@@ -37,10 +38,17 @@ struct FontSource {
   std::vector<Style> styles;       // one per sheet
   int cw = 0, ch = 0, ax = 0, ay = 0;
   bool outline = false;
+  bool outline_diagonal = false;  // the rim closes round the corners too
   Color outline_c;
   bool shadow = false;
   Color shadow_c;
   int shadow_dy = 0;
+  // A plate behind the ink: a band of the cell's full height (rim on its top and bottom
+  // rows), over the columns each glyph advances, so that glyphs laid side by side join
+  // into one badge.
+  bool plate = false;
+  Color plate_fill, plate_rim;
+  int plate_from = 0, plate_to = 0;
   std::vector<std::string> layout;
   std::map<std::string, Glyph> glyphs;
 };
@@ -91,11 +99,19 @@ FontSource parse_font(const std::string& path, const Palette& pal) {
       need(2);
       f.outline = w[1] != "none";
       if (f.outline) f.outline_c = pal(w[1]);
+      f.outline_diagonal = w.size() > 2 && w[2] == "diagonal";
     } else if (k == "shadow") {
       need(3);
       f.shadow = w[1] != "none";
       if (f.shadow) f.shadow_c = pal(w[1]);
       f.shadow_dy = std::stoi(w[2]);
+    } else if (k == "plate") {
+      need(5);
+      f.plate = true;
+      f.plate_fill = pal(w[1]);
+      f.plate_rim = pal(w[2]);
+      f.plate_from = std::stoi(w[3]);
+      f.plate_to = std::stoi(w[4]);
     } else if (k == "layout") {
       f.layout = utf8_chars(l.substr(7));
     } else if (k == "digits_from") {
@@ -119,6 +135,10 @@ FontSource parse_font(const std::string& path, const Palette& pal) {
           g.picture = w[++i];
         } else if (w[i] == "blank") {
           g.blank = true;
+        } else if (w[i] == "plate" && i + 2 < w.size()) {
+          g.plate_from = std::stoi(w[i + 1]);
+          g.plate_to = std::stoi(w[i + 2]);
+          i += 2;
         } else {
           fail(where + ": unknown glyph option " + w[i]);
         }
@@ -135,12 +155,18 @@ FontSource parse_font(const std::string& path, const Palette& pal) {
 
 Img render_glyph(const FontSource& f, const Glyph& g, const Style& st, const Ctx& ctx) {
   Img cell(f.cw, f.ch);
-  if (g.blank || (g.rows.empty() && g.picture.empty())) return cell;
   const int gx = g.explicit_at ? g.x : f.ax, gy = g.explicit_at ? g.y : f.ay;
-  if (!g.picture.empty()) {
+  if (!g.picture.empty()) {  // a picture brings its own piece of any plate
     cell.draw(ctx.grid(g.picture), gx, gy);
     return cell;
   }
+  if (f.plate) {  // under blanks too, so that a word gap stays inside the badge
+    const int from = g.plate_from >= 0 ? g.plate_from : f.plate_from;
+    const int to = g.plate_to >= 0 ? g.plate_to : f.plate_to;
+    cell.rect(from, 0, to - from, f.ch, f.plate_rim);
+    cell.rect(from, 1, to - from, f.ch - 2, f.plate_fill);
+  }
+  if (g.blank || g.rows.empty()) return cell;
   Img ink(f.cw, f.ch);
   for (size_t r = 0; r < g.rows.size(); ++r)
     for (size_t c = 0; c < g.rows[r].size(); ++c)
@@ -148,7 +174,7 @@ Img render_glyph(const FontSource& f, const Glyph& g, const Style& st, const Ctx
         const int y = gy + int(r);
         ink.set(gx + int(c), y, y - f.ay < st.split ? st.top : st.bottom);
       }
-  if (f.outline) ink.outline(f.outline_c);
+  if (f.outline) ink.outline(f.outline_c, f.outline_diagonal);
   if (f.shadow) {
     Img sh = ink;
     sh.recolor(f.shadow_c);

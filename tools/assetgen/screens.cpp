@@ -133,20 +133,44 @@ Img bubble_word(const Ctx& ctx, const std::string& word) {
   return out;
 }
 
-// The title, "meow" over "climb", with a cat peeking over it; `scale` 2 for the curtain.
-Img game_logo(const Ctx& ctx, int scale) {
+// The title, "meow" over "climb", with a cat peeking over it (at its right end, or over
+// its middle); `scale` 2 for the curtain.
+Img game_logo(const Ctx& ctx, int scale, bool cat_in_middle = false) {
   const Img meow = bubble_word(ctx, "meow"), climb = bubble_word(ctx, "climb");
   const int w = climb.w + 4, h = meow.h + climb.h + 6;
   Img logo(w, h);
   logo.draw(meow, (w - meow.w) / 2 - 3, 6);
   logo.draw(climb, (w - climb.w) / 2, 6 + meow.h - 2);
   const CatLook cat{"ginger", "tabby", "ginger_dk", "pointy", "green", "none", "-", 3};
-  logo.draw(draw_cat(ctx, cat, 4).crop(0, 0, 20, 11), w - 19, 0);
+  logo.draw(draw_cat(ctx, cat, 4).crop(0, 0, 20, 11), cat_in_middle ? (w - 20) / 2 : w - 19, 0);
   return scale > 1 ? logo.scaled(scale, scale) : logo;
 }
 
+// The curtain draws the slide hint first and this logo over it, the logo centred 41 above
+// the view's middle and the hint's top 41 below it (5 x 22 high). So that the hint shows,
+// the lettering stands in the logo's upper part, above the hint's band, and the rest of the
+// picture is clear: with a picture h rows high (at 5x), its rows from 27 / 5 + h / 2 on lie
+// in that band.
+constexpr int kCurtainHintDrop = 41;
+constexpr int kSlideW = 72, kSlideH = 22;  // the slide hint's frame
+Img curtain_logo(const Ctx& ctx) {
+  // The cat peeks over the middle, where the run's score "0" stands behind the curtain.
+  const Img art = game_logo(ctx, 2, true);
+  int used = 0;  // rows down to the last inked one
+  for (int y = 0; y < art.h; ++y)
+    for (int x = 0; x < art.w; ++x)
+      if (art.solid(x, y)) used = y + 1;
+  // Every inked row ends above the band: 5 * used <= 2 * 41 - 5 * 22 / 2 + 5 * h / 2.
+  const int band_from_centre = 2 * kCurtainHintDrop - 5 * kSlideH / 2;
+  int h = used + used % 2;
+  while (5 * used > band_from_centre + 5 * h / 2) h += 2;
+  Img logo(art.w, h);
+  logo.draw(art.crop(0, 0, art.w, used), 0, 0);
+  return logo;
+}
+
 void make_logos(Ctx& ctx) {
-  const Img big = game_logo(ctx, 2);
+  const Img big = curtain_logo(ctx);
   // Drawn with its left edge at centre - 2.5 w + 1 and its top 41 above centred.
   add(ctx, "spr_goto_logo", {big}, big.w / 2, big.h / 2 + 8);
   add(ctx, "spr_logo", {game_logo(ctx, 1)}, 0, 0);
@@ -320,7 +344,10 @@ void make_panels(Ctx& ctx) {
     }
     add(ctx, "spr_loadicon", frames, 8, 8);
   }
-  {  // new best: a ribbon that wobbles and flashes
+  {  // new best: a ribbon that wobbles and flashes. The picture's top is drawn 85 below
+     // the top of the run score's cell, whose shadow ends 15 lower (3 rows): the ribbon, also
+     // wobbled up a row, starts below that.
+    constexpr int kRibbonTop = 4;
     std::vector<Img> frames;
     for (int k = 0; k < 8; ++k) {
       Img f(60, 16);
@@ -331,9 +358,9 @@ void make_panels(Ctx& ctx) {
       rib.rect(0, rib.h - 2, rib.w, 2, ctx.c("btn_red_dk"));
       rib.draw(t, 3, 1);
       rib.outline(ctx.c("outline"));
-      f.draw(rib, (60 - rib.w) / 2, 1 + dy);
-      f.set(2 + k % 3, 3, ctx.c("gold_hi"));
-      f.set(57 - k % 3, 11, ctx.c("gold_hi"));
+      f.draw(rib, (60 - rib.w) / 2, kRibbonTop + dy);
+      f.set(2 + k % 3, kRibbonTop + 2, ctx.c("gold_hi"));
+      f.set(57 - k % 3, kRibbonTop + 6, ctx.c("gold_hi"));
       frames.push_back(f);
     }
     add(ctx, "spr_highscore_shake", frames, 30, 0);
@@ -506,34 +533,65 @@ void make_boxes(Ctx& ctx) {
   add(ctx, "spr_box_front", {cat_box(ctx, 0, 0, true), cat_box(ctx, 0, 5, true)}, 20, 20);
 }
 
-// The slide hint under the curtain logo: a finger dragging a ledge to the side.
+// The slide hint under the curtain logo: a row of two ledges with the gap between them,
+// a finger holding the left one and sliding the whole row from side to side, and a bold
+// double arrow at each end (the one ahead of the motion bright). 72 pixels wide, 360 at 5x,
+// it spans most of the logo's width just below the lettering.
+Img slide_ledge(const Ctx& ctx, int w) {
+  Img l(w, 6);
+  l.rect(0, 0, w, 3, ctx.c("grass"));
+  l.rect(0, 0, w, 1, ctx.c("grass_hi"));
+  l.rect(1, 3, w - 2, 3, ctx.c("dirt"));
+  l.rect(3, 4, 2, 1, ctx.c("grass"));
+  l.rect(w - 7, 4, 2, 1, ctx.c("grass"));
+  return l;
+}
+
+// A chevron pointing left (s = -1) or right (s = 1), 4 wide and 7 high, its tip at x.
+void chevron(Img& f, int x, int y, int s, Color c) {
+  for (int i = 0; i < 4; ++i) {
+    f.set(x - s * i, y + 3 - i, c);
+    f.set(x - s * i, y + 3 + i, c);
+    f.set(x - s * i - s, y + 3 - i, c);
+    f.set(x - s * i - s, y + 3 + i, c);
+  }
+}
+
 void make_slide(Ctx& ctx) {
+  constexpr int kLedgeW = 18, kGap = 8, kRowY = 14, kSwing = 6, kFrames = 8;
+  const Img ledge = slide_ledge(ctx, kLedgeW);
+  const int row_left = (kSlideW - (2 * kLedgeW + kGap)) / 2;
   std::vector<Img> frames;
-  for (int k = 0; k < 8; ++k) {
-    Img f(44, 22);
-    const int off = int(std::lround(6 * std::sin(k * M_PI / 4)));
-    // the little ledge being dragged
-    f.rect(12 + off, 14, 20, 3, ctx.c("grass"));
-    f.rect(12 + off, 14, 20, 1, ctx.c("grass_hi"));
-    f.rect(13 + off, 17, 18, 2, ctx.c("dirt"));
-    // arrows
+  for (int k = 0; k < kFrames; ++k) {
+    Img f(kSlideW, kSlideH);
+    const int off = int(std::lround(kSwing * std::sin(k * 2 * M_PI / kFrames)));
+    Img row(kSlideW, kSlideH);
+    row.draw(ledge, row_left + off, kRowY);
+    row.draw(ledge, row_left + kLedgeW + kGap + off, kRowY);
+    // the finger on the left ledge, pressing down
+    const int fx = row_left + kLedgeW / 2 - 1 + off;
+    row.rect(fx, 2, 3, 9, ctx.c("coat_peach_hi"));
+    row.rect(fx + 3, 6, 2, 5, ctx.c("coat_peach"));
+    row.rect(fx - 2, 7, 2, 4, ctx.c("coat_peach"));
+    row.rect(fx - 1, 10, 7, 3, ctx.c("coat_peach_hi"));
+    row.rect(fx, 2, 3, 1, ctx.c("white"));  // the nail
+    row.outline(ctx.c("outline"));
+    f.draw(row, 0, 0);
+    // the double arrows, the one ahead of the motion bright
+    Img arrows(kSlideW, kSlideH);
+    const int ay = kRowY - 1;
     for (int s : {-1, 1}) {
-      const int ax = s < 0 ? 4 : 39;
-      f.set(ax, 15, ctx.c("white"));
-      f.set(ax - s, 14, ctx.c("white"));
-      f.set(ax - s, 16, ctx.c("white"));
+      const int tip = s < 0 ? 2 : kSlideW - 3;
+      const bool ahead = (s > 0) == (std::cos(k * 2 * M_PI / kFrames) > 0);
+      const Color c = ahead ? ctx.c("white") : ctx.c("cloud_shade");
+      chevron(arrows, tip, ay, s, c);
+      chevron(arrows, tip - s * 4, ay, s, c);
     }
-    // the finger
-    const int fx = 21 + off;
-    f.rect(fx, 2, 3, 9, ctx.c("coat_peach_hi"));
-    f.rect(fx + 3, 6, 2, 5, ctx.c("coat_peach"));
-    f.rect(fx - 2, 7, 2, 4, ctx.c("coat_peach"));
-    f.rect(fx - 1, 10, 7, 3, ctx.c("coat_peach_hi"));
-    f.set(fx + 1, 2, ctx.c("white"));
-    f.outline(ctx.c("outline"));
+    arrows.outline(ctx.c("outline"));
+    f.draw(arrows, 0, 0);
     frames.push_back(f);
   }
-  add(ctx, "spr_slide", frames, 22, 3);
+  add(ctx, "spr_slide", frames, kSlideW / 2, 3);
 }
 
 }  // namespace
