@@ -152,14 +152,17 @@ int run_window(const Flags& f, AppConfig config) {
   SandboxStore sandbox(app.world, app.network, config.save_dir);
   sandbox.load_settings();
   app.world.services.store = &sandbox;
+  // What the desktop's stand-ins show over the game, in drawing order.
+  DesktopOverlays overlays;
+  overlays.add(sandbox);
   app.begin();
   bool first_frame = true;
-  Canvas shown;  // the frame image with the store's dialog over it
+  Canvas shown;  // the frame image with the overlays over it
   double last_touch_x = 0, last_touch_y = 0;  // view coordinates of the game's last touch
   app.world.present = [&](const Canvas& frame) {
-    if (sandbox.asking()) {
+    if (overlays.showing()) {
       shown = frame;
-      sandbox.draw_over(shown);
+      overlays.draw_over(shown);
       backend.present(shown);
     } else {
       backend.present(frame);
@@ -175,23 +178,23 @@ int run_window(const Flags& f, AppConfig config) {
   Autopilot autopilot;
   for (;;) {
     pushed.clear();
-    const bool asked_before = sandbox.asking();
-    sandbox.tick();
-    if (!asked_before && sandbox.asking() && app.world.input.touch_held()) {
-      // The dialog takes the touch from here on: the game's touch ends where it was (a
+    const bool showing_before = overlays.showing() != nullptr;
+    overlays.tick();
+    if (!showing_before && overlays.showing() && app.world.input.touch_held()) {
+      // The overlay takes the touch from here on: the game's touch ends where it was (a
       // held buy button must not ask again once the dialog is gone).
       app.world.input.push({InputEvent::touch_up, last_touch_x, last_touch_y});
     }
-    // While the store's dialog stands, the clicks are its own and the game sees none.
-    const bool asking = sandbox.asking();
-    Input to_store;
-    if (!backend.poll(asking ? to_store : app.world.input, app.world.view, pushed)) break;
-    if (asking) {
+    // While an overlay stands, the clicks are its own and the game sees none.
+    DesktopOverlay* taking = overlays.showing();
+    Input to_overlay;
+    if (!backend.poll(taking ? to_overlay : app.world.input, app.world.view, pushed)) break;
+    if (taking) {
       const View& v = app.world.view;
       const Canvas& image = app.world.frame_image();
       for (const InputEvent& e : pushed) {
         if (e.type != InputEvent::touch_up || v.w <= 0 || v.h <= 0) continue;
-        sandbox.click(int(e.x / v.w * image.w()), int(e.y / v.h * image.h()), image.w(), image.h());
+        taking->click(int(e.x / v.w * image.w()), int(e.y / v.h * image.h()), image.w(), image.h());
       }
       pushed.clear();  // not the game's input: nothing to record
     }

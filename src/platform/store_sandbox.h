@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/desktop_overlay.h"
 #include "platform/services_local.h"
 #include "platform/world.h"
 
 namespace mc {
 
-class SandboxStore : public LocalStore {
+class SandboxStore : public LocalStore, public DesktopOverlay {
  public:
   static constexpr const char* kSettingsFile = "store_sandbox.txt";
   static constexpr const char* kPurchasesFile = "store_sandbox_purchases.txt";
@@ -40,14 +41,15 @@ class SandboxStore : public LocalStore {
 
   // Once a frame, before the game's frame: the delay before asking, and the settings file
   // read again when it was changed.
-  void tick();
+  void tick() override;
   // The dialog stands: clicks go to it, not to the game.
   bool asking() const { return asking_; }
+  bool showing() const override { return asking_; }
   const std::string& asked_product() const { return pending_; }
   // A click at (px, py) in the pixels of a frame image of fw x fh.
-  void click(int px, int py, int fw, int fh);
+  void click(int px, int py, int fw, int fh) override;
   // Draws the dialog over the frame image while it stands.
-  void draw_over(Canvas& frame) const;
+  void draw_over(Canvas& frame) const override;
 
   // The two answers, as the dialog's buttons give them.
   void answer(bool bought);
