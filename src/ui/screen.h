@@ -4,7 +4,7 @@
 //   - standing over another screen: open_over(below) switches the screen below off (neither
 //     updated nor drawn, its timers stand still); close() switches it back on and ends this
 //     screen. A screen that ends otherwise (a run starts) leaves the one below switched off.
-//   - back: with `back` in the spec, the device's back key (it arrives as Key::backspace)
+//   - back: with `back` in the ScreenSpec, the device's back key (it arrives as Key::backspace)
 //     and the back button at the view's top-left call on_back(), whose default is close().
 //     While back_offered() is false the back button is neither drawn nor pressed and the
 //     back key does nothing (a screen whose back ends once something has started).
@@ -114,7 +114,7 @@ class Screen : public GameObject<T>, public ScreenCore {
   virtual void screen_draw(Draw&) {}
   // Drawn last, over the back button and the loading icon.
   virtual void screen_draw_over(Draw&) {}
-  // This frame's tint; the spec's by default.
+  // This frame's tint; the ScreenSpec's by default.
   virtual Tint tint() const { return spec().tint; }
   // The back key or the back button, never while waiting.
   virtual void on_back() { close(); }
