@@ -73,8 +73,10 @@ void draw_game_logo(World& w, Draw& d, double picture_h) {
 void draw_partner_logo(World& w, Draw& d, double picture_h) {
   const Sprite& logo = w.sprites.get(kSprLogo);
   const Sprite& partner = w.sprites.get(kSprPartnerLogo);
-  // Centred on the game logo; its bottom (three times its height down) stands just above it.
-  const double left = std::floor(kLogoMargin + kLogoScale / 2 * logo.w - kLogoScale / 2 * partner.w);
+  // Centred on the game logo, but never cut by the picture's left edge (it is the wider of
+  // the two); its bottom (three times its height down) stands just above the game logo.
+  const double centred = std::floor(kLogoMargin + kLogoScale / 2 * logo.w - kLogoScale / 2 * partner.w);
+  const double left = std::max(0.0, centred);
   const double top = game_logo_top(logo, picture_h) - kPartnerLogoGap - kLogoScale * partner.h;
   d.sprite_stretched(partner, 0, left, top, kLogoScale * partner.w, kLogoScale * partner.h);
 }
