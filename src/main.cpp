@@ -17,6 +17,8 @@
 #include "game/headless_run.h"
 #include "game/session_recorder.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/notification_file.h"
+#include "platform/share_chooser.h"
 #include "platform/store_sandbox.h"
 #include "platform/test_ads.h"
 
@@ -128,7 +130,6 @@ int run_window(const Flags& f, AppConfig config) {
     }
     config.save_dir = pref;
   }
-  config.notifications_file = true;
   backend.drawable_size(config.display_w, config.display_h);
   std::ofstream record_file;
   std::unique_ptr<SessionRecorder> recorder;
@@ -153,6 +154,12 @@ int run_window(const Flags& f, AppConfig config) {
   SandboxStore sandbox(app.world, app.network, config.save_dir);
   sandbox.load_settings();
   app.world.services.store = &sandbox;
+  // The share sheet is a chooser drawn over the game; the notifications wait in a file.
+  ShareChooser share_sheet(app.world.log, ShareChooser::pictures_folder(app.world.log));
+  app.world.services.share = &share_sheet;
+  NotificationFile notifications(app.world, config.save_dir);
+  notifications.load();
+  app.world.services.notifications = &notifications;
   // What the desktop's stand-ins show over the game, in drawing order.
   DesktopOverlays overlays;
   overlays.add(sandbox);
@@ -160,6 +167,8 @@ int run_window(const Flags& f, AppConfig config) {
   TestAdNetwork test_ads(app.world);
   app.world.services.ads = &test_ads;
   overlays.add(test_ads);
+  overlays.add(share_sheet);
+  overlays.add(notifications);
   app.begin();
   bool first_frame = true;
   Canvas shown;  // the frame image with the overlays over it

@@ -495,9 +495,9 @@ TEST(GameOverScreen, SharesTheRunPictureComposedOnce) {
 TEST(GameOverScreen, CompletedShareShowsTheNotice) {
   // Boot takes well under 400 frames; the events arrive while the screen stands.
   PlayRoom room(
-      "400 event share completed=1 activity=4\n"
-      "401 event share completed=0 activity=4\n"
-      "402 event share completed=1 activity=7 activity_name=Pinterest\n");
+      "400 share_result 1 4\n"
+      "401 share_result 0 4\n"
+      "402 share_result 1 7 Pinterest\n");
   ASSERT_LT(room.t.s.frame(), 400);
   room.game_over(3);
   room.w().log.take();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -127,6 +128,20 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
     if (!to_double(w[1], c.index) || !to_double(w[2], c.status))
       return "store_purchase: INDEX and STATUS must be numbers";
     c.product = w[3];
+    return "";
+  }
+  if (name == "share_result") {
+    // share_result COMPLETED ACTIVITY [NAME...]: the share sheet has finished; the name is
+    // the service's own for the target, the words joined by blanks.
+    if (w.size() < 3) return "share_result takes COMPLETED (0 or 1), ACTIVITY and an optional NAME";
+    if (w[1] != "0" && w[1] != "1") return "share_result: COMPLETED must be 0 or 1";
+    long long activity = 0;
+    if (!to_long(w[2], activity) || activity < INT_MIN || activity > INT_MAX)
+      return "share_result: ACTIVITY must be a whole number";
+    c.type = ScenarioCommand::share_result;
+    c.share.completed = w[1] == "1";
+    c.share.activity = int(activity);
+    for (size_t i = 3; i < w.size(); ++i) c.share.activity_name += (i > 3 ? " " : "") + w[i];
     return "";
   }
   if (name == "clock_advance") {

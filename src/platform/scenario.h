@@ -14,7 +14,7 @@ namespace mc {
 struct ScenarioCommand {
   enum Type {
     input, online, game_services, store_available, store_price, store_purchase, clock_advance,
-    async_event, display
+    async_event, display, share_result
   };
   long long frame = 0;
   Type type = input;
@@ -27,6 +27,7 @@ struct ScenarioCommand {
   double seconds = 0;   // clock_advance
   int display_w = 0, display_h = 0;  // display: the window's new size in pixels
   AsyncEvent async;     // async_event: a service answer, delivered at the start of the frame
+  ShareOutcome share;   // share_result: how the share sheet ended
   int line = 0;
 };
 

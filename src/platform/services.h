@@ -2,6 +2,7 @@
 // scripted headless one (services_headless.h); the game sees only these interfaces.
 // Answers that a real device gives later arrive as AsyncEvents at the start of a frame.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ class DevLog;
 
 // A service answer delivered to every object's on_async at the start of a frame.
 struct AsyncEvent {
-  std::string source;  // "store", "ads", "game_services", "share", "dialog"
+  std::string source;  // "store", "ads", "game_services", "dialog"
   ValueMap data;       // the event record, e.g. "type", "status", "product"
 };
 
@@ -71,11 +72,25 @@ class StoreService {
   virtual ValueMap purchase_details(double index) = 0;
 };
 
-// The device's share sheet. Completion arrives as an AsyncEvent with source "share".
+// How a share sheet ended: whether the share went through, and the chosen target's number
+// and the service's own name for it.
+struct ShareOutcome {
+  bool completed = false;
+  int activity = -1;
+  std::string activity_name;
+};
+
+// The device's share sheet. It answers by being asked: take_finished gives the outcome of
+// the last share once it has finished, and then forgets it.
 class ShareService {
  public:
   virtual ~ShareService() = default;
+  // Where a tablet's share popover points, in points of the screen.
+  virtual void set_anchor(int x, int y, int w, int h) = 0;
+  // Prepares the share with `text` and the image at `path`, and opens the sheet. Its
+  // outcome is not awaited.
   virtual void share_image(const std::string& path, const std::string& text) = 0;
+  virtual std::optional<ShareOutcome> take_finished() = 0;
 };
 
 // The asynchronous system message box; the answer arrives with source "dialog".

@@ -82,10 +82,21 @@ void LocalStore::set_purchase(double index, double status, const std::string& pr
   purchases_[index] = std::move(record);
 }
 
+void LocalShare::set_anchor(int x, int y, int w, int h) {
+  log_.write("share: anchor " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
+             " " + std::to_string(h));
+}
+
 void LocalShare::share_image(const std::string& path, const std::string& text) {
   // Only the file's name: the save folder differs between runs and is nobody's business.
   log_.write("share: image " + std::filesystem::path(path).filename().string() +
              (text.empty() ? "" : " with text " + text));
+}
+
+std::optional<ShareOutcome> LocalShare::take_finished() {
+  std::optional<ShareOutcome> out = std::move(finished_);
+  finished_.reset();
+  return out;
 }
 
 }  // namespace mc

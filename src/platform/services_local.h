@@ -117,13 +117,23 @@ class LocalStore : public StoreService {
   std::map<double, ValueMap> purchases_;         // purchase details by index
 };
 
+// Logs what the game hands to the share sheet; the scenario script (`share_result`) says how
+// the sheet ended.
 class LocalShare : public ShareService {
  public:
   explicit LocalShare(DevLog& log) : log_(log) {}
+  void set_anchor(int x, int y, int w, int h) override;
   void share_image(const std::string& path, const std::string& text) override;
+  std::optional<ShareOutcome> take_finished() override;
+  // The sheet has finished this way; the game sees it the next time it asks.
+  void finish(ShareOutcome outcome) { finished_ = std::move(outcome); }
+
+ protected:
+  DevLog& log() { return log_; }
 
  private:
   DevLog& log_;
+  std::optional<ShareOutcome> finished_;
 };
 
 class LocalMessageBox : public MessageBoxService {

@@ -246,12 +246,6 @@ void score_display::end_reward_wait() {
 
 // --- events ---
 
-void score_display::on_async(const AsyncEvent& e) {
-  // Also while a video is showing: the notice does not wait for the screen.
-  const std::string notice = share_completion_notice(e);
-  if (!notice.empty() && world().services.message_box) world().services.message_box->show(notice);
-}
-
 void score_display::on_timer(int n) {
   switch (n) {
     case kStartTimer:
@@ -270,7 +264,11 @@ void score_display::on_timer(int n) {
   }
 }
 
-void score_display::every_step() { shake_frame_ += kShakeFrameStep; }
+// Also while a video is showing: the share notice does not wait for the screen.
+void score_display::every_step() {
+  shake_frame_ += kShakeFrameStep;
+  announce_finished_share(world());
+}
 
 // Not while a video is showing: the screen stands still.
 void score_display::screen_step() {

@@ -41,7 +41,6 @@ class score_display : public Screen<score_display> {
   void rewarded_video_unpaid();    // it ended without a reward: the banner offers it again
 
   void on_create() override;
-  void on_async(const AsyncEvent& e) override;
   void on_timer(int n) override;
   void on_end_step() override;
   void on_room_end() override;

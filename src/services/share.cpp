@@ -1,5 +1,6 @@
 #include "services/share.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -23,14 +24,24 @@ constexpr auto kActivityNames = std::to_array<ActivityName>({
     {11, "Vimeo"},
 });
 
+constexpr std::string_view kNoticeStart = "Share completed successfully with ";
+constexpr std::string_view kNoticeEnd = ".";
+// The game never hands a text of its own to the share sheet.
+constexpr const char* kShareText = "";
+
 // Logos on shared pictures are drawn at three times their size, the game logo 15 pixels in
-// from the left and above the bottom, the partner logo just above it.
+// from the left and above the bottom, the partner logo standing 5 pixels above it.
 constexpr double kLogoScale = 3;
 constexpr double kLogoMargin = 15;
-constexpr double kPartnerLogoGap = 20;
+constexpr double kPartnerLogoGap = 5;
 
+constexpr std::string_view kSprBackdrop = "spr_bck_1";
 constexpr std::string_view kSprLogo = "spr_logo";
 constexpr std::string_view kSprPartnerLogo = "spr_furlow_logo";
+
+double game_logo_top(const Sprite& logo, double picture_h) {
+  return picture_h - kLogoScale * logo.h - kLogoMargin;
+}
 
 }  // namespace
 
@@ -44,10 +55,54 @@ ShareAnchor share_anchor(double x, double y, double width, double height) {
 }
 
 void share_picture(World& w, const std::filesystem::path& file, const ShareAnchor& anchor) {
-  if (!w.services.share) return;
-  w.log.write("share: anchor " + std::to_string(anchor.x) + " " + std::to_string(anchor.y) + " " +
-              std::to_string(anchor.w) + " " + std::to_string(anchor.h));
-  w.services.share->share_image(file.string(), "");
+  ShareService* sheet = w.services.share;
+  if (!sheet) {
+    w.log.write("share: no share sheet on this device");
+    return;
+  }
+  sheet->set_anchor(anchor.x, anchor.y, anchor.w, anchor.h);
+  sheet->share_image(file.string(), kShareText);
+}
+
+void draw_game_logo(World& w, Draw& d, double picture_h) {
+  const Sprite& logo = w.sprites.get(kSprLogo);
+  d.sprite_stretched(logo, 0, kLogoMargin, game_logo_top(logo, picture_h), kLogoScale * logo.w,
+                     kLogoScale * logo.h);
+}
+
+void draw_partner_logo(World& w, Draw& d, double picture_h) {
+  const Sprite& logo = w.sprites.get(kSprLogo);
+  const Sprite& partner = w.sprites.get(kSprPartnerLogo);
+  // Centred on the game logo, but never cut by the picture's left edge (it is the wider of
+  // the two); its bottom (three times its height down) stands just above the game logo.
+  const double centred = std::floor(kLogoMargin + kLogoScale / 2 * logo.w - kLogoScale / 2 * partner.w);
+  const double left = std::max(0.0, centred);
+  const double top = game_logo_top(logo, picture_h) - kPartnerLogoGap - kLogoScale * partner.h;
+  d.sprite_stretched(partner, 0, left, top, kLogoScale * partner.w, kLogoScale * partner.h);
+}
+
+bool compose_card(World& w, const std::filesystem::path& file, const CardContent& content) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  const Sprite& backdrop = w.sprites.get(kSprBackdrop);
+  const double cw = backdrop.w * kArtScale, ch = backdrop.h * kArtScale;
+  Canvas picture{int(cw), int(ch)};
+  Draw d(DrawTarget{&picture, 0, 0, 1.0});
+  d.make_opaque();  // the saved file has no transparent pixels
+  d.sprite_stretched(backdrop, 0, 0, 0, cw, ch);
+  draw_game_logo(w, d, ch);
+  if (content) content(d, cw, ch);
+  if (!picture.save_png(file.string())) {
+    w.log.write("share: cannot write " + file.filename().string());
+    return false;
+  }
+  return true;
+}
+
+void share_statistics_card(World& w, const Game& game, double x, double y, const CardContent& content) {
+  const std::filesystem::path file = picture_path(game, kCardPictureFile);
+  if (!compose_card(w, file, content)) return;
+  share_picture(w, file, share_anchor(x, y, kShareAnchorWidth, kShareAnchorHeight));
 }
 
 bool compose_run_picture(World& w, const std::filesystem::path& file, bool furlow) {
@@ -64,17 +119,8 @@ bool compose_run_picture(World& w, const std::filesystem::path& file, bool furlo
   Canvas picture(w.view.w, w.view.h);
   Draw d({&picture, 0, 0, 1.0});
   d.sprite_stretched(shot, 0, 0, 0, shot.w * kArtScale, shot.h * kArtScale);
-
-  const Sprite& logo = w.sprites.get(kSprLogo);
-  if (furlow) {
-    const Sprite& partner = w.sprites.get(kSprPartnerLogo);
-    // Centred on the game logo, standing on it.
-    const double left = std::floor(kLogoMargin + kLogoScale / 2 * logo.w - kLogoScale / 2 * partner.w);
-    const double top = view_h - kLogoScale * logo.h - kPartnerLogoGap - partner.h;
-    d.sprite_stretched(partner, 0, left, top, kLogoScale * partner.w, kLogoScale * partner.h);
-  }
-  d.sprite_stretched(logo, 0, kLogoMargin, view_h - kLogoScale * logo.h - kLogoMargin,
-                     kLogoScale * logo.w, kLogoScale * logo.h);
+  if (furlow) draw_partner_logo(w, d, view_h);
+  draw_game_logo(w, d, view_h);
 
   if (!picture.save_png(file.string())) {
     w.log.write("share: cannot write " + name);
@@ -90,14 +136,29 @@ std::string share_activity_name(int activity, std::string_view reported_name) {
   return std::string(reported_name);
 }
 
-std::string share_completion_notice(const AsyncEvent& e) {
-  if (e.source != kShareEventSource || e.data.number("completed") != 1) return "";
-  std::string reported;
-  if (const Value* v = e.data.find("activity_name")) {
-    if (const std::string* s = std::get_if<std::string>(v)) reported = *s;
+std::string share_completion_notice(const ShareOutcome& outcome, DevLog& log) {
+  if (!outcome.completed) return "";
+  const bool known = std::any_of(kActivityNames.begin(), kActivityNames.end(),
+                                 [&](const ActivityName& a) { return a.activity == outcome.activity; });
+  if (!known) {
+    log.write("share: activity " + std::to_string(outcome.activity) + " is not one the game names; the service calls it '" +
+              outcome.activity_name + "'");
   }
-  const int activity = int(e.data.number("activity", -1));
-  return "Share completed successfully with " + share_activity_name(activity, reported) + ".";
+  const std::string name = share_activity_name(outcome.activity, outcome.activity_name);
+  // A target without any name would read "with ." as if something went wrong: such a share
+  // goes unannounced (the line above says why).
+  if (name.empty()) return "";
+  return std::string(kNoticeStart) + name + std::string(kNoticeEnd);
+}
+
+void announce_finished_share(World& w) {
+  if (!w.services.share) return;
+  const std::optional<ShareOutcome> finished = w.services.share->take_finished();
+  if (!finished) return;
+  const std::string notice = share_completion_notice(*finished, w.log);
+  if (notice.empty()) return;
+  if (w.services.message_box) w.services.message_box->show(notice);
+  else w.log.write("share: no message box for: " + notice);
 }
 
 }  // namespace mc

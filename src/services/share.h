@@ -1,8 +1,10 @@
 // Sharing through the device's share sheet: the picture files, the one share operation every
-// caller uses, the run picture composed from the run's last frame, and the notice shown when
-// a share went through. The game shares pictures only; the text it hands over is empty.
+// caller uses, the card frame of the cat card and the statistics card, the run picture
+// composed from the run's last frame, and the notice shown when a share went through. The
+// game shares pictures only; the text it hands over is empty.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,23 +33,42 @@ inline constexpr double kShareAnchorWidth = 686;
 inline constexpr double kShareAnchorHeight = 80;
 
 // The one share operation: anchor, empty text, the picture file, launch. The launch's
-// outcome is not awaited; completion comes back as a share event.
+// outcome is not awaited; the game-over screen asks for it (announce_finished_share).
 void share_picture(World& w, const std::filesystem::path& file, const ShareAnchor& anchor);
+
+// The logos every shared picture carries, placed from the picture's height: the game logo in
+// the bottom-left corner, the partner logo (Furlow cats only) centred just above it.
+void draw_game_logo(World& w, Draw& d, double picture_h);
+void draw_partner_logo(World& w, Draw& d, double picture_h);
+
+// A card's own content, drawn over the backdrop on a canvas of cw x ch.
+using CardContent = std::function<void(Draw& d, double cw, double ch)>;
+
+// The card frame: an opaque canvas of the backdrop's size, the backdrop, the game logo, then
+// `content`; written over `file` (an older picture is removed first). False, and logged,
+// when it cannot be written.
+bool compose_card(World& w, const std::filesystem::path& file, const CardContent& content);
+
+// The leaderboards screen's share: the statistics card (the frame with the screen's figures
+// drawn by `content`) written as "screenshotcat.png" and shared with the anchor of a caller
+// at (x, y). Nothing is shared when the card cannot be written.
+void share_statistics_card(World& w, const Game& game, double x, double y, const CardContent& content);
 
 // Composes the run picture over `file`: the last frame blown up to the view's size, the
 // partner logo for a Furlow cat, the game logo. False (and logged) when the last frame
 // cannot be read or the picture cannot be written.
 bool compose_run_picture(World& w, const std::filesystem::path& file, bool furlow);
 
-// The share service's completion event: source "share", with "completed" (1 when the share
-// went through), "activity" (the chosen target's number) and "activity_name" (the service's
-// own name for it).
-inline constexpr std::string_view kShareEventSource = "share";
-
 // The name the notice gives a share target: the game's own for the known numbers, the
 // service's name for any other.
 std::string share_activity_name(int activity, std::string_view reported_name);
-// The message for a share event, or "" when it is no completed share.
-std::string share_completion_notice(const AsyncEvent& e);
+// The message for a finished share, or "" when it did not go through or its target has no
+// name at all (that one is logged).
+std::string share_completion_notice(const ShareOutcome& outcome, DevLog& log);
+
+// The game-over screen asks this every frame it is on: a share that has finished since
+// (from any screen) is announced in a message box when it went through. A share that
+// finishes while the screen is off waits in the service until the screen is on again.
+void announce_finished_share(World& w);
 
 }  // namespace mc
