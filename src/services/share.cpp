@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/draw.h"
 #include "platform/png_io.h"
@@ -28,6 +29,8 @@ constexpr auto kActivityNames = std::to_array<ActivityName>({
 constexpr double kLogoScale = 3;
 constexpr double kLogoMargin = 15;
 constexpr double kPartnerLogoGap = 20;
+
+constexpr int kUnknownActivity = -1;
 
 constexpr std::string_view kSprLogo = "spr_logo";
 constexpr std::string_view kSprPartnerLogo = "spr_furlow_logo";
@@ -96,8 +99,15 @@ std::string share_completion_notice(const AsyncEvent& e) {
   if (const Value* v = e.data.find("activity_name")) {
     if (const std::string* s = std::get_if<std::string>(v)) reported = *s;
   }
-  const int activity = int(e.data.number("activity", -1));
-  return "Share completed successfully with " + share_activity_name(activity, reported) + ".";
+  // The activity is the service's number: anything that is not a whole number in range is
+  // no known target (and converting it to int unchecked would be undefined).
+  const double number = e.data.number("activity", kUnknownActivity);
+  const bool whole = std::isfinite(number) && number == std::floor(number) &&
+                     std::fabs(number) <= std::numeric_limits<int>::max();
+  const std::string name = share_activity_name(whole ? int(number) : kUnknownActivity, reported);
+  // A target the game does not know and the service did not name: no empty "with".
+  if (name.empty()) return "Share completed successfully.";
+  return "Share completed successfully with " + name + ".";
 }
 
 }  // namespace mc
