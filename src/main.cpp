@@ -18,6 +18,7 @@
 #include "game/session_recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store_sandbox.h"
+#include "platform/test_ads.h"
 
 namespace {
 
@@ -158,6 +159,10 @@ int run_window(const Flags& f, AppConfig config) {
   // What the desktop's stand-ins show over the game, in drawing order.
   DesktopOverlays overlays;
   overlays.add(sandbox);
+  // The desktop's ad network shows test ads itself.
+  TestAdNetwork test_ads(app.world);
+  app.world.services.ads = &test_ads;
+  overlays.add(test_ads);
   app.begin();
   bool first_frame = true;
   Canvas shown;  // the frame image with the overlays over it

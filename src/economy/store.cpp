@@ -7,8 +7,10 @@
 #include "cats/catselect.h"
 #include "economy/purchase_cat.h"
 #include "game/kinds.h"
+#include "platform/ad_events.h"
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"
+#include "services/ads.h"
 
 namespace mc {
 
@@ -109,6 +111,10 @@ std::optional<double> price_digits(std::string_view price) {
 
 void boot_social::on_async(const AsyncEvent& e) {
   // Ad network answers come here too; their rules belong to the ad glue.
+  if (e.source == kAdEventSource) {
+    ads_event(game(), e);
+    return;
+  }
   if (e.source != kStoreEventSource) return;
   ++store_events;
   World& w = world();

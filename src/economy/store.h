@@ -1,6 +1,6 @@
 // The store side of the economy: `boot_social`, which takes every answer of the store (a
-// purchase processed, a restore processed), and the two restore routines the settings
-// screen runs.
+// purchase processed, a restore processed) and hands the ad network's to the ad glue
+// (services/ads.h), and the two restore routines the settings screen runs.
 //
 // A purchase that arrives while the cat select screen is open makes the cat owned at once
 // and presents it in the purchase overlay; one that arrives while it is closed is only

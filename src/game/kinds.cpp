@@ -30,6 +30,7 @@
 #include "run/wall.h"
 #include "run/wall_creator.h"
 #include "platform/world.h"
+#include "services/ads.h"
 
 namespace mc {
 
@@ -129,6 +130,9 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {wall::kName, &wall::kName, true},
     // run/wall_creator.h
     {wall_creator::kName, &wall_creator::kName, true},
+    // services/ads.h
+    {boot_network::kName, &boot_network::kName, true},
+    {ads_mastercontrol::kName, &ads_mastercontrol::kName, true},
     // not built yet
     {kSettingsName, &kSettingsName, false},
 });

@@ -8,6 +8,7 @@
 #include "run/mastercontrol.h"
 #include "run/player.h"
 #include "run/starting_layout.h"
+#include "services/ads.h"
 
 namespace mc {
 
@@ -20,6 +21,8 @@ void register_rooms(World& w) {
     room.set_cat_kind(&player::kName);
     room.create<camera_bottom>(0, kPlayRoomHeight);
     room.create<boot_social>(0, 0);  // takes the store's answers for as long as the room stands
+    room.create<boot_network>(0, 0);       // starts what an offline launch could not
+    room.create<ads_mastercontrol>(0, 0);  // asks for this run's ads
     room.create<background>(0, 0);
     room.create<mastercontrol>(0, 0);
     lay_starting_course(room);  // after the controller, which seeds the random numbers

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/ad_events.h"
+
 namespace mc {
 
 namespace {
@@ -85,6 +87,18 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
       if (to_double(value, number)) c.async.data.set(key, number);
       else c.async.data.set(key, value);
     }
+    return "";
+  }
+  if (name == "ad_event") {
+    // ad_event SUFFIX VALUE: the ad network's event with its prefix, value a number (1 or 0
+    // for the load, show and reward events, coins for the offer wall's reward).
+    if (std::string e = want(2); !e.empty()) return e;
+    double value = 0;
+    if (!to_double(w[2], value)) return "ad_event: VALUE must be a number";
+    c.type = ScenarioCommand::async_event;
+    c.async.source = kAdEventSource;
+    c.async.data.set("type", std::string(kAdEventPrefix) + w[1]);
+    c.async.data.set("value", value);
     return "";
   }
   if (name == "store_price") {

@@ -18,6 +18,7 @@
 
 #include "platform/canvas.h"
 #include "platform/desktop_overlay.h"
+#include "platform/overlay_text.h"
 #include "platform/services_local.h"
 #include "platform/world.h"
 
@@ -55,10 +56,7 @@ class SandboxStore : public LocalStore, public DesktopOverlay {
   void answer(bool bought);
 
  private:
-  struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-  };
+  using Box = overlay::Box;
   struct Layout {
     Box dialog, buy, cancel;
   };

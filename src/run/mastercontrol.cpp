@@ -101,13 +101,7 @@ void mastercontrol::on_timer(int n) {
     // Still held for the ad: it was never shown or never reported back, or it was given back
     // before it was due, which clears ad_pause but leaves show_interstitial set, and then the
     // first touch could never start the run.
-    if (ad_pause == 1 || show_interstitial == 1) {
-      world().log.write("ads: no word from the interstitial, the run goes on");
-      ad_pause = 0;
-      show_interstitial = 0;
-      globals().touch = 0;
-      world().audio.set_master(sound_volume(dataMap()));
-    }
+    if (give_run_back()) world().log.write("ads: no word from the interstitial, the run goes on");
     return;
   }
   if (n != kMusicTimer) return;
@@ -115,6 +109,15 @@ void mastercontrol::on_timer(int n) {
   int next = world().random.irandom(int(kMusicTracks.size()) - 2);
   if (next >= track_) ++next;
   start_track(next);
+}
+
+bool mastercontrol::give_run_back() {
+  if (ad_pause == 0 && show_interstitial == 0) return false;
+  ad_pause = 0;
+  show_interstitial = 0;
+  globals().touch = 0;
+  world().audio.set_master(sound_volume(dataMap()));
+  return true;
 }
 
 void mastercontrol::on_key_pressed(Key k) {

@@ -24,6 +24,11 @@ class mastercontrol : public GameObject<mastercontrol> {
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
+  // The interstitial is over (closed, failed to show, or never heard of): the run waits for
+  // its first touch again, the sound as the setting wants it. An ad that was not yet due is
+  // not shown any more. False, changing nothing, when the run is not held for an ad.
+  bool give_run_back();
+
   // All set on creation.
   double coins_value = 0;  // the HUD's coin balance; writers also set "cat_coins"
   double coins_alpha = 1;  // opacity of the coin count
