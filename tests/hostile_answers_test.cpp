@@ -14,6 +14,7 @@
 #include "economy/gift.h"
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
+#include "platform/ad_events.h"
 #include "platform/view.h"
 #include "results/banners.h"
 #include "run/mastercontrol.h"
@@ -276,6 +277,53 @@ TEST(HostileClock, AGiftOpenedFarAheadPaysOnce) {
   EXPECT_LE(t.gift_time() - t.world().clock.now(), 360 * 60.0);
   EXPECT_EQ(t.world().find_first<mastercontrol>()->coins_value - before, paid);
   (void)again;
+}
+
+// --- the ad network -------------------------------------------------------------------------
+
+AsyncEvent ad_event_of(const std::string& type, const Value* value) {
+  AsyncEvent e{std::string(kAdEventSource), {}};
+  e.data.set("type", type);
+  if (value) e.data.set("value", *value);
+  return e;
+}
+
+TEST(HostileAds, ARewardPaysOnceAndOnlyToAWaitingScreen) {
+  const std::string reward = std::string(kAdEventPrefix) + std::string(ad_event::reward);
+  const Value one = 1.0, words = std::string("yes"), nan = kNaN;
+  struct Row {
+    const char* what;
+    bool screen_waits;  // a game-over screen stands, waiting for its video
+    std::vector<AsyncEvent> events;
+    double coins_saved;
+  };
+  const Row rows[] = {
+      {"a reward", true, {ad_event_of(reward, &one)}, 20},
+      {"the reward twice", true, {ad_event_of(reward, &one), ad_event_of(reward, &one)}, 20},
+      {"a reward with no game-over screen", false, {ad_event_of(reward, &one)}, 0},
+      {"a reward without a value", true, {ad_event_of(reward, nullptr)}, 0},
+      {"a reward in words", true, {ad_event_of(reward, &words)}, 0},
+      {"a reward of NaN", true, {ad_event_of(reward, &nan)}, 0},
+      {"an unknown suffix", true, {ad_event_of(std::string(kAdEventPrefix) + "reward_x", &one)}, 0},
+      {"another network's reward", true, {ad_event_of("othernet_reward", &one)}, 0},
+  };
+  for (const Row& r : rows) {
+    testing::PlayRoom t;
+    t.cat->destroy();
+    score_display* over = nullptr;
+    if (r.screen_waits) {
+      over = &t.game_over(1, 0);
+      t.step(60);
+      over->rewardad_wait = 1;  // as the rewarded banner's tap leaves it
+    }
+    const double before = t.s.game().save.dataMap.number("cat_coins");
+    for (const AsyncEvent& e : r.events) {
+      t.world().queue_async(e);
+      t.step();
+    }
+    t.step(300);  // the coins fly in
+    EXPECT_EQ(t.s.game().save.dataMap.number("cat_coins") - before, r.coins_saved) << r.what;
+  }
 }
 
 // --- display sizes --------------------------------------------------------------------------
