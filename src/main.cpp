@@ -59,6 +59,9 @@ options:
   --ios                  take the iOS paths of the game (default: Android)
   --autopilot            let the game play itself (window or headless); a recording
                          made with it replays with --autopilot too
+  --autopilot-give-up S  headless, with --autopilot: lose on purpose once a run's score
+                         reaches S, 2S, 3S or 4S (in turn, run by run), so that runs end
+                         in game overs (soak runs)
 )";
 
 constexpr const char* kDefaultHeadlessClock = "2026-01-01T12:00:00";
@@ -70,7 +73,7 @@ struct Flags {
   bool help = false, headless = false, no_draw = false, ios = false, autopilot = false,
        report_runs = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
-              dump_dir = ".", record, assets, stop_after_runs;
+              dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up;
 };
 
 int usage_error(const std::string& what) {
@@ -269,6 +272,12 @@ int run_headless_flags(const Flags& f, AppConfig config) {
       return usage_error("--stop-after-runs wants a whole number of at least 1");
     o.stop_after_runs = runs;
   }
+  if (!f.autopilot_give_up.empty()) {
+    long long score = 0;
+    if (!f.autopilot || !parse_whole(f.autopilot_give_up, score) || score < 1)
+      return usage_error("--autopilot-give-up wants --autopilot and a score of at least 1");
+    o.autopilot_give_up = double(score);
+  }
   std::string temp;
   if (config.save_dir.empty()) {
     temp = make_temp_dir();
@@ -297,6 +306,7 @@ int main(int argc, char** argv) {
       {"--save-dir", &Flags::save_dir}, {"--clock", &Flags::clock},   {"--script", &Flags::script},
       {"--dump-at", &Flags::dump_at}, {"--dump-dir", &Flags::dump_dir}, {"--record", &Flags::record},
       {"--assets", &Flags::assets}, {"--stop-after-runs", &Flags::stop_after_runs},
+      {"--autopilot-give-up", &Flags::autopilot_give_up},
   };
   struct Switch {
     const char* name;

@@ -348,7 +348,8 @@ TEST(ShareChooserFolder, PicturesFolderTakesOnlyAbsoluteFolders) {
     setenv("XDG_PICTURES_DIR", bad, 1);
     EXPECT_EQ(ShareChooser::pictures_folder(log), home.path() / "Pictures") << bad;
   }
-  EXPECT_TRUE(std::filesystem::is_directory(home.path() / "Pictures"));
+  // Finding the folder makes nothing: it is made when a picture is saved into it.
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "Pictures"));
   setenv("HOME", "relative/home", 1);
   EXPECT_EQ(ShareChooser::pictures_folder(log), std::filesystem::path());
   old_xdg ? setenv("XDG_PICTURES_DIR", keep_xdg.c_str(), 1) : unsetenv("XDG_PICTURES_DIR");

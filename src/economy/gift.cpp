@@ -48,6 +48,12 @@ constexpr std::array<BalanceTier, 4> kBalanceTiers = {{{10, 0}, {30, 1}, {50, 2}
 // ... and a richer player draws from this list: 20 four times in ten, 40 three, 60 two, 80 one.
 constexpr std::array<int, 10> kRichTiers = {3, 3, 3, 3, 2, 2, 2, 1, 1, 0};
 
+constexpr double longest_gift_wait() {
+  double m = kLateGiftMinutes;
+  for (const EarlyGift& g : kEarlyGifts) m = std::max(m, g.minutes);
+  return m;
+}
+
 // --- the opening ---
 constexpr std::string_view kSndGift = "snd_gift";
 constexpr std::string_view kGiftReadyText = "Your free gift is ready!";
@@ -92,6 +98,19 @@ void remove_coin_display(World& w) {
 }  // namespace
 
 // --- the choice ---
+
+void settle_gift_time(Game& game) {
+  ValueMap& data = game.save.dataMap;
+  const DateTime now = game.world.clock.now();
+  const DateTime latest = datetime_plus_minutes(now, longest_gift_wait());
+  const double saved = data.number("gift_time");
+  if (saved <= latest) return;  // NaN and infinities fail this too
+  data.set("gift_time", latest);
+  game.save.save_dataMap();
+  game.world.log.write("gift: next gift was due at " + format_datetime(saved) +
+                       ", further off than the longest wait (clock moved back?); now due at " +
+                       format_datetime(latest));
+}
 
 GiftChoice choose_gift(double gift_count, double coins, Random& random) {
   if (gift_count < double(kEarlyGifts.size())) {

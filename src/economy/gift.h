@@ -22,6 +22,11 @@ namespace mc {
 // screen stands or a gift is already open.
 void open_gift(World& w);
 
+// The next gift is never further off than the longest wait between two gifts: a saved time
+// beyond that (the clock has gone back since, or the save holds no usable time) is pulled in
+// to that wait from now, saved and logged. Called when the game-over screen opens.
+void settle_gift_time(Game& game);
+
 // The amount tiers, best first: tier t pays kGiftCoins[t].
 inline constexpr std::array<double, 4> kGiftCoins = {80, 60, 40, 20};
 

@@ -489,7 +489,17 @@ void Autopilot::plan(World& w) {
     run_counted_ = true;
     ++runs_started_;
   }
+  if (giving_up(w)) {
+    drag_.reset();
+    return;
+  }
   plan_run(w);
+}
+
+bool Autopilot::giving_up(const World& w) const {
+  if (give_up_at_ <= 0) return false;
+  const int step = 1 + (runs_started_ - 1) % kGiveUpSteps;
+  return w.game->g.climb_count >= give_up_at_ * step;
 }
 
 void Autopilot::plan_game_over(World& w) {

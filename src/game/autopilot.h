@@ -30,6 +30,12 @@ class Autopilot {
   // Runs started, for reports.
   int runs_started() const { return runs_started_; }
 
+  // Makes the pilot lose on purpose, for soak runs that need game overs: once a run's score
+  // reaches `score` times 1, 2, 3 or 4 (in turn, run by run) it lets go of the course and
+  // the cat falls. 0 (the default) plays on for ever.
+  void set_give_up_at(double score) { give_up_at_ = score; }
+  static constexpr int kGiveUpSteps = 4;
+
  private:
   // A drag in three frames: finger down in the pieces' band, moved by half the wanted
   // shift (pieces move twice as far as the finger), lifted.
@@ -50,6 +56,7 @@ class Autopilot {
   void plan_game_over(World& w);
   void tap(World& w, double view_x, double view_y);
   void release(World& w);
+  bool giving_up(const World& w) const;
 
   std::optional<Drag> drag_;
   bool finger_down_ = false;
@@ -60,6 +67,7 @@ class Autopilot {
   int64_t moved_on_frame_ = -1;                // the frame whose touch_move shifted pieces
   int idle_ = 0;          // frames before the course is looked at again
   double last_vsp_ = 0;   // the cat's speed a frame ago, to see it bounce
+  double give_up_at_ = 0;
 };
 
 }  // namespace mc

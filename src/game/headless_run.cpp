@@ -73,6 +73,7 @@ class RunLog {
   void print(long long frame) const {
     std::printf("run %lld score %.0f stars %d ended %d frame %lld\n", runs_, score_,
                 stars_ ? 1 : 0, ended_ ? 1 : 0, frame);
+    std::fflush(stdout);  // a watcher (the soak script) reads each line as it comes
   }
   int64_t controller_ = 0;
   long long runs_ = 0, ended_runs_ = 0;
@@ -214,6 +215,7 @@ int run_headless(HeadlessOptions options) {
   HeadlessSession session(options.app, std::move(script));
   session.set_drawing(!options.no_draw);
   session.set_autopilot(options.autopilot);
+  session.set_autopilot_give_up(options.autopilot_give_up);
   bool ok = true;
   session.on_present = [&](long long f) {
     if (!options.dump_at.count(f)) return;

@@ -23,6 +23,8 @@ class HeadlessSession {
   void set_drawing(bool on) { app_.world.drawing = on; }
   // With the autopilot on, it plays the game through touches before every frame.
   void set_autopilot(bool on) { autopilot_on_ = on; }
+  // The autopilot loses on purpose from this score on (see Autopilot::set_give_up_at).
+  void set_autopilot_give_up(double score) { autopilot_.set_give_up_at(score); }
   const Autopilot& autopilot() const { return autopilot_; }
   // Called in each frame's present phase with the frame number.
   std::function<void(long long)> on_present;
@@ -52,6 +54,8 @@ struct HeadlessOptions {
   std::string dump_dir = ".";
   bool no_draw = false;
   bool autopilot = false;
+  // With the autopilot: the score from which it loses on purpose (0: never).
+  double autopilot_give_up = 0;
   // One line on stdout for every run as it ends, and for the run still going at the end.
   bool report_runs = false;
   // Stops once this many runs have ended (0: runs all the frames).

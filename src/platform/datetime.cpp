@@ -59,6 +59,12 @@ bool parse_datetime(const std::string& text, DateTime& out) {
 }
 
 std::string format_datetime(DateTime t) {
+  // A clock far off (or a time from a damaged save) is written as the nearest of years
+  // 0000 and 9999: the conversions below would overflow past them.
+  static const DateTime kFirst = datetime_from_parts(0, 1, 1, 0, 0, 0);
+  static const DateTime kLast = datetime_from_parts(9999, 12, 31, 23, 59, 59);
+  if (!(t >= kFirst)) t = kFirst;  // also NaN
+  if (t > kLast) t = kLast;
   long long secs = static_cast<long long>(std::floor(t));
   long long days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
   long long rem = secs - days * 86400;

@@ -61,13 +61,9 @@ std::filesystem::path ShareChooser::pictures_folder(DevLog& log) {
     log.write("share chooser: no home folder; Save to Pictures will fail");
     return {};
   }
-  const std::filesystem::path pictures = home / kHomePictures;
-  std::filesystem::create_directories(pictures, ec);
-  if (!std::filesystem::is_directory(pictures, ec)) {
-    log.write("share chooser: cannot make " + pictures.string() + "; Save to Pictures will fail");
-    return {};
-  }
-  return pictures;
+  // Made only when a picture is saved into it: the game writes nothing outside its save
+  // folder unless the player asks.
+  return home / kHomePictures;
 }
 
 void ShareChooser::share_image(const std::string& path, const std::string& text) {
@@ -115,6 +111,11 @@ bool ShareChooser::save_to_pictures() {
   // The game hands over its own picture files only; anything else is not copied anywhere.
   if (picture_.extension() != kPictureExtension || !std::filesystem::is_regular_file(picture_, ec)) {
     log().write("share chooser: " + picture_.filename().string() + " is no picture file; nothing saved");
+    return false;
+  }
+  std::filesystem::create_directories(pictures_, ec);
+  if (!std::filesystem::is_directory(pictures_, ec)) {
+    log().write("share chooser: cannot make " + pictures_.string() + "; nothing saved");
     return false;
   }
   const std::string stem = std::string(kCopyPrefix) + file_moment();

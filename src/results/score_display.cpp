@@ -193,6 +193,7 @@ void score_display::choose_and_place_banners() {
   World& w = world();
   auto chance = [&w](int n) { return w.random.irandom(n - 1) == 0; };
   BannerChoiceInput in;
+  settle_gift_time(game());
   in.gift_ready = dataMap().number("gift_time") < w.clock.now();
   in.coins = coin_counter();
   in.rewarded_ready = w.services.network && w.services.network->online() &&
