@@ -17,6 +17,7 @@
 #include "game/headless_run.h"
 #include "game/session_recorder.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/game_services_local.h"
 #include "platform/store_sandbox.h"
 
 namespace {
@@ -152,9 +153,14 @@ int run_window(const Flags& f, AppConfig config) {
   SandboxStore sandbox(app.world, app.network, config.save_dir);
   sandbox.load_settings();
   app.world.services.store = &sandbox;
+  // The desktop's game services keep a local player, its scores and achievements in a file.
+  DesktopGameServices game_services(app.world.log, config.save_dir);
+  game_services.load();
+  app.world.services.game_services = &game_services;
   // What the desktop's stand-ins show over the game, in drawing order.
   DesktopOverlays overlays;
   overlays.add(sandbox);
+  overlays.add(game_services);
   app.begin();
   bool first_frame = true;
   Canvas shown;  // the frame image with the overlays over it

@@ -1,5 +1,7 @@
 #include "platform/store_sandbox.h"
 
+#include "platform/overlay_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -37,91 +39,6 @@ constexpr const char* kDefaultSettings =
     "price vok.cat.60 $1.99\n"
     "price vok.cat.61 $1.99\n"
     "price vok.cat.62 $1.99\n";
-
-// --- the dialog's letters: 3 x 5 pixels each, one pixel of the frame image per dot ---------
-
-constexpr int kGlyphW = 3, kGlyphH = 5, kAdvance = kGlyphW + 1;
-struct Glyph {
-  char c;
-  std::array<const char*, kGlyphH> rows;
-};
-constexpr char kEuro = '\x01', kUnknown = '?';
-constexpr Glyph kGlyphs[] = {
-    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
-    {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
-    {'E', {"###", "#..", "##.", "#..", "###"}}, {'F', {"###", "#..", "##.", "#..", "#.."}},
-    {'G', {".##", "#..", "#.#", "#.#", ".##"}}, {'H', {"#.#", "#.#", "###", "#.#", "#.#"}},
-    {'I', {"###", ".#.", ".#.", ".#.", "###"}}, {'J', {"..#", "..#", "..#", "#.#", ".#."}},
-    {'K', {"#.#", "#.#", "##.", "#.#", "#.#"}}, {'L', {"#..", "#..", "#..", "#..", "###"}},
-    {'M', {"#.#", "###", "###", "#.#", "#.#"}}, {'N', {"##.", "#.#", "#.#", "#.#", "#.#"}},
-    {'O', {".#.", "#.#", "#.#", "#.#", ".#."}}, {'P', {"##.", "#.#", "##.", "#..", "#.."}},
-    {'Q', {".#.", "#.#", "#.#", "##.", ".##"}}, {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
-    {'S', {".##", "#..", ".#.", "..#", "##."}}, {'T', {"###", ".#.", ".#.", ".#.", ".#."}},
-    {'U', {"#.#", "#.#", "#.#", "#.#", "###"}}, {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
-    {'W', {"#.#", "#.#", "###", "###", "#.#"}}, {'X', {"#.#", "#.#", ".#.", "#.#", "#.#"}},
-    {'Y', {"#.#", "#.#", ".#.", ".#.", ".#."}}, {'Z', {"###", "..#", ".#.", "#..", "###"}},
-    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
-    {'2', {"##.", "..#", ".#.", "#..", "###"}}, {'3', {"##.", "..#", ".#.", "..#", "##."}},
-    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "##.", "..#", "##."}},
-    {'6', {".##", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", ".#.", ".#.", ".#."}},
-    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "##."}},
-    {'.', {"...", "...", "...", "...", ".#."}}, {',', {"...", "...", "...", ".#.", "#.."}},
-    {'$', {".##", "##.", ".#.", ".##", "##."}}, {'-', {"...", "...", "###", "...", "..."}},
-    {' ', {"...", "...", "...", "...", "..."}}, {kEuro, {".##", "###", "#..", "###", ".##"}},
-    {kUnknown, {"##.", "..#", ".#.", "...", ".#."}},
-};
-
-const Glyph& glyph(char c) {
-  for (const Glyph& g : kGlyphs)
-    if (g.c == c) return g;
-  return glyph(kUnknown);
-}
-
-// The letters the dialog can draw: upper case, the euro sign for its UTF-8 bytes, '?' for
-// any other character beyond ASCII.
-std::string dialog_letters(std::string_view text) {
-  static constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (text.substr(i, kEuroUtf8.size()) == kEuroUtf8) {
-      out += kEuro;
-      i += kEuroUtf8.size() - 1;
-    } else if (c >= 0x80) {
-      if ((c & 0xC0) != 0x80) out += kUnknown;  // one '?' per character, not per byte
-    } else {
-      out += char(std::toupper(c));
-    }
-  }
-  return out;
-}
-
-void fill(Canvas& f, int x, int y, int w, int h, Color c) {
-  for (int py = std::max(0, y); py < std::min(f.h(), y + h); ++py) {
-    uint8_t* row = f.row(py);
-    for (int px = std::max(0, x); px < std::min(f.w(), x + w); ++px) {
-      row[px * 4] = c.r;
-      row[px * 4 + 1] = c.g;
-      row[px * 4 + 2] = c.b;
-      row[px * 4 + 3] = 255;
-    }
-  }
-}
-
-int text_width(std::string_view letters) { return int(letters.size()) * kAdvance - 1; }
-
-// Centred on cx, its top at y.
-void draw_text(Canvas& f, int cx, int y, std::string_view text, Color c) {
-  const std::string letters = dialog_letters(text);
-  int x = cx - text_width(letters) / 2;
-  for (char ch : letters) {
-    const Glyph& g = glyph(ch);
-    for (int r = 0; r < kGlyphH; ++r)
-      for (int col = 0; col < kGlyphW; ++col)
-        if (g.rows[size_t(r)][col] == '#') fill(f, x + col, y + r, 1, 1, c);
-    x += kAdvance;
-  }
-}
 
 constexpr Color kPanel{34, 36, 52}, kBorder{236, 236, 236}, kText{255, 255, 255};
 constexpr Color kBuyColour{62, 156, 84}, kCancelColour{178, 70, 70};
@@ -259,15 +176,15 @@ void SandboxStore::draw_over(Canvas& f) const {
   if (!asking_) return;
   const Layout l = layout(f.w(), f.h());
   const Box& d = l.dialog;
-  fill(f, d.x - 1, d.y - 1, d.w + 2, d.h + 2, kBorder);
-  fill(f, d.x, d.y, d.w, d.h, kPanel);
+  overlay_fill(f, d.x - 1, d.y - 1, d.w + 2, d.h + 2, kBorder);
+  overlay_fill(f, d.x, d.y, d.w, d.h, kPanel);
   const int cx = d.x + d.w / 2;
-  draw_text(f, cx, d.y + kTitleTop, "Sandbox store", kText);
-  draw_text(f, cx, d.y + kProductTop, pending_, kText);
-  draw_text(f, cx, d.y + kPriceTop, pending_price_, kText);
+  overlay_text_centred(f, cx, d.y + kTitleTop, "Sandbox store", kText);
+  overlay_text_centred(f, cx, d.y + kProductTop, pending_, kText);
+  overlay_text_centred(f, cx, d.y + kPriceTop, pending_price_, kText);
   for (const auto& [box, colour, word] : {std::tuple{l.buy, kBuyColour, "Buy"}, std::tuple{l.cancel, kCancelColour, "Cancel"}}) {
-    fill(f, box.x, box.y, box.w, box.h, colour);
-    draw_text(f, box.x + box.w / 2, box.y + (box.h - kGlyphH) / 2, word, kText);
+    overlay_fill(f, box.x, box.y, box.w, box.h, colour);
+    overlay_text_centred(f, box.x + box.w / 2, box.y + (box.h - kOverlayGlyphH) / 2, word, kText);
   }
 }
 

@@ -1,0 +1,102 @@
+#include "platform/overlay_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+
+namespace mc {
+
+namespace {
+
+constexpr int kGlyphW = kOverlayGlyphW, kGlyphH = kOverlayGlyphH, kAdvance = kOverlayAdvance;
+struct Glyph {
+  char c;
+  std::array<const char*, kGlyphH> rows;
+};
+constexpr char kEuro = '\x01', kUnknown = '?';
+constexpr Glyph kGlyphs[] = {
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+    {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+    {'E', {"###", "#..", "##.", "#..", "###"}}, {'F', {"###", "#..", "##.", "#..", "#.."}},
+    {'G', {".##", "#..", "#.#", "#.#", ".##"}}, {'H', {"#.#", "#.#", "###", "#.#", "#.#"}},
+    {'I', {"###", ".#.", ".#.", ".#.", "###"}}, {'J', {"..#", "..#", "..#", "#.#", ".#."}},
+    {'K', {"#.#", "#.#", "##.", "#.#", "#.#"}}, {'L', {"#..", "#..", "#..", "#..", "###"}},
+    {'M', {"#.#", "###", "###", "#.#", "#.#"}}, {'N', {"##.", "#.#", "#.#", "#.#", "#.#"}},
+    {'O', {".#.", "#.#", "#.#", "#.#", ".#."}}, {'P', {"##.", "#.#", "##.", "#..", "#.."}},
+    {'Q', {".#.", "#.#", "#.#", "##.", ".##"}}, {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
+    {'S', {".##", "#..", ".#.", "..#", "##."}}, {'T', {"###", ".#.", ".#.", ".#.", ".#."}},
+    {'U', {"#.#", "#.#", "#.#", "#.#", "###"}}, {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
+    {'W', {"#.#", "#.#", "###", "###", "#.#"}}, {'X', {"#.#", "#.#", ".#.", "#.#", "#.#"}},
+    {'Y', {"#.#", "#.#", ".#.", ".#.", ".#."}}, {'Z', {"###", "..#", ".#.", "#..", "###"}},
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"##.", "..#", ".#.", "#..", "###"}}, {'3', {"##.", "..#", ".#.", "..#", "##."}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "##.", "..#", "##."}},
+    {'6', {".##", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", ".#.", ".#.", ".#."}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "##."}},
+    {'.', {"...", "...", "...", "...", ".#."}}, {',', {"...", "...", "...", ".#.", "#.."}},
+    {'$', {".##", "##.", ".#.", ".##", "##."}}, {'-', {"...", "...", "###", "...", "..."}},
+    {' ', {"...", "...", "...", "...", "..."}}, {kEuro, {".##", "###", "#..", "###", ".##"}},
+    {'_', {"...", "...", "...", "...", "###"}}, {'/', {"..#", "..#", ".#.", "#..", "#.."}},
+    {'%', {"#.#", "..#", ".#.", "#..", "#.#"}}, {':', {"...", ".#.", "...", ".#.", "..."}},
+    {kUnknown, {"##.", "..#", ".#.", "...", ".#."}},
+};
+
+const Glyph& glyph(char c) {
+  for (const Glyph& g : kGlyphs)
+    if (g.c == c) return g;
+  return glyph(kUnknown);
+}
+
+// The letters the dialog can draw: upper case, the euro sign for its UTF-8 bytes, '?' for
+// any other character beyond ASCII.
+std::string dialog_letters(std::string_view text) {
+  static constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (text.substr(i, kEuroUtf8.size()) == kEuroUtf8) {
+      out += kEuro;
+      i += kEuroUtf8.size() - 1;
+    } else if (c >= 0x80) {
+      if ((c & 0xC0) != 0x80) out += kUnknown;  // one '?' per character, not per byte
+    } else {
+      out += char(std::toupper(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void overlay_fill(Canvas& f, int x, int y, int w, int h, Color c) {
+  for (int py = std::max(0, y); py < std::min(f.h(), y + h); ++py) {
+    uint8_t* row = f.row(py);
+    for (int px = std::max(0, x); px < std::min(f.w(), x + w); ++px) {
+      row[px * 4] = c.r;
+      row[px * 4 + 1] = c.g;
+      row[px * 4 + 2] = c.b;
+      row[px * 4 + 3] = 255;
+    }
+  }
+}
+
+int overlay_text_width(std::string_view text) {
+  return int(dialog_letters(text).size()) * kAdvance - 1;
+}
+
+void overlay_text_at(Canvas& f, int x, int y, std::string_view text, Color c) {
+  for (char ch : dialog_letters(text)) {
+    const Glyph& g = glyph(ch);
+    for (int r = 0; r < kGlyphH; ++r)
+      for (int col = 0; col < kGlyphW; ++col)
+        if (g.rows[size_t(r)][col] == '#') overlay_fill(f, x + col, y + r, 1, 1, c);
+    x += kAdvance;
+  }
+}
+
+void overlay_text_centred(Canvas& f, int cx, int y, std::string_view text, Color c) {
+  overlay_text_at(f, cx - overlay_text_width(text) / 2, y, text, c);
+}
+
+}  // namespace mc
