@@ -136,11 +136,15 @@ void DesktopGameServices::report_achievement(const std::string& id, double perce
 }
 
 void DesktopGameServices::show_leaderboard() {
-  if (signed_in()) view_ = View::leaderboard;
+  if (!signed_in()) return;
+  log_.write("game_services: show leaderboard");
+  view_ = View::leaderboard;
 }
 
 void DesktopGameServices::show_achievements() {
-  if (signed_in()) view_ = View::achievements;
+  if (!signed_in()) return;
+  log_.write("game_services: show achievements");
+  view_ = View::achievements;
 }
 
 void DesktopGameServices::tick() {
