@@ -71,9 +71,6 @@ class LocalGameServices : public GameServices {
   void set_available(bool on) { available_ = on; }
   void set_signed_in(bool on);
 
- protected:
-  DevLog& log() { return log_; }
-
  private:
   DevLog& log_;
   bool available_ = false;
