@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/notification_file.h"
 #include "platform/share_chooser.h"
+#include "platform/game_services_local.h"
 #include "platform/store_sandbox.h"
 #include "platform/test_ads.h"
 
@@ -163,15 +164,20 @@ int run_window(const Flags& f, AppConfig config) {
   NotificationFile notifications(app.world, config.save_dir);
   notifications.load();
   app.world.services.notifications = &notifications;
-  // What the desktop's stand-ins show over the game, in drawing order.
-  DesktopOverlays overlays;
-  overlays.add(sandbox);
+  // The desktop's game services keep a local player, its scores and achievements in a file.
+  DesktopGameServices game_services(app.world.log, config.save_dir);
+  game_services.load();
+  app.world.services.game_services = &game_services;
   // The desktop's ad network shows test ads itself.
   TestAdNetwork test_ads(app.world);
   app.world.services.ads = &test_ads;
+  // What the desktop's stand-ins show over the game, in drawing order.
+  DesktopOverlays overlays;
+  overlays.add(sandbox);
   overlays.add(test_ads);
   overlays.add(share_sheet);
   overlays.add(notifications);
+  overlays.add(game_services);
   app.begin();
   bool first_frame = true;
   Canvas shown;  // the frame image with the overlays over it

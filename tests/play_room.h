@@ -13,7 +13,8 @@ namespace mc::testing {
 
 // The play room as the room lays it: controller, starting course, generator.
 struct PlayRoom {
-  explicit PlayRoom(int display_w = 540, int display_h = 960) : t("", display_w, display_h) {
+  explicit PlayRoom(int display_w = 540, int display_h = 960, const std::string& script = "")
+      : t(script, display_w, display_h) {
     while (s.frame() < 600 && !(world().room() == "room_game" && world().exists<wall_creator>()))
       s.run_until(s.frame() + 1);
     gen = world().find_first<wall_creator>();

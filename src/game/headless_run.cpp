@@ -102,6 +102,7 @@ void HeadlessSession::apply_commands_for(long long frame) {
       case ScenarioCommand::input: app_.world.input.push(c.event); break;
       case ScenarioCommand::online: app_.network.set_online(c.on); break;
       case ScenarioCommand::game_services: app_.game_services.set_available(c.on); break;
+      case ScenarioCommand::signed_in: app_.game_services.set_signed_in(c.on); break;
       case ScenarioCommand::store_available: app_.store.set_available(c.on); break;
       case ScenarioCommand::store_price: app_.store.set_price(c.product, c.price); break;
       case ScenarioCommand::store_purchase: app_.store.set_purchase(c.index, c.status, c.product); break;

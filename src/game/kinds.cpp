@@ -20,6 +20,7 @@
 #include "economy/lucky_info.h"
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
+#include "results/leaderboards.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -108,6 +109,8 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {purchase_cat::kName, &purchase_cat::kName, true},
     // economy/store.h
     {boot_social::kName, &boot_social::kName, true},
+    // results/leaderboards.h
+    {leaderboards::kName, &leaderboards::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},

@@ -36,6 +36,8 @@ constexpr Glyph kGlyphs[] = {
     {'.', {"...", "...", "...", "...", ".#."}}, {',', {"...", "...", "...", ".#.", "#.."}},
     {'$', {".##", "##.", ".#.", ".##", "##."}}, {'-', {"...", "...", "###", "...", "..."}},
     {' ', {"...", "...", "...", "...", "..."}}, {kEuro, {".##", "###", "#..", "###", ".##"}},
+    {'_', {"...", "...", "...", "...", "###"}}, {'/', {"..#", "..#", ".#.", "#..", "#.."}},
+    {'%', {"#.#", "..#", ".#.", "#..", "#.#"}}, {':', {"...", ".#.", "...", ".#.", "..."}},
     {kUnknown, {"##.", "..#", ".#.", "...", ".#."}},
 };
 
@@ -79,16 +81,18 @@ void fill(Canvas& f, const Box& b, Color c) {
 
 int text_width(std::string_view text) { return int(letters(text).size()) * kAdvance - 1; }
 
-void draw_text(Canvas& f, int cx, int y, std::string_view text, Color c) {
-  const std::string ls = letters(text);
-  int x = cx - (int(ls.size()) * kAdvance - 1) / 2;
-  for (char ch : ls) {
+void draw_text_at(Canvas& f, int x, int y, std::string_view text, Color c) {
+  for (char ch : letters(text)) {
     const Glyph& g = glyph(ch);
     for (int r = 0; r < kGlyphH; ++r)
       for (int col = 0; col < kGlyphW; ++col)
         if (g.rows[size_t(r)][col] == '#') fill(f, {x + col, y + r, 1, 1}, c);
     x += kAdvance;
   }
+}
+
+void draw_text(Canvas& f, int cx, int y, std::string_view text, Color c) {
+  draw_text_at(f, cx - text_width(text) / 2, y, text, c);
 }
 
 }  // namespace mc::overlay

@@ -23,5 +23,7 @@ void fill(Canvas& frame, const Box& box, Color c);
 int text_width(std::string_view text);
 // The text centred on cx, its top at y.
 void draw_text(Canvas& frame, int cx, int y, std::string_view text, Color c);
+// The same, starting at x.
+void draw_text_at(Canvas& frame, int x, int y, std::string_view text, Color c);
 
 }  // namespace mc::overlay

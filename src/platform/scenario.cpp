@@ -65,6 +65,7 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
   static constexpr Switch kSwitches[] = {
       {"online", ScenarioCommand::online},
       {"game_services", ScenarioCommand::game_services},
+      {"signed_in", ScenarioCommand::signed_in},
       {"store_available", ScenarioCommand::store_available},
   };
   for (const Switch& s : kSwitches) {

@@ -13,13 +13,13 @@ namespace mc {
 
 struct ScenarioCommand {
   enum Type {
-    input, online, game_services, store_available, store_price, store_purchase, clock_advance,
-    async_event, display, share_result
+    input, online, game_services, signed_in, store_available, store_price, store_purchase,
+    clock_advance, async_event, display, share_result
   };
   long long frame = 0;
   Type type = input;
   InputEvent event;     // input
-  bool on = true;       // online, game_services, store_available
+  bool on = true;       // online, game_services, signed_in, store_available
   std::string product;  // store_price, store_purchase: the product id ...
   std::string price;    // ... and its price text (store_price)
   double index = 0;     // store_purchase: the purchase's index ...

@@ -36,7 +36,13 @@ void LocalNotifications::schedule(DateTime when, const std::string& title,
 
 void LocalGameServices::sign_in() {
   log_.write(available_ ? "game_services: sign in" : "game_services: sign in (unavailable)");
-  if (available_) signed_in_ = true;
+  if (available_ && !scripted_) signed_in_ = true;
+}
+
+void LocalGameServices::set_signed_in(bool on) {
+  signed_in_ = on;
+  scripted_ = true;
+  log_.write(on ? "game_services: signed in" : "game_services: signed out");
 }
 
 void LocalGameServices::post_score(const std::string& leaderboard, double score) {

@@ -56,7 +56,8 @@ class LocalNotifications : public NotificationService {
 };
 
 // Unavailable unless switched on (the scenario command "game_services 1"); when available,
-// sign-in succeeds at once.
+// sign-in succeeds at once. Once a script sets the sign-in state itself (`signed_in 0|1`),
+// sign-ins are its to answer: a sign-in the game starts then waits for `signed_in 1`.
 class LocalGameServices : public GameServices {
  public:
   explicit LocalGameServices(DevLog& log) : log_(log) {}
@@ -68,11 +69,13 @@ class LocalGameServices : public GameServices {
   void show_leaderboard() override;
   void show_achievements() override;
   void set_available(bool on) { available_ = on; }
+  void set_signed_in(bool on);
 
  private:
   DevLog& log_;
   bool available_ = false;
   bool signed_in_ = false;
+  bool scripted_ = false;  // the script answers sign-ins
 };
 
 // The headless runs' store (and the base of the desktop's, platform/store_sandbox.h): a

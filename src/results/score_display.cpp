@@ -12,6 +12,7 @@
 #include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
+#include "results/leaderboards.h"
 #include "results/run_booking.h"
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"
@@ -399,11 +400,13 @@ void score_display::press_strip(int button) {
     case strip_catselect:
       open_catselect(world());
       break;
-    // Settings and leaderboards will open their screens over this one; until those screens
-    // are in the game the buttons do nothing (switching off with no screen to switch this
-    // one back on would strand the player).
-    case strip_settings:
     case strip_leaderboards:
+      open_leaderboards(*this);
+      break;
+    // Settings will open its screen over this one; until that screen is in the game the
+    // button does nothing (switching off with no screen to switch this one back on would
+    // strand the player).
+    case strip_settings:
     default:
       break;
   }

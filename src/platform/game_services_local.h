@@ -1,0 +1,82 @@
+// The desktop's game services: a stand-in for Game Center and Google Play Games with a local
+// player, kept in "game_services.txt" in the save folder (written with the defaults when
+// missing, written again after every change):
+//
+//   available 0|1            the services answer at all
+//   player NAME...           the local player's name
+//   signed_in 0|1            the player is signed in (a sign-in is remembered, as on a phone)
+//   score BOARD BEST         the player's best score on each leaderboard posted to
+//   achievement ID PERCENT   each achievement reported, with the best percentage
+//
+// A sign-in completes between frames a little later, as a device's does (the game looks
+// again 30 frames after asking). The leaderboard and achievement views are drawn over the
+// frame image by this stand-in and closed by their Close button.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop_overlay.h"
+#include "platform/devlog.h"
+#include "platform/services.h"
+
+namespace mc {
+
+class DesktopGameServices : public GameServices, public DesktopOverlay {
+ public:
+  static constexpr const char* kFile = "game_services.txt";
+  static constexpr int kSignInDelayFrames = 20;  // well inside the game's 30-frame check
+  static constexpr const char* kDefaultPlayer = "Desktop Cat";
+
+  enum class View { none, leaderboard, achievements };
+
+  DesktopGameServices(DevLog& log, std::filesystem::path folder);
+
+  // Reads the file, writing the defaults first when it is missing.
+  void load();
+
+  bool available() override { return available_; }
+  bool signed_in() override { return available_ && signed_in_; }
+  void sign_in() override;
+  void post_score(const std::string& leaderboard, double score) override;
+  void report_achievement(const std::string& id, double percent) override;
+  void show_leaderboard() override;
+  void show_achievements() override;
+
+  void tick() override;
+  bool showing() const override { return view_ != View::none; }
+  void click(int px, int py, int fw, int fh) override;
+  void draw_over(Canvas& frame) const override;
+
+  View view() const { return view_; }
+  const std::string& player() const { return player_; }
+  double best(const std::string& leaderboard) const;
+  double achievement(const std::string& id) const;  // 0 when never reported
+
+ private:
+  using Entries = std::vector<std::pair<std::string, double>>;
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  };
+  struct Layout {
+    Box panel, close;
+  };
+  static Layout layout(int fw, int fh);
+  static double* entry(Entries& list, const std::string& key);
+  void apply(const std::vector<std::string>& words, int line);
+  void save() const;
+  std::vector<std::string> view_lines(int chars) const;
+
+  DevLog& log_;
+  std::filesystem::path folder_;
+  bool available_ = true;
+  bool signed_in_ = false;
+  std::string player_ = kDefaultPlayer;
+  Entries scores_, achievements_;  // in the order first posted
+  int sign_in_delay_ = 0;          // frames until a sign-in asked for completes
+  View view_ = View::none;
+};
+
+}  // namespace mc
