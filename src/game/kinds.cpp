@@ -20,6 +20,8 @@
 #include "economy/lucky_info.h"
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
+#include "menus/credits.h"
+#include "menus/settings.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -35,9 +37,8 @@ namespace mc {
 
 namespace {
 
-// Kinds that are looked up before their class is in the game. The family that builds one
-// replaces its row below with `{T::kName, &T::kName, true}`.
-constexpr std::string_view kSettingsName = "settings";                   // the settings screen
+// Kinds that are looked up before their class is in the game (none at the moment). The
+// family that builds one replaces its row with `{T::kName, &T::kName, true}`.
 
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
@@ -107,6 +108,11 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {purchase_cat::kName, &purchase_cat::kName, true},
     // economy/store.h
     {boot_social::kName, &boot_social::kName, true},
+    // menus/credits.h
+    {credits::kName, &credits::kName, true},
+    {furlow_credit::kName, &furlow_credit::kName, true},
+    // menus/settings.h
+    {settings::kName, &settings::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},
@@ -129,8 +135,6 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {wall::kName, &wall::kName, true},
     // run/wall_creator.h
     {wall_creator::kName, &wall_creator::kName, true},
-    // not built yet
-    {kSettingsName, &kSettingsName, false},
 });
 
 // Each row names its own kind, and each name is registered once.

@@ -9,6 +9,7 @@
 #include "cats/catselect.h"
 #include "economy/gift.h"
 #include "economy/cat_box.h"
+#include "menus/settings.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
@@ -400,10 +401,12 @@ void score_display::press_strip(int button) {
     case strip_catselect:
       open_catselect(world());
       break;
+    case strip_settings:
+      open_settings(world());
+      break;
     // Settings and leaderboards will open their screens over this one; until those screens
     // are in the game the buttons do nothing (switching off with no screen to switch this
     // one back on would strand the player).
-    case strip_settings:
     case strip_leaderboards:
     default:
       break;
