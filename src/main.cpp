@@ -128,6 +128,7 @@ int run_window(const Flags& f, AppConfig config) {
     config.save_dir = pref;
   }
   config.notifications_file = true;
+  config.open_urls = true;
   backend.drawable_size(config.display_w, config.display_h);
   std::ofstream record_file;
   std::unique_ptr<SessionRecorder> recorder;
@@ -155,6 +156,7 @@ int run_window(const Flags& f, AppConfig config) {
   // What the desktop's stand-ins show over the game, in drawing order.
   DesktopOverlays overlays;
   overlays.add(sandbox);
+  overlays.add(app.message_box);
   app.begin();
   bool first_frame = true;
   Canvas shown;  // the frame image with the overlays over it
