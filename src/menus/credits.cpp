@@ -22,7 +22,9 @@ constexpr ScreenSpec kFurlowSpec{.depth = kFurlowCreditDepth, .tint = Tint::pink
 // --- the credits screen: tops from the view's centre, centred across ---
 constexpr std::string_view kSprMakerLogo = "spr_maker_logo_credits";
 constexpr double kMakerLogoTop = -220;
-constexpr std::string_view kSprGameLogo = "spr_goto_logo";
+// The game's logo on one line: the room transition's picture is sized for the curtain and
+// would cover "MADE WITH" and the web button here.
+constexpr std::string_view kSprGameLogo = "spr_logo_credits";
 constexpr double kGameLogoTop = -145;
 constexpr std::string_view kMadeWith = "MADE WITH";
 constexpr double kMadeWithTop = -60, kRuntimeTop = -35;
