@@ -134,6 +134,7 @@ int run_window(const Flags& f, AppConfig config) {
     }
     config.save_dir = pref;
   }
+  config.open_urls = true;
   backend.drawable_size(config.display_w, config.display_h);
   std::ofstream record_file;
   std::unique_ptr<SessionRecorder> recorder;
@@ -178,6 +179,7 @@ int run_window(const Flags& f, AppConfig config) {
   overlays.add(share_sheet);
   overlays.add(notifications);
   overlays.add(game_services);
+  overlays.add(app.message_box);
   app.begin();
   bool first_frame = true;
   Canvas shown;  // the frame image with the overlays over it

@@ -6,6 +6,7 @@
 #include "cats/cat_card.h"
 #include "cats/cat_lookup.h"
 #include "economy/lucky_info.h"
+#include "menus/credits.h"
 #include "platform/services.h"
 #include "results/score_display.h"
 #include "services/share.h"
@@ -201,9 +202,12 @@ void catselect_mastercontrol::every_step() {
     step_partner_credits();
   }
   if (terminate == 0 && !step_carousel_and_bottom_button()) return;
+  if (partner_credits_open()) return;  // the share button and the banner wait for them
   step_share();
   banner_slide(centred);
 }
+
+bool catselect_mastercontrol::partner_credits_open() const { return world().exists<furlow_credit>(); }
 
 void catselect_mastercontrol::set_faces() {
   const bool displayed_owned = centred.displayed != 0 && centred.iap_active == 0;
@@ -217,9 +221,9 @@ void catselect_mastercontrol::step_partner_credits() {
   World& w = world();
   credit_visible = carousel.multiply < cat_row(kFirstFurlowCatProduct).offset + kSlotHalfBand ? 1 : 0;
   if (credit_visible == 0) return;
-  // The partner credits screen is not in the game yet: a tap only lets the button go back to
-  // its normal look, and the screen stays as it is.
-  credits_button_.follow(w.input, w.touch_x(), w.touch_y());
+  if (!credits_button_.follow(w.input, w.touch_x(), w.touch_y()) || waiting()) return;
+  open_furlow_credit(w);  // holds this screen (`terminate` 1) while they stand
+  carousel_drop_drag(carousel);
 }
 
 bool catselect_mastercontrol::step_carousel_and_bottom_button() {

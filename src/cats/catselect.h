@@ -49,6 +49,12 @@ class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
   // off: the fresh screen reads the ownership and the chosen cat anew.
   void replace_with_fresh();
 
+  // --- for the partner credits (menus/credits.h) ---
+  // They stand over this screen: it is held and draws nothing until they close.
+  void hold_for_partner_credits() { terminate = 1; }
+  // They closed: the carousel answers again from the next frame.
+  void partner_credits_closed() { terminate = 0; }
+
   CarouselState carousel;
   CentredState centred;
   OwnedFlags owned{};     // cat_1 .. cat_62, read once at opening
@@ -74,12 +80,16 @@ class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
   void screen_draw_over(Draw& d) override;
   // With the lucky-cat panel open, back closes only the panel.
   void on_back() override;
+  // While the partner credits stand this screen is neither drawn nor offers back.
+  bool shown() const override { return !partner_credits_open(); }
+  bool back_offered() const override { return !partner_credits_open(); }
 
  private:
   void open_store();
   void place_buttons();
   void set_faces();
   void step_partner_credits();
+  bool partner_credits_open() const;
   // The carousel's drag and fling with the bottom button inside; false when it closed.
   bool step_carousel_and_bottom_button();
   bool press_bottom_button();

@@ -32,10 +32,12 @@ App::App(const AppConfig& config) : config_(config) {
   world.services.share = &share;
   world.services.message_box = &message_box;
   world.services.urls = &urls;
+  if (config.open_urls) urls.set_launcher(&desktop_urls);
   world.services.on_ios = config.on_ios;
   world.audio.set_log(&world.log);
   game = std::make_unique<Game>(world, config.save_dir);
   world.game = game.get();
+  urls.allow({game->settings.game_web_url, game->settings.partner_web_url});
 }
 
 void App::begin() {

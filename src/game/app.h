@@ -8,6 +8,8 @@
 #include <string>
 
 #include "game/game.h"
+#include "platform/desktop_url_launcher.h"
+#include "platform/message_box.h"
 #include "platform/services_local.h"
 #include "platform/world.h"
 
@@ -28,6 +30,9 @@ struct AppConfig {
   // The desktop window keeps scheduled notifications in a file in the save folder; headless
   // runs only log them.
   bool notifications_file = false;
+  // The desktop window opens the game's web addresses with the desktop's opener; headless
+  // runs only log them.
+  bool open_urls = false;
 };
 
 class App {
@@ -45,8 +50,9 @@ class App {
   LocalGameServices game_services{world.log};
   LocalStore store{world.log};
   LocalShare share{world.log};
-  LocalMessageBox message_box{world.log};
+  LocalMessageBox message_box{world};
   LocalUrlOpener urls{world.log};
+  DesktopUrlLauncher desktop_urls;
   std::unique_ptr<Game> game;
 
  private:

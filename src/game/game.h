@@ -47,6 +47,13 @@ struct GameSettings {
   // The ad network's publisher id: a 32-character lower-case hexadecimal string.
   std::string ad_publisher_id = "00000000000000000000000000000000";
   AndroidGameServiceIds android_game_services;
+  // The credits screens' web buttons: the game's site and the Furlow partner's. The URL
+  // opener opens these two addresses and no other.
+  std::string game_web_url = "https://www.tembricgames.com/meowclimb";
+  std::string partner_web_url = "https://www.furlowcats.com";
+  // Named under "MADE WITH" on the credits screen, in capitals (the panel font has no
+  // lower case).
+  std::string runtime_name = "TEMBRIC 2D RUNTIME";
 };
 
 struct Game {

@@ -109,6 +109,7 @@ void HeadlessSession::apply_commands_for(long long frame) {
       case ScenarioCommand::clock_advance: app_.world.clock.advance(c.seconds); break;
       case ScenarioCommand::async_event: app_.world.queue_async(c.async); break;
       case ScenarioCommand::share_result: app_.share.finish(c.share); break;
+      case ScenarioCommand::dialog_ok: app_.message_box.answer(); break;
       case ScenarioCommand::display:
         // As the window does on a resize: the size changes now, the view at the next fit.
         app_.world.display_w = c.display_w;

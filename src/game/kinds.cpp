@@ -21,6 +21,8 @@
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
 #include "results/leaderboards.h"
+#include "menus/credits.h"
+#include "menus/settings.h"
 #include "results/score_display.h"
 #include "run/background.h"
 #include "run/camera_bottom.h"
@@ -37,9 +39,8 @@ namespace mc {
 
 namespace {
 
-// Kinds that are looked up before their class is in the game. The family that builds one
-// replaces its row below with `{T::kName, &T::kName, true}`.
-constexpr std::string_view kSettingsName = "settings";                   // the settings screen
+// Kinds that are looked up before their class is in the game (none at the moment). The
+// family that builds one replaces its row with `{T::kName, &T::kName, true}`.
 
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
@@ -111,6 +112,11 @@ constexpr auto kKinds = std::to_array<KindRow>({
     {boot_social::kName, &boot_social::kName, true},
     // results/leaderboards.h
     {leaderboards::kName, &leaderboards::kName, true},
+    // menus/credits.h
+    {credits::kName, &credits::kName, true},
+    {furlow_credit::kName, &furlow_credit::kName, true},
+    // menus/settings.h
+    {settings::kName, &settings::kName, true},
     // results/score_display.h
     {score_display::kName, &score_display::kName, true},
     {scoredisplayexists::kName, &scoredisplayexists::kName, true},
@@ -136,8 +142,6 @@ constexpr auto kKinds = std::to_array<KindRow>({
     // services/ads.h
     {boot_network::kName, &boot_network::kName, true},
     {ads_mastercontrol::kName, &ads_mastercontrol::kName, true},
-    // not built yet
-    {kSettingsName, &kSettingsName, false},
 });
 
 // Each row names its own kind, and each name is registered once.

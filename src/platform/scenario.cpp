@@ -145,6 +145,12 @@ std::string parse_command(const std::vector<std::string>& w, ScenarioCommand& c)
     for (size_t i = 3; i < w.size(); ++i) c.share.activity_name += (i > 3 ? " " : "") + w[i];
     return "";
   }
+  if (name == "dialog_ok") {
+    // The player presses OK on the message box's front message.
+    if (std::string e = want(0); !e.empty()) return e;
+    c.type = ScenarioCommand::dialog_ok;
+    return "";
+  }
   if (name == "clock_advance") {
     if (std::string e = want(1); !e.empty()) return e;
     c.type = ScenarioCommand::clock_advance;

@@ -14,7 +14,7 @@ namespace mc {
 struct ScenarioCommand {
   enum Type {
     input, online, game_services, signed_in, store_available, store_price, store_purchase,
-    clock_advance, async_event, display, share_result
+    clock_advance, async_event, display, share_result, dialog_ok
   };
   long long frame = 0;
   Type type = input;

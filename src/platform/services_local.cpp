@@ -105,4 +105,15 @@ std::optional<ShareOutcome> LocalShare::take_finished() {
   return out;
 }
 
+void LocalUrlOpener::open(const std::string& url) {
+  if (std::find(allowed_.begin(), allowed_.end(), url) == allowed_.end()) {
+    log_.write("url: refused, not one of the game's addresses: " + url);
+    return;
+  }
+  opened_.push_back(url);
+  log_.write("url: open " + url);
+  std::string why;
+  if (launcher_ && !launcher_->launch(url, why)) log_.write("url: cannot open " + url + ": " + why);
+}
+
 }  // namespace mc

@@ -139,23 +139,31 @@ class LocalShare : public ShareService {
   std::optional<ShareOutcome> finished_;
 };
 
-class LocalMessageBox : public MessageBoxService {
+// How this machine opens an address the opener allows; false, with the reason, when it
+// could not.
+class UrlLauncher {
  public:
-  explicit LocalMessageBox(DevLog& log) : log_(log) {}
-  void show(const std::string& text) override { log_.write("dialog: " + text); }
-
- private:
-  DevLog& log_;
+  virtual ~UrlLauncher() = default;
+  virtual bool launch(const std::string& url, std::string& why) = 0;
 };
 
-// Logs the address; nothing is launched (a build setting must never become a command).
+// Opens only the addresses it is allowed (the build's web addresses): any other is refused
+// and logged, so that nothing but a build setting ever reaches the launcher. Without a
+// launcher (headless runs) an allowed address is only logged.
 class LocalUrlOpener : public UrlOpener {
  public:
   explicit LocalUrlOpener(DevLog& log) : log_(log) {}
-  void open(const std::string& url) override { log_.write("url: open " + url); }
+  void open(const std::string& url) override;
+  void allow(std::vector<std::string> urls) { allowed_ = std::move(urls); }
+  void set_launcher(UrlLauncher* launcher) { launcher_ = launcher; }
+  // The allowed addresses asked for, in order.
+  const std::vector<std::string>& opened() const { return opened_; }
 
  private:
   DevLog& log_;
+  std::vector<std::string> allowed_;
+  UrlLauncher* launcher_ = nullptr;
+  std::vector<std::string> opened_;
 };
 
 }  // namespace mc

@@ -9,6 +9,7 @@
 #include "cats/catselect.h"
 #include "economy/gift.h"
 #include "economy/cat_box.h"
+#include "menus/settings.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
@@ -400,13 +401,12 @@ void score_display::press_strip(int button) {
     case strip_catselect:
       open_catselect(world());
       break;
+    case strip_settings:
+      open_settings(world());
+      break;
     case strip_leaderboards:
       open_leaderboards(*this);
       break;
-    // Settings will open its screen over this one; until that screen is in the game the
-    // button does nothing (switching off with no screen to switch this one back on would
-    // strand the player).
-    case strip_settings:
     default:
       break;
   }

@@ -196,13 +196,19 @@ void make_logos(Ctx& ctx) {
     anim.push_back(f);
   }
   add(ctx, "spr_maker_logo_anim", anim, still.w / 2, still.h / 2);
-  Img credits(70, 14);
+  // On the credits screen: the paw and the maker's whole name, as wide as the name needs.
+  const Img maker = label(ctx, "TEMBRIC GAMES", 1);
+  Img credits(12 + maker.w + 2, 14);
   credits.draw(ctx.grid("icon_paw"), 2, 3);
-  credits.draw(label(ctx, "TEMBRIC GAMES", 1), 12, 4);
-  add(ctx, "spr_maker_logo_credits", {credits}, 35, 0);
+  credits.draw(maker, 12, 4);
+  add(ctx, "spr_maker_logo_credits", {credits}, credits.w / 2, 0);
+  // The credits screen's game logo: both words on one line, low enough (15 rows) for the
+  // room between the maker's logo and "MADE WITH" (the curtain's logo is far taller).
+  add(ctx, "spr_logo_credits", {bubble_word(ctx, "meow climb")}, 0, 0);
+  // The credit line along the view's bottom: a band the view's width, each line inside it.
   Img line(108, 16);
   line.rect(0, 0, 108, 16, fade(ctx.c("outline"), 0.6));
-  const Img l1 = label(ctx, "Pixel art sound and code", 1), l2 = label(ctx, "by the Meow Climb team", 1);
+  const Img l1 = label(ctx, "Art sound and code", 1), l2 = label(ctx, "by Tembric Games", 1);
   line.draw(l1, (108 - l1.w) / 2, 1);
   line.draw(l2, (108 - l2.w) / 2, 8);
   add(ctx, "spr_credit_line", {line}, 54, 16);

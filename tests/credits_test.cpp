@@ -1,0 +1,167 @@
+// The credits screens: leaving each by its back, the partner credits holding the cat select
+// screen, and the web buttons opening only the build's two addresses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "catselect_fixture.h"
+#include "menus_fixture.h"
+#include "platform/desktop_url_launcher.h"
+
+namespace mc {
+namespace {
+
+using testing::CatSelect;
+using testing::Menus;
+
+constexpr double kPartnerCreditsX = 390, kPartnerCreditsY = 50;  // the cat select screen's button
+
+credits* open_credits_screen(Menus& m) {
+  open_credits(m.world());
+  m.step();
+  return m.world().find_first<credits>();
+}
+
+// The cat select screen on the first Furlow cat, with the partner credits opened by its
+// button.
+struct PartnerCredits : CatSelect {
+  PartnerCredits() : CatSelect(102) {
+    step();
+    tap(kPartnerCreditsX, kPartnerCreditsY);
+    credit = world().find_first<furlow_credit>();
+  }
+  furlow_credit* credit = nullptr;
+};
+
+TEST(CreditsBack, ALiftAt110LeavesTheCreditsButNotThePartnerCredits) {
+  Menus m;
+  ASSERT_NE(open_credits_screen(m), nullptr);
+  m.tap(testing::kWideBackX, testing::kWideBackY);
+  EXPECT_FALSE(m.world().exists<credits>());
+  EXPECT_TRUE(m.world().exists<settings>());
+
+  PartnerCredits p;
+  ASSERT_NE(p.credit, nullptr);
+  p.tap(testing::kWideBackX, testing::kWideBackY);
+  EXPECT_TRUE(p.world().exists<furlow_credit>()) << "their back takes lifts only on its picture";
+  EXPECT_EQ(p.screen->terminate, 1);
+  p.tap(testing::kBackX, testing::kBackY);
+  EXPECT_FALSE(p.world().exists<furlow_credit>());
+  EXPECT_EQ(p.screen->terminate, 0);
+}
+
+TEST(CreditsBack, TheBackKeyLeavesEachForTheScreenItCameFrom) {
+  Menus m;
+  open_credits_screen(m);
+  m.world().input.push({InputEvent::key_down, 0, 0, Key::backspace});
+  m.step();
+  EXPECT_FALSE(m.world().exists<credits>());
+  EXPECT_TRUE(m.world().exists<settings>());
+
+  PartnerCredits p;
+  p.world().input.push({InputEvent::key_down, 0, 0, Key::backspace});
+  p.step();
+  EXPECT_FALSE(p.world().exists<furlow_credit>());
+  EXPECT_TRUE(p.world().exists<catselect_mastercontrol>()) << "the cat select screen stays";
+  EXPECT_FALSE(p.over->active()) << "and the game-over screen stays off";
+  EXPECT_EQ(p.screen->terminate, 0);
+}
+
+// While the partner credits stand the cat select screen is held: its carousel, its back and
+// its share button do nothing. Once they close, a drag moves the carousel on the next frame.
+TEST(PartnerCreditsHold, TheCatSelectScreenIsHeldWhileTheyStandAndLetGoAfter) {
+  PartnerCredits p;
+  ASSERT_NE(p.credit, nullptr);
+  EXPECT_EQ(p.screen->terminate, 1);
+  EXPECT_EQ(p.screen->credit_index, 0);
+  const double before = p.screen->carousel.multiply;
+  p.push(InputEvent::touch_down, testing::kMidX, testing::kMidY);
+  p.step();
+  for (int f = 1; f <= 5; ++f) {
+    p.push(InputEvent::touch_move, testing::kMidX - 20 * f, testing::kMidY);
+    p.step();
+  }
+  p.push(InputEvent::touch_up, testing::kMidX - 100, testing::kMidY);
+  p.step(30);
+  EXPECT_EQ(p.screen->carousel.multiply, before);
+  p.tap(testing::kShareX, testing::kShareY);
+  p.take_log();
+  EXPECT_FALSE(p.logged("share:"));
+  EXPECT_TRUE(p.world().exists<catselect_mastercontrol>());
+
+  p.tap(testing::kBackX, testing::kBackY);  // closes the partner credits only
+  ASSERT_FALSE(p.world().exists<furlow_credit>());
+  EXPECT_TRUE(p.world().exists<catselect_mastercontrol>());
+  p.push(InputEvent::touch_down, testing::kMidX, testing::kMidY);
+  p.step();
+  p.push(InputEvent::touch_move, testing::kMidX - 50, testing::kMidY);
+  p.step(2);
+  EXPECT_NE(p.screen->carousel.multiply, before) << "the carousel answers again";
+}
+
+TEST(PartnerCreditsHold, ThePurchaseWaitKeepsThemClosed) {
+  CatSelect c(102);
+  c.step();
+  c.screen->begin_purchase_wait(catselect_mastercontrol::kPurchaseWaitFrames);
+  c.tap(kPartnerCreditsX, kPartnerCreditsY);
+  EXPECT_FALSE(c.world().exists<furlow_credit>());
+  EXPECT_EQ(c.screen->terminate, 0);
+}
+
+// Each web button opens its build setting's address, and the opener refuses any other.
+TEST(CreditsWeb, TheWebButtonsOpenOnlyTheBuildSettingsAddresses) {
+  Menus m;
+  open_credits_screen(m);
+  m.tap(testing::kWwwX, testing::kWwwY);
+  EXPECT_TRUE(m.world().exists<credits>()) << "opening a site leaves the screen open";
+  const GameSettings& settings = m.s.game().settings;
+  EXPECT_EQ(m.s.app().urls.opened(), std::vector<std::string>{settings.game_web_url});
+
+  PartnerCredits p;
+  p.tap(testing::kFurlowWwwX, testing::kFurlowWwwY);
+  EXPECT_TRUE(p.world().exists<furlow_credit>());
+  EXPECT_EQ(p.s.app().urls.opened(), std::vector<std::string>{p.s.game().settings.partner_web_url});
+
+  struct Counting : UrlLauncher {
+    bool launch(const std::string& url, std::string&) override {
+      launched.push_back(url);
+      return true;
+    }
+    std::vector<std::string> launched;
+  } counting;
+  LocalUrlOpener& opener = p.s.app().urls;
+  opener.set_launcher(&counting);
+  for (const char* other : {"https://elsewhere.example", "file:///etc/passwd", ""}) opener.open(other);
+  opener.open(settings.partner_web_url);
+  EXPECT_EQ(counting.launched, std::vector<std::string>{settings.partner_web_url});
+}
+
+// The desktop's opener gets the address as its one argument, never through a shell: blanks,
+// semicolons and quotes in it stay letters.
+TEST(CreditsWeb, TheDesktopOpenerGetsTheAddressAsOneArgument) {
+  testing::TempDir dir;
+  const std::filesystem::path opener = dir.path() / "opener.sh", out = dir.path() / "args.txt";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  DesktopUrlLauncher launcher(opener.string());
+  const std::string url = "https://a.example/x y;touch '" + (dir.path() / "pwned").string() + "'";
+  std::string why;
+  ASSERT_TRUE(launcher.launch(url, why)) << why;
+  EXPECT_EQ(launcher.wait_all(), 1);
+  std::ifstream in(out);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "1|" + url);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
+
+  DesktopUrlLauncher missing((dir.path() / "no-such-opener").string());
+  EXPECT_FALSE(missing.launch(url, why));
+  EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
+}  // namespace mc
