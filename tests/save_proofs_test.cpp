@@ -11,6 +11,7 @@
 #include "file_faults.h"
 #include "platform/mapfile.h"
 #include "save/save_store.h"
+#include "test_support.h"
 
 namespace mc {
 namespace {
@@ -426,6 +427,20 @@ TEST(SaveProofs, SecondInstanceOnTheFolderLoadsButNeverWrites) {
 
   ASSERT_TRUE(first.save_dataMap());  // the owner goes on saving
   EXPECT_FALSE(first.saving_off());
+}
+
+// The headless game says so and exits with its own status when the folder is taken.
+TEST(SaveProofs, HeadlessGameOnATakenFolderSavesNothingAndSaysSo) {
+  if (std::string(MC_GAME_BINARY).empty()) GTEST_SKIP() << "built without the game binary";
+  TempFolder dir;
+  SaveStore owner(dir.path());
+  owner.load_or_create(kNow);
+  const auto before = dir.contents();
+  const auto run = testing::run_command(std::string(MC_GAME_BINARY) + " --headless --no-draw --frames 30 --save-dir " +
+                                        dir.path().string());
+  EXPECT_EQ(run.code, 3) << run.output;
+  EXPECT_NE(run.output.find("save: another instance holds the save folder"), std::string::npos) << run.output;
+  EXPECT_EQ(dir.contents(), before);
 }
 
 TEST(SaveProofs, LeftoverTemporariesAreIgnoredAndClearedByTheOwner) {
