@@ -369,7 +369,9 @@ TEST_F(MapFileTest, InterruptedWritesLoseNothingCommitted) {
     // Loading left two equal copies of what it loaded; the stray temporary file is untouched.
     EXPECT_EQ(read("m.json"), encode_map(coins(s.expected_coins)));
     EXPECT_EQ(read("m.json.bak"), encode_map(coins(s.expected_coins)));
-    if (s.tmp) EXPECT_EQ(read("m.json.tmp"), *s.tmp);
+    if (s.tmp) {
+      EXPECT_EQ(read("m.json.tmp"), *s.tmp);
+    }
     ASSERT_TRUE(save_map_file(dir, "m.json", coins(4), &log));
     EXPECT_EQ(read("m.json"), encode_map(coins(4)));
     EXPECT_EQ(read("m.json.bak"), encode_map(coins(4)));

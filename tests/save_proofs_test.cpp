@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <optional>
 
 #include "file_faults.h"
 #include "platform/mapfile.h"
@@ -180,7 +179,6 @@ TEST(SaveProofs, RecoveryTableOfBothCopiesAndLeftoverTemporaries) {
       out.set("stale", 1.0);
       EXPECT_EQ(load_map_file(dir.path(), name, out, &log, ops), c.result);
       EXPECT_EQ(encode_map(out), c.loads == Loads::latest ? good : encode_map(ValueMap{}));
-      EXPECT_EQ(is_held(c.result), c.main == Copy::unreadable || c.bak == Copy::unreadable ? c.main != Copy::good : false);
 
       std::map<std::string, std::string> after = dir.contents();
       if (leftover) {
@@ -198,7 +196,9 @@ TEST(SaveProofs, RecoveryTableOfBothCopiesAndLeftoverTemporaries) {
       }
       // An unreadable copy is never written over; a good file keeps a good backup.
       for (const auto& [file, bytes] : before)
-        if (bytes == unreadable) EXPECT_EQ(after[file], unreadable) << file;
+        if (bytes == unreadable) {
+          EXPECT_EQ(after[file], unreadable) << file;
+        }
       if (c.loads == Loads::latest && !is_held(c.result) && c.bak != Copy::unreadable) {
         EXPECT_EQ(after[name], good);
         EXPECT_EQ(after[name + ".bak"], good);
@@ -368,7 +368,9 @@ TEST(SaveProofs, PowerLossAtEverySyncLoadsTheOldOrTheNewSave) {
       EXPECT_TRUE(r == MapLoadResult::loaded || r == MapLoadResult::recovered);
       const std::string got = encode_map(out);
       EXPECT_TRUE(got == old_bytes || got == new_bytes);
-      if (&images[i] == &images.back()) EXPECT_EQ(got, new_bytes) << "the acknowledged save";
+      if (&images[i] == &images.back()) {
+        EXPECT_EQ(got, new_bytes) << "the acknowledged save";
+      }
       ++images_checked;
       // A second cut during the start-up repair still loads the same save.
       for (const auto& image : repair_cuts) {

@@ -69,7 +69,8 @@ long long arg(int argc, char** argv, std::string_view name, long long fallback) 
 int main(int argc, char** argv) {
   const long long kills = arg(argc, argv, "--kills", kDefaultKills);
   const long long max_delay_us = arg(argc, argv, "--max-delay-us", kDefaultMaxDelayUs);
-  std::mt19937_64 rng(uint64_t(arg(argc, argv, "--seed", 1)));
+  const long long seed = arg(argc, argv, "--seed", 1);
+  std::mt19937_64 rng{static_cast<uint64_t>(seed)};
   fs::path dir;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string_view(argv[i]) == "--dir") dir = argv[i + 1];
@@ -149,8 +150,9 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("save kill: %lld SIGKILLs at random moments (0-%lld us after start) of a child saving the four "
               "maps in a loop; %lld saves acknowledged, %lld kills after at least one save, %lld loads found "
-              "the unacknowledged save in flight, %lld recoveries from the backup; %lld lost or torn; %.1f s\n",
-              kills, max_delay_us, total_acks, kills_mid_loop, loaded_in_flight, recovered, failures, seconds);
+              "the unacknowledged save in flight, %lld recoveries from the backup; %lld lost or torn; %.1f s "
+              "(seed %lld)\n",
+              kills, max_delay_us, total_acks, kills_mid_loop, loaded_in_flight, recovered, failures, seconds, seed);
   if (own_dir) fs::remove_all(dir);
   return failures == 0 ? 0 : 1;
 }
