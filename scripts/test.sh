@@ -54,6 +54,9 @@ test_build() {
 test_build build "normal build (build/)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 test_build build/asan "ASan/UBSan build (build/asan/)" -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON \
   -- --target meowclimb_tests meowclimb
+# The long forced-kill proof (10 000 kills, about 30 s); ctest runs a short one.
+quiet build/save_kill_long.log scripts/save_kill_long.sh build
+echo "== $(tail -1 build/save_kill_long.log)"
 if [ "$failed" -ne 0 ]; then
   echo "test.sh: FAILED (the failing tests are listed above)" >&2
   exit 1

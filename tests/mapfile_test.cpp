@@ -234,16 +234,18 @@ class MapFileTest : public ::testing::Test {
 
 using Files = std::vector<std::string>;
 
-TEST_F(MapFileTest, SaveLoadAndBackupOfThePreviousFile) {
+TEST_F(MapFileTest, SaveLoadAndTwoCopiesOfTheLatestSave) {
   ValueMap out;
   EXPECT_FALSE(map_file_exists(dir, "m.json"));
   EXPECT_EQ(load_map_file(dir, "m.json", out, &log), MapLoadResult::missing);
 
   ASSERT_TRUE(save_map_file(dir, "m.json", coins(1), &log));  // creates the folder too
-  EXPECT_EQ(files(), (Files{"m.json"}));
-  ASSERT_TRUE(save_map_file(dir, "m.json", coins(2), &log));
   EXPECT_EQ(files(), (Files{"m.json", "m.json.bak"}));
   EXPECT_EQ(read("m.json.bak"), encode_map(coins(1)));
+  ASSERT_TRUE(save_map_file(dir, "m.json", coins(2), &log));
+  EXPECT_EQ(files(), (Files{"m.json", "m.json.bak"}));
+  EXPECT_EQ(read("m.json"), encode_map(coins(2)));
+  EXPECT_EQ(read("m.json.bak"), encode_map(coins(2)));
 
   EXPECT_TRUE(map_file_exists(dir, "m.json"));
   EXPECT_EQ(load_map_file(dir, "m.json", out, &log), MapLoadResult::loaded);
@@ -279,12 +281,12 @@ TEST_F(MapFileTest, DamagedFileIsMovedAsideAndTheBackupLoadedAndRestored) {
 
     ValueMap out;
     EXPECT_EQ(load_map_file(dir, "m.json", out, &log), MapLoadResult::recovered);
-    expect_same_entries(out, coins(1));
+    expect_same_entries(out, coins(2));  // the latest save, not the one before
     EXPECT_EQ(read("m.json.damaged"), damaged);
     EXPECT_NE(log_text().find("save: m.json failed its check ("), std::string::npos);
     // The file itself is whole again, so the next launch loads it without recovering.
     EXPECT_EQ(load_map_file(dir, "m.json", out, &log), MapLoadResult::loaded);
-    expect_same_entries(out, coins(1));
+    expect_same_entries(out, coins(2));
   }
 }
 
@@ -298,7 +300,7 @@ TEST_F(MapFileTest, LogLineNamesTheProblemAndWhatWasDone) {
   load_map_file(dir, "data_save.json", out, &log);
   EXPECT_EQ(log_text(),
             "save: data_save.json failed its check (bad checksum); moved to "
-            "data_save.json.damaged, loaded the backup\n");
+            "data_save.json.damaged; loaded the backup\n");
 }
 
 TEST_F(MapFileTest, RepeatedDamageNeverOverwritesAnEarlierDamagedCopy) {
@@ -348,9 +350,10 @@ TEST_F(MapFileTest, InterruptedWritesLoseNothingCommitted) {
   const std::string v1 = encode_map(coins(1)), v2 = encode_map(coins(2)), v3 = encode_map(coins(3));
   const std::string half = v3.substr(0, v3.size() / 2);
   const State states[] = {
-      {"half-written tmp", &v2, &v1, &half, 2, MapLoadResult::loaded},
-      {"complete tmp not yet renamed", &v2, &v1, &v3, 2, MapLoadResult::loaded},
-      {"backup refreshed, tmp not renamed", &v2, &v2, &v3, 2, MapLoadResult::loaded},
+      {"half-written tmp", &v2, &v2, &half, 2, MapLoadResult::loaded},
+      {"complete tmp not yet renamed", &v2, &v2, &v3, 2, MapLoadResult::loaded},
+      {"file committed, backup not yet", &v3, &v2, &half, 3, MapLoadResult::loaded},
+      {"older format's backup of the save before", &v2, &v1, nullptr, 2, MapLoadResult::loaded},
       {"file gone, backup and tmp left", nullptr, &v2, &v3, 2, MapLoadResult::recovered},
   };
   for (const State& s : states) {
@@ -363,21 +366,25 @@ TEST_F(MapFileTest, InterruptedWritesLoseNothingCommitted) {
     ValueMap out;
     EXPECT_EQ(load_map_file(dir, "m.json", out, &log), s.expected);
     EXPECT_EQ(out.number("cat_coins", -1), s.expected_coins);
-    // The next save goes through over the stray temporary file.
-    ASSERT_TRUE(save_map_file(dir, "m.json", coins(4), &log));
-    EXPECT_FALSE(fs::exists(dir / "m.json.tmp"));
-    EXPECT_EQ(read("m.json"), encode_map(coins(4)));
+    // Loading left two equal copies of what it loaded; the stray temporary file is untouched.
+    EXPECT_EQ(read("m.json"), encode_map(coins(s.expected_coins)));
     EXPECT_EQ(read("m.json.bak"), encode_map(coins(s.expected_coins)));
+    if (s.tmp) {
+      EXPECT_EQ(read("m.json.tmp"), *s.tmp);
+    }
+    ASSERT_TRUE(save_map_file(dir, "m.json", coins(4), &log));
+    EXPECT_EQ(read("m.json"), encode_map(coins(4)));
+    EXPECT_EQ(read("m.json.bak"), encode_map(coins(4)));
   }
 }
 
-TEST_F(MapFileTest, SaveOverADamagedFileKeepsItAsideAndKeepsTheGoodBackup) {
+TEST_F(MapFileTest, SaveOverADamagedFileKeepsItAside) {
   save_map_file(dir, "m.json", coins(1), &log);
   save_map_file(dir, "m.json", coins(2), &log);
   write("m.json", "rotted");
   ASSERT_TRUE(save_map_file(dir, "m.json", coins(3), &log));
   EXPECT_EQ(read("m.json"), encode_map(coins(3)));
-  EXPECT_EQ(read("m.json.bak"), encode_map(coins(1)));
+  EXPECT_EQ(read("m.json.bak"), encode_map(coins(3)));
   EXPECT_EQ(read("m.json.damaged"), "rotted");
   EXPECT_NE(log_text().find("m.json failed its check before saving"), std::string::npos);
 }

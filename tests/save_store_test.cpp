@@ -183,7 +183,9 @@ TEST_F(SaveStoreTest, ProductMapsAreUpgradedIndependently) {
       const Entries expected = k.upgraded ? concat(k.before, kFurlowUpgrade) : k.before;
       EXPECT_EQ(store.map(k.which).entries(), expected);
       EXPECT_EQ(on_disk(k.which), expected);
-      EXPECT_EQ(fs::exists(dir / (file_of(k.which) + ".bak")), k.upgraded);
+      // Either way the start-up leaves two equal copies: a backup that was never written
+      // (a purchase file saved once at install) is made from the file.
+      EXPECT_EQ(read(file_of(k.which) + ".bak"), read(file_of(k.which)));
     }
   }
 }
@@ -219,7 +221,7 @@ TEST_F(SaveStoreTest, DamagedFileWithAGoodBackupKeepsTheSaveAndTheDamagedFile) {
         store.map(o.which).set(o.key, o.value);
         ASSERT_TRUE(store.save(o.which));
         store.map(o.which).set("unrelated_later_change", 1.0);
-        ASSERT_TRUE(store.save(o.which));  // the file with the player's value is the backup now
+        ASSERT_TRUE(store.save(o.which));  // the latest save, in both copies
       }
       const std::string name = file_of(o.which);
       const std::string damaged = d.apply(read(name));
@@ -247,8 +249,9 @@ TEST_F(SaveStoreTest, DamagedFileWithoutBackupRestartsOnlyThatMap) {
   for (SaveMap damaged : kAllMaps) {
     SCOPED_TRACE(file_of(damaged));
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-    for (SaveMap m : kAllMaps) put(m, played[static_cast<size_t>(m)]);  // first saves: no .bak
+    for (SaveMap m : kAllMaps) put(m, played[static_cast<size_t>(m)]);
     write(file_of(damaged), "\x01\x02 torn write");
+    fs::remove(dir / (file_of(damaged) + ".bak"));  // and no second copy to fall back on
 
     SaveStore store = launch();
     for (SaveMap m : kAllMaps) {

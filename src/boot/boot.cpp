@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kFirstSoldProduct = 2;  // product 1 is every player's from the start
 constexpr int kAdNetworkMode = 0;
+// Shown when another copy of the game already has the save folder open.
+constexpr std::string_view kSavingOffNotice =
+    "Meow Climb is already open on this device. Progress made here will not be saved.";
 
 // The Furlow group's free week, announced once per install. Each fires at noon local time.
 struct FurlowNotification {
@@ -75,6 +78,7 @@ void boot::on_create() {
   Game& g = game();
   World& w = world();
   g.save.load_or_create(w.clock.now());
+  if (g.save.saving_off() && w.services.message_box) w.services.message_box->show(std::string(kSavingOffNotice));
 
   // Offline, both wait for the network retry of a later room start.
   const bool online = w.services.network && w.services.network->online();

@@ -244,6 +244,11 @@ int run_headless(HeadlessOptions options) {
     std::fprintf(stderr, "dump: could not write into %s\n", options.dump_dir.c_str());
     return 1;
   }
+  if (session.game().save.saving_off()) {
+    std::fprintf(stderr, "save: another instance holds the save folder %s; nothing was saved\n",
+                 session.game().save.folder().c_str());
+    return kExitSavingOff;
+  }
   return 0;
 }
 

@@ -63,6 +63,9 @@ struct HeadlessOptions {
 };
 
 // Runs a whole headless game; returns the process exit code (2 for a bad script).
+// The exit status of a run that saved nothing because another instance holds the save folder.
+inline constexpr int kExitSavingOff = 3;
+
 int run_headless(HeadlessOptions options);
 
 }  // namespace mc

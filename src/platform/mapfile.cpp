@@ -197,11 +197,11 @@ MapDecodeError decode_map(std::string_view bytes, ValueMap& out) {
 
 namespace {
 
-constexpr std::string_view kTmpSuffix = ".tmp";
+constexpr std::string_view kTmpSuffix = ".tmp.";  // then the writer's process id
 constexpr std::string_view kBackupSuffix = ".bak";
 constexpr std::string_view kDamagedSuffix = ".damaged";
-// NAME.damaged, NAME.damaged.1, ... up to this; past it the damaged file stays where it is.
-constexpr int kMaxDamagedCopies = 10000;
+constexpr mode_t kFileMode = 0644;
+constexpr size_t kReadChunk = 16384;
 
 std::string with_suffix(std::string_view name, std::string_view suffix) {
   std::string s(name);
@@ -209,89 +209,102 @@ std::string with_suffix(std::string_view name, std::string_view suffix) {
   return s;
 }
 
-bool path_taken(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
+std::string join(const fs::path& dir, std::string_view name) { return (dir / std::string(name)).string(); }
 
 void log_line(DevLog* log, std::string line) {
   if (log) log->write(std::move(line));
 }
 
-std::string errno_text() { return std::strerror(errno); }
+std::string errno_text(int e) { return std::strerror(e); }
 
 enum class ReadStatus { ok, absent, too_large, unreadable };
 
-// Reads a whole file of at most kMaxMapFileBytes.
-ReadStatus read_file(const fs::path& path, std::string& bytes, std::string& why) {
+// Reads a whole file of at most kMaxMapFileBytes. A file that is there but cannot be read
+// is `unreadable`, never `absent`: a read error must not look like a fresh install.
+ReadStatus read_file(FileOps& ops, const std::string& path, std::string& bytes, std::string& why) {
   bytes.clear();
-  if (!path_taken(path)) return ReadStatus::absent;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    why = errno_text();
+  int fd = ops.open(path, O_RDONLY);
+  if (fd < 0) {
+    int e = errno;
+    if (e == ENOENT && ops.exists(path) != 0 && errno == ENOENT) return ReadStatus::absent;
+    why = errno_text(e);
     return ReadStatus::unreadable;
   }
-  char buf[16384];
+  char buf[kReadChunk];
   ReadStatus status = ReadStatus::ok;
   for (;;) {
-    size_t n = std::fread(buf, 1, sizeof buf, f);
-    bytes.append(buf, n);
+    ssize_t n = ops.read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = errno_text(errno);
+      status = ReadStatus::unreadable;
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buf, size_t(n));
     if (bytes.size() > kMaxMapFileBytes) {
       status = ReadStatus::too_large;
       break;
     }
-    if (n < sizeof buf) {
-      if (std::ferror(f)) {
-        why = errno_text();
-        status = ReadStatus::unreadable;
-      }
-      break;
-    }
   }
-  std::fclose(f);
+  ops.close(fd);  // everything needed was read; a failing close of a reader loses nothing
   return status;
 }
 
-// Writes `bytes` to `path` (replacing it) and waits until the device has them.
-bool write_synced(const fs::path& path, std::string_view bytes, std::string& why) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    why = errno_text();
+bool write_all(FileOps& ops, int fd, std::string_view bytes, std::string& why) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? errno_text(errno) : "nothing written";
+      return false;
+    }
+    done += size_t(n);  // a short write goes on from where it stopped
+  }
+  return true;
+}
+
+// Makes the renames in `dir` durable. A file system that refuses fsync on a folder (EINVAL)
+// only weakens durability; any other failure is reported.
+bool sync_folder(FileOps& ops, const fs::path& dir, std::string& why) {
+  int fd = ops.open(dir.string(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) {
+    why = "cannot open the folder to sync it: " + errno_text(errno);
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-            std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-  if (!ok) why = errno_text();
-  if (std::fclose(f) != 0 && ok) {
-    why = errno_text();
-    ok = false;
-  }
+  bool ok = ops.fsync(fd) == 0 || errno == EINVAL;
+  if (!ok) why = "folder sync failed: " + errno_text(errno);
+  ops.close(fd);
   return ok;
 }
 
-// Makes the renames in `dir` durable. Some file systems refuse fsync on a folder; that
-// only weakens durability, so it is not an error.
-void sync_folder(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Writes `dir`/`name` by way of `name`.tmp and a rename, so a reader sees the old file or
-// the new one, never a part.
-bool replace_file(const fs::path& dir, std::string_view name, std::string_view bytes,
-                  std::string& why) {
-  const fs::path tmp = dir / with_suffix(name, kTmpSuffix);
-  if (!write_synced(tmp, bytes, why)) return false;
-  std::error_code ec;
-  fs::rename(tmp, dir / std::string(name), ec);
-  if (ec) {
-    why = ec.message();
+// Puts `bytes` in place as `dir`/`name`: a temporary file of this process, written, synced
+// and closed, then renamed over `name` and the folder synced. A reader sees the old file or
+// the new one, never a part; a failure leaves the old one.
+bool commit_file(FileOps& ops, const fs::path& dir, std::string_view name, std::string_view bytes,
+                 std::string& why) {
+  const std::string tmp = join(dir, with_suffix(name, kTmpSuffix)) + std::to_string(::getpid());
+  int fd = ops.open(tmp, O_WRONLY | O_CREAT | O_TRUNC, kFileMode);
+  if (fd < 0) {
+    why = "cannot create the temporary file: " + errno_text(errno);
     return false;
   }
-  sync_folder(dir);
-  return true;
+  bool ok = write_all(ops, fd, bytes, why);
+  if (ok && ops.fsync(fd) != 0) {
+    why = "sync failed: " + errno_text(errno);
+    ok = false;
+  }
+  if (ops.close(fd) != 0 && ok) {
+    why = "close failed: " + errno_text(errno);
+    ok = false;
+  }
+  if (!ok) return false;
+  if (ops.rename(tmp, join(dir, name)) != 0) {
+    why = "rename failed: " + errno_text(errno);
+    return false;
+  }
+  return sync_folder(ops, dir, why);
 }
 
 // What one candidate file held.
@@ -304,6 +317,8 @@ struct Probe {
 
   bool good() const { return status == ReadStatus::ok && error == MapDecodeError::none; }
   bool present() const { return status != ReadStatus::absent; }
+  bool unreadable() const { return status == ReadStatus::unreadable; }
+  bool damaged() const { return present() && !good() && !unreadable(); }
   std::string problem() const {
     if (status == ReadStatus::too_large) return std::string(describe(MapDecodeError::too_large));
     if (status == ReadStatus::unreadable) return "could not be read: " + why;
@@ -311,37 +326,36 @@ struct Probe {
   }
 };
 
-Probe probe(const fs::path& path) {
+Probe probe(FileOps& ops, const fs::path& dir, std::string_view name) {
   Probe p;
-  p.status = read_file(path, p.bytes, p.why);
+  p.status = read_file(ops, join(dir, name), p.bytes, p.why);
   if (p.status == ReadStatus::ok) p.error = decode_map(p.bytes, p.map);
   return p;
 }
 
-// Renames `dir`/`name` to the first free NAME.damaged, NAME.damaged.1, ... and returns
-// that name, or an empty string (with the reason in `why`) when it stayed in place.
-std::string move_aside(const fs::path& dir, std::string_view name, std::string& why) {
+// Renames `dir`/`name` to the first free NAME.damaged, NAME.damaged.1, ... (no limit) and
+// returns that name, or an empty string (with the reason in `why`) when it stayed in place.
+// The rename never replaces a file, so two instances can never take the same copy's name.
+std::string move_aside(FileOps& ops, const fs::path& dir, std::string_view name, std::string& why) {
   const std::string base = with_suffix(name, kDamagedSuffix);
-  for (int i = 0; i <= kMaxDamagedCopies; ++i) {
+  for (unsigned long long i = 0;; ++i) {
     std::string target = i == 0 ? base : base + "." + std::to_string(i);
-    if (path_taken(dir / target)) continue;
-    std::error_code ec;
-    fs::rename(dir / std::string(name), dir / target, ec);
-    if (ec) {
-      why = ec.message();
+    if (ops.rename_noreplace(join(dir, name), join(dir, target)) == 0) {
+      std::string unused;
+      sync_folder(ops, dir, unused);  // the move is done; a later sync makes it durable
+      return target;
+    }
+    if (errno != EEXIST) {
+      why = errno_text(errno);
       return {};
     }
-    sync_folder(dir);
-    return target;
   }
-  why = "too many damaged copies already";
-  return {};
 }
 
 // "moved to NAME.damaged" or "could not move it aside (reason)".
-std::string move_aside_phrase(const fs::path& dir, std::string_view name, bool& moved) {
+std::string move_aside_phrase(FileOps& ops, const fs::path& dir, std::string_view name, bool& moved) {
   std::string why;
-  std::string target = move_aside(dir, name, why);
+  std::string target = move_aside(ops, dir, name, why);
   moved = !target.empty();
   return moved ? "moved to " + target : "could not move it aside (" + why + ")";
 }
@@ -355,6 +369,31 @@ bool refuse_name(std::string_view name, DevLog* log, std::string_view action) {
   return true;
 }
 
+// The backup next to a good NAME must hold the same bytes: a damaged one is moved aside, a
+// missing, older or damaged one rewritten. An unreadable one is left for the next save.
+void refresh_backup(FileOps& ops, const fs::path& dir, std::string_view backup, const Probe& main,
+                    const Probe& bak, DevLog* log) {
+  if (bak.good() && bak.bytes == main.bytes) return;
+  std::string line = "save: " + std::string(backup);
+  if (bak.unreadable()) {
+    log_line(log, line + " " + bak.problem() + "; left in place until the next save");
+    return;
+  }
+  if (bak.damaged()) {
+    bool moved = false;
+    line += " failed its check (" + bak.problem() + "); " + move_aside_phrase(ops, dir, backup, moved);
+    if (!moved) {  // never write over a damaged file that could not be kept
+      log_line(log, line);
+      return;
+    }
+  } else {
+    line += bak.good() ? " was older than the file" : " was missing";
+  }
+  std::string why;
+  line += commit_file(ops, dir, backup, main.bytes, why) ? "; rewritten" : "; could not rewrite it (" + why + ")";
+  log_line(log, line);
+}
+
 }  // namespace
 
 bool is_plain_file_name(std::string_view name) {
@@ -363,107 +402,115 @@ bool is_plain_file_name(std::string_view name) {
          name.find("..") == std::string_view::npos && name != ".";
 }
 
-bool map_file_exists(const fs::path& dir, std::string_view name) {
+bool map_file_exists(const fs::path& dir, std::string_view name, FileOps& ops) {
   if (!is_plain_file_name(name)) return false;
-  return path_taken(dir / std::string(name)) ||
-         path_taken(dir / with_suffix(name, kBackupSuffix));
+  return ops.exists(join(dir, name)) == 0 || ops.exists(join(dir, with_suffix(name, kBackupSuffix))) == 0;
 }
 
-MapLoadResult load_map_file(const fs::path& dir, std::string_view name, ValueMap& out,
-                            DevLog* log) {
+MapLoadResult load_map_file(const fs::path& dir, std::string_view name, ValueMap& out, DevLog* log,
+                            FileOps& ops, bool may_write) {
   out.clear();
   if (refuse_name(name, log, "load")) return MapLoadResult::refused_name;
   const std::string file(name);
   const std::string backup = with_suffix(name, kBackupSuffix);
+  Probe main = probe(ops, dir, file);
+  Probe bak = probe(ops, dir, backup);
+  std::string line = "save: " + file;
+  const std::string_view kept = may_write ? "" : "; saves are off, nothing changed";
 
-  Probe main = probe(dir / file);
   if (main.good()) {
     out = std::move(main.map);
+    if (may_write) refresh_backup(ops, dir, backup, main, bak, log);
     return MapLoadResult::loaded;
   }
-
-  std::string line = "save: " + file;
-  bool main_moved = !main.present();
-  if (main.present())
-    line += " failed its check (" + main.problem() + "); " +
-            move_aside_phrase(dir, file, main_moved);
-  else
-    line += " is missing";
-
-  Probe bak = probe(dir / backup);
-  if (bak.good()) {
-    out = std::move(bak.map);
-    line += main.present() ? ", loaded the backup" : "; loaded the backup " + backup;
-    // Put NAME back so the next launch does not recover again; never over a damaged file
-    // that could not be moved aside.
-    std::string why;
-    if (main_moved && !replace_file(dir, file, bak.bytes, why))
-      line += " (could not restore " + file + ": " + why + ")";
-    log_line(log, line);
-    return MapLoadResult::recovered;
+  // A file that cannot be read may hold the newest save: it stays where it is and nothing is
+  // written to this map during this launch.
+  if (main.unreadable() || bak.unreadable()) {
+    const Probe& failed = main.unreadable() ? main : bak;
+    line += (main.unreadable() ? " " : "'s backup ") + failed.problem() + "; left in place";
+    if (main.unreadable() && bak.good()) {
+      out = std::move(bak.map);
+      log_line(log, line + "; playing on its backup; this map is not saved this launch");
+      return MapLoadResult::held_backup;
+    }
+    log_line(log, line + "; playing on defaults; this map is not saved this launch");
+    return MapLoadResult::unreadable;
   }
   if (!main.present() && !bak.present()) return MapLoadResult::missing;
 
+  bool main_moved = !main.present();
+  if (main.present()) {
+    line += " failed its check (" + main.problem() + ")";
+    if (may_write) line += "; " + move_aside_phrase(ops, dir, file, main_moved);
+  } else {
+    line += " is missing";
+  }
+  if (bak.good()) {
+    out = std::move(bak.map);
+    line += "; loaded the backup";
+    // Put NAME back so both copies hold the save again; never over a damaged file that
+    // could not be moved aside.
+    std::string why;
+    if (may_write && main_moved && !commit_file(ops, dir, file, bak.bytes, why))
+      line += " (could not restore " + file + ": " + why + ")";
+    log_line(log, line + std::string(kept));
+    return MapLoadResult::recovered;
+  }
   if (bak.present()) {
+    line += "; its backup failed too (" + bak.problem() + ")";
     bool unused = false;
-    line += (main.present() ? "; its backup failed too (" : " and its backup failed its check (") +
-            bak.problem() + "); " + move_aside_phrase(dir, backup, unused);
+    if (may_write) line += "; " + move_aside_phrase(ops, dir, backup, unused);
   } else {
     line += "; no backup";
   }
-  line += "; the map starts empty";
-  log_line(log, line);
+  log_line(log, line + "; the map starts empty" + std::string(kept));
   return MapLoadResult::damaged;
 }
 
-bool save_map_file(const fs::path& dir, std::string_view name, const ValueMap& map,
-                   DevLog* log) {
+bool save_map_file(const fs::path& dir, std::string_view name, const ValueMap& map, DevLog* log,
+                   FileOps& ops) {
   if (refuse_name(name, log, "save")) return false;
   const std::string file(name);
+  const std::string backup = with_suffix(name, kBackupSuffix);
   const std::string bytes = encode_map(map);
   if (bytes.size() > kMaxMapFileBytes) {
-    log_line(log, "save: " + file + " not written (map too large: " +
-                      std::to_string(bytes.size()) + " bytes)");
+    log_line(log, "save: " + file + " not written (map too large: " + std::to_string(bytes.size()) +
+                      " bytes)");
     return false;
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    log_line(log, "save: " + file + " not written (cannot create folder " + dir.string() +
-                      ": " + ec.message() + ")");
-    return false;
+  if (ops.mkdir(dir.string()) != 0 && errno != EEXIST) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);  // a deeper folder than one level is missing
+    if (ec) {
+      log_line(log, "save: " + file + " not written (cannot create folder " + dir.string() + ": " +
+                        ec.message() + ")");
+      return false;
+    }
   }
-
-  std::string why;
-  const fs::path tmp = dir / with_suffix(name, kTmpSuffix);
-  if (!write_synced(tmp, bytes, why)) {
-    log_line(log, "save: " + file + " not written (" + tmp.filename().string() + ": " + why + ")");
-    return false;
-  }
-
-  // The file being replaced becomes the backup, but only if it is good: a good backup is
-  // never traded for a damaged one. A damaged current file is kept aside instead; if even
-  // that fails the save still goes ahead, since the map in memory is the player's progress.
-  Probe current = probe(dir / file);
-  if (current.good()) {
-    const std::string backup = with_suffix(name, kBackupSuffix);
-    if (!replace_file(dir, backup, current.bytes, why))
-      log_line(log, "save: could not refresh the backup " + backup + " (" + why +
-                        "); saving " + file + " anyway");
-  } else if (current.present()) {
+  // A damaged copy about to be replaced is kept aside first: nothing is ever written over.
+  for (const std::string& copy : {file, backup}) {
+    Probe current = probe(ops, dir, copy);
+    if (!current.damaged()) continue;
     bool moved = false;
-    std::string phrase = move_aside_phrase(dir, file, moved);
-    log_line(log, "save: " + file + " failed its check before saving (" + current.problem() +
-                      "); " + phrase);
+    std::string phrase = move_aside_phrase(ops, dir, copy, moved);
+    log_line(log, "save: " + copy + " failed its check before saving (" + current.problem() + "); " + phrase);
+    if (!moved) {
+      log_line(log, "save: " + file + " not written (a damaged " + copy + " could not be kept)");
+      return false;
+    }
   }
-
-  fs::rename(tmp, dir / file, ec);
-  if (ec) {
-    log_line(log, "save: " + file + " not written (rename of " + tmp.filename().string() +
-                      " failed: " + ec.message() + ")");
+  // The file first, then its backup with the same bytes: when either is later lost or
+  // damaged, the other still holds the newest save.
+  std::string why;
+  if (!commit_file(ops, dir, file, bytes, why)) {
+    log_line(log, "save: " + file + " not written (" + why + "); the last good copy stays");
     return false;
   }
-  sync_folder(dir);
+  if (!commit_file(ops, dir, backup, bytes, why)) {
+    log_line(log, "save: " + backup + " not written (" + why + "); " + file +
+                      " holds the save, the next save writes both again");
+    return false;
+  }
   return true;
 }
 

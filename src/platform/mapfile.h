@@ -1,42 +1,55 @@
 // Protected map files: a ValueMap saved whole to one file of our own checksummed format
-// (docs/SAVE_FORMAT.md), written atomically with a backup of the previous good file, and
-// loaded with recovery from that backup when the file fails its check. A damaged file is
-// moved aside, never deleted or overwritten.
+// (docs/SAVE_FORMAT.md), kept in two copies (NAME and NAME.bak, the same bytes), each put in
+// place atomically; loaded with recovery from whichever copy is good. A damaged file is moved
+// aside, never deleted or overwritten; a file that cannot be read is left alone.
 #pragma once
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "platform/devlog.h"
+#include "platform/file_ops.h"
 #include "platform/valuemap.h"
 
 namespace mc {
 
 enum class MapLoadResult {
-  loaded,             // NAME was good and is in the map
+  loaded,             // NAME was good and is in the map (its backup made equal to it)
   missing,            // neither NAME nor NAME.bak exists; the map is empty
-  recovered,          // NAME was damaged or absent; NAME.bak was good and is in the map
+  recovered,          // NAME was damaged or absent; NAME.bak was good, is in the map, NAME rewritten
   damaged,            // a file exists but none of them passed its check; the map is empty
+  held_backup,        // NAME could not be read (left alone); NAME.bak was good and is in the map
+  unreadable,         // a copy that may hold the save could not be read (left alone); map empty
   refused_name,       // `name` is not a plain file name; nothing was touched
 };
+
+// True for the two results after which nothing may be written to the map's files this launch.
+constexpr bool is_held(MapLoadResult r) {
+  return r == MapLoadResult::held_backup || r == MapLoadResult::unreadable;
+}
 
 // True for a plain file name: not empty or ".", no '/', '\\', NUL and no "..".
 bool is_plain_file_name(std::string_view name);
 
 // True when NAME or its backup NAME.bak is present in `dir` (whether or not it is good).
-bool map_file_exists(const std::filesystem::path& dir, std::string_view name);
+bool map_file_exists(const std::filesystem::path& dir, std::string_view name,
+                     FileOps& ops = real_file_ops());
 
 // Replaces `out` with the map saved as `dir`/`name`. Failing files are moved aside to
-// NAME.damaged (or NAME.damaged.1, .2, ...); after a recovery NAME is rewritten from the
-// backup. A stray NAME.tmp is ignored. Every failure writes one line to `log` (may be null).
+// NAME.damaged (or NAME.damaged.1, .2, ...); a good NAME gets a missing, older or damaged
+// backup rewritten, a good backup a missing or damaged NAME. Temporary files are ignored.
+// With `may_write` false (another instance holds the folder) nothing is moved or written.
+// Every problem writes one line to `log` (may be null).
 MapLoadResult load_map_file(const std::filesystem::path& dir, std::string_view name,
-                            ValueMap& out, DevLog* log);
+                            ValueMap& out, DevLog* log, FileOps& ops = real_file_ops(),
+                            bool may_write = true);
 
-// Writes `map` whole to `dir`/`name` (creating `dir` if needed): NAME.tmp, fsync, the current
-// good NAME copied to NAME.bak, then NAME.tmp renamed over NAME and the folder fsynced.
-// False (with a log line) when the new file could not be put in place.
+// Writes `map` whole to `dir`/`name` and then to NAME.bak, each by way of a temporary file
+// of this process, fsync and a rename, then a folder fsync (creating `dir` if needed). A
+// damaged NAME or NAME.bak is moved aside first. True only when both copies hold the map;
+// false (with a log line) otherwise, and the last good copy stays loadable.
 bool save_map_file(const std::filesystem::path& dir, std::string_view name,
-                   const ValueMap& map, DevLog* log);
+                   const ValueMap& map, DevLog* log, FileOps& ops = real_file_ops());
 
 // ---- The byte codec, for the file routines above, tests and tools. ----
 

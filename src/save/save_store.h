@@ -1,12 +1,15 @@
 // The four maps that hold everything that outlives a launch, and their files in the save
 // folder. Game code reads and writes the maps by key and saves a map whole when it means to;
-// nothing here saves on its own except load_or_create.
+// nothing here saves on its own except load_or_create. The store holds a lock on the save
+// folder for its life: a second store on the same folder (another instance of the game)
+// loads the saves but writes nothing.
 #pragma once
 #include <array>
 #include <filesystem>
 #include <string_view>
 
 #include "platform/devlog.h"
+#include "platform/file_ops.h"
 #include "platform/valuemap.h"
 
 namespace mc {
@@ -21,17 +24,34 @@ inline constexpr std::array<std::string_view, 4> kSaveFileNames = {
     "iaprestore_data.json",  // purchaseMapR
 };
 
+// The lock file in the save folder; the instance that holds it is the only one that saves.
+inline constexpr std::string_view kSaveLockFileName = "save.lock";
+
+// Who may write the save folder, decided by the first load or save.
+enum class SaveFolderAccess {
+  not_yet,      // nothing loaded or saved yet
+  owned,        // this store holds the folder's lock (or the folder cannot be locked at all)
+  other_owner,  // another instance holds the lock: this one loads but never saves
+};
+
 class SaveStore {
  public:
-  // `log` may be null; it must outlive the store.
-  explicit SaveStore(std::filesystem::path folder, DevLog* log = nullptr);
+  // `log` may be null; it must outlive the store. `ops` (tests put faulty or simulated file
+  // systems here) defaults to the operating system's and must outlive the store too.
+  explicit SaveStore(std::filesystem::path folder, DevLog* log = nullptr, FileOps* ops = nullptr);
+  ~SaveStore();
+  SaveStore(SaveStore&& other) noexcept;
+  SaveStore& operator=(SaveStore&&) = delete;
+  SaveStore(const SaveStore&) = delete;
 
   // Start-up, once: loads each map in the order dataMap, achMap, purchaseMap, purchaseMapR,
   // upgrading older saves, and creates (and saves) the ones with no usable file. `now` is the
   // current local date-time, the fresh "gift_time".
   void load_or_create(double now);
 
-  // Writes the map whole to its file. The game ignores the result; tests read it.
+  // Writes the map whole to its file. The game ignores the result; tests read it. Refused
+  // (with a log line) while another instance owns the folder, and for a map whose file could
+  // not be read at start-up: a save must never replace a file that may hold more.
   bool save(SaveMap which);
   bool save_dataMap() { return save(SaveMap::dataMap); }
   bool save_achMap() { return save(SaveMap::achMap); }
@@ -40,6 +60,11 @@ class SaveStore {
 
   ValueMap& map(SaveMap which);
   const std::filesystem::path& folder() const { return folder_; }
+  SaveFolderAccess access() const { return access_; }
+  // True when this instance saves nothing because another one owns the folder.
+  bool saving_off() const { return access_ == SaveFolderAccess::other_owner; }
+  // True when the map's file could not be read at start-up, so it is not saved this launch.
+  bool held(SaveMap which) const { return held_[static_cast<size_t>(which)]; }
 
   ValueMap dataMap;
   ValueMap achMap;
@@ -49,9 +74,20 @@ class SaveStore {
  private:
   // Loads the map's file (or its backup); false when there is no usable save of it.
   bool load_existing(SaveMap which);
+  // Takes the folder's lock once; afterwards access_ says who writes.
+  void claim_folder();
+  // Removes the temporary files that interrupted saves left (never a save: a save counts
+  // only once it is renamed into place).
+  void remove_leftover_temporaries();
+  void log(std::string line) const;
 
   std::filesystem::path folder_;
   DevLog* log_;
+  FileOps* ops_;
+  SaveFolderAccess access_ = SaveFolderAccess::not_yet;
+  int lock_fd_ = -1;
+  std::array<bool, 4> held_{};
+  bool told_saving_off_ = false;
 };
 
 }  // namespace mc
