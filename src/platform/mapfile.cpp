@@ -209,9 +209,18 @@ std::string with_suffix(std::string_view name, std::string_view suffix) {
   return s;
 }
 
-bool path_taken(const fs::path& p) {
+// Whether anything is at `p`. A failed look-up (a path too long, a folder that cannot be
+// searched, an I/O error) is neither: it is `unknown`, with the reason in `why`.
+enum class PathState { absent, present, unknown };
+PathState path_state(const fs::path& p, std::string& why) {
   std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+  const fs::file_status st = fs::symlink_status(p, ec);
+  if (st.type() == fs::file_type::not_found) return PathState::absent;
+  if (ec) {
+    why = ec.message();
+    return PathState::unknown;
+  }
+  return PathState::present;
 }
 
 void log_line(DevLog* log, std::string line) {
@@ -225,7 +234,15 @@ enum class ReadStatus { ok, absent, too_large, unreadable };
 // Reads a whole file of at most kMaxMapFileBytes.
 ReadStatus read_file(const fs::path& path, std::string& bytes, std::string& why) {
   bytes.clear();
-  if (!path_taken(path)) return ReadStatus::absent;
+  switch (path_state(path, why)) {
+    case PathState::absent:
+      return ReadStatus::absent;
+    case PathState::unknown:
+      why = "cannot look it up: " + why;
+      return ReadStatus::unreadable;
+    case PathState::present:
+      break;
+  }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     why = errno_text();
@@ -324,7 +341,13 @@ std::string move_aside(const fs::path& dir, std::string_view name, std::string& 
   const std::string base = with_suffix(name, kDamagedSuffix);
   for (int i = 0; i <= kMaxDamagedCopies; ++i) {
     std::string target = i == 0 ? base : base + "." + std::to_string(i);
-    if (path_taken(dir / target)) continue;
+    std::string lookup;
+    const PathState there = path_state(dir / target, lookup);
+    if (there == PathState::unknown) {  // not a free name, and no other one will be either
+      why = "cannot look up " + target + ": " + lookup;
+      return {};
+    }
+    if (there == PathState::present) continue;
     std::error_code ec;
     fs::rename(dir / std::string(name), dir / target, ec);
     if (ec) {
@@ -365,8 +388,11 @@ bool is_plain_file_name(std::string_view name) {
 
 bool map_file_exists(const fs::path& dir, std::string_view name) {
   if (!is_plain_file_name(name)) return false;
-  return path_taken(dir / std::string(name)) ||
-         path_taken(dir / with_suffix(name, kBackupSuffix));
+  // A file that cannot be looked up counts as there: the caller must not take the map
+  // for a fresh install and write defaults over it.
+  std::string why;
+  return path_state(dir / std::string(name), why) != PathState::absent ||
+         path_state(dir / with_suffix(name, kBackupSuffix), why) != PathState::absent;
 }
 
 MapLoadResult load_map_file(const fs::path& dir, std::string_view name, ValueMap& out,
