@@ -15,9 +15,6 @@ struct FileCloser {
   void operator()(FILE* f) const { if (f) std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
-}  // namespace
-
-namespace {
 
 constexpr size_t kPngSignatureBytes = 8;
 
@@ -35,7 +32,8 @@ void png_say(png_structp png, const char* kind, png_const_charp what) {
     src->log->write("png: " + std::string(src->name) + ": " + kind + (what ? what : "?"));
 }
 
-// libpng's error handler must not return: it logs and jumps back to decode_png.
+// libpng's error handler must not return: it logs and jumps back to the setjmp of the
+// reading or writing function.
 [[noreturn]] void png_error_to_log(png_structp png, png_const_charp what) {
   png_say(png, "", what);
   png_longjmp(png, 1);
