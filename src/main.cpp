@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,6 +100,16 @@ std::string make_temp_dir() {
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+// Why the game could not keep its saves in `dir` (made if missing), or "" when it can.
+std::string save_folder_problem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return ec.message();
+  if (!std::filesystem::is_directory(dir, ec)) return "not a folder";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 // A seed from the real clock, for a recorded game that names none; kept short so that the
@@ -257,7 +268,8 @@ int run_headless_flags(const Flags& f, AppConfig config) {
     return usage_error("--display wants WxH, e.g. 1080x1920");
   DateTime start;
   if (!parse_datetime(f.clock.empty() ? kDefaultHeadlessClock : f.clock, start))
-    return usage_error("--clock wants YYYY-MM-DDTHH:MM:SS");
+    return usage_error("--clock wants YYYY-MM-DDTHH:MM:SS (a real date and time, nothing before or after), not '" +
+                       f.clock + "'");
   config.clock_start = start;
   if (!f.dump_at.empty()) {
     std::string_view rest = f.dump_at;
@@ -292,6 +304,9 @@ int run_headless_flags(const Flags& f, AppConfig config) {
     if (temp.empty()) return usage_error("cannot make a temporary save folder");
     config.save_dir = temp;
   }
+  if (std::string problem = save_folder_problem(config.save_dir); !problem.empty())
+    std::fprintf(stderr, "meowclimb: the save folder %s cannot be used (%s); the run goes on without saving\n",
+                 config.save_dir.c_str(), problem.c_str());
   o.app = config;
   int rc = run_headless(o);
   if (!temp.empty()) {

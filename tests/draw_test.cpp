@@ -1,6 +1,8 @@
 // The software renderer's pixel rules on small canvases.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/draw.h"
 #include "platform/png_io.h"
 #include "test_support.h"
@@ -59,6 +61,33 @@ TEST(Draw, RectangleEdgesRoundToNearestPixel) {
   for (const Case& c : cases) {
     EXPECT_EQ(covered_row(c.x, c.w, c.scale), c.row) << "x=" << c.x << " w=" << c.w << " scale=" << c.scale;
   }
+}
+
+// A piece dragged absurdly far (or to a NaN) is off the canvas, not undefined behaviour:
+// the sanitizer build aborts on an out-of-range conversion.
+TEST(Draw, FarAndNanPositionsAreClampedOffTheCanvas) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x, w, scale;
+    const char* row;
+  };
+  const Case cases[] = {
+      {1e10, 3, 1, "........"},   {-1e10, 3, 1, "........"}, {-1e10, 2e10, 1, "########"},
+      {2, 1e300, 1, "..######"},  {nan, 3, 1, "........"},   {2, nan, 1, "........"},
+      {-inf, inf, 1, "........"}, {1e300, 1, 1e300, "........"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(covered_row(c.x, c.w, c.scale), c.row) << "x=" << c.x << " w=" << c.w << " scale=" << c.scale;
+
+  SpriteBank bank;
+  const Sprite& s = make_sprite(bank, 1, 1, 1, {{255, 0, 0, 255}});
+  Canvas canvas(8, 8);
+  Draw d({&canvas, 0, 0, 1});
+  for (double x : {1e10, -1e10, nan}) d.sprite(s, 0, x, 2, 1);
+  d.sprite_stretched(s, 0, -1e10, 0, 2e10, 1);  // covers row 0 from far left to far right
+  EXPECT_EQ(at(canvas, 7, 0), (Px{255, 0, 0, 255}));
+  EXPECT_EQ(at(canvas, 0, 2), (Px{0, 0, 0, 0}));
 }
 
 TEST(Draw, ArtAtFiveTimesIsOnePixelPerArtPixelOnTheFrameImage) {

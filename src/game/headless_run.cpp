@@ -196,14 +196,12 @@ std::string HeadlessSession::state_json() {
 int run_headless(HeadlessOptions options) {
   std::vector<ScenarioCommand> script;
   if (!options.script_path.empty()) {
-    std::ifstream in(options.script_path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "script: cannot read %s\n", options.script_path.c_str());
+    std::string text;
+    if (std::string error = read_script_file(options.script_path, text); !error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScenarioParse parsed = parse_scenario(text.str());
+    ScenarioParse parsed = parse_scenario(text);
     if (!parsed.error.empty()) {
       std::fprintf(stderr, "%s\n", parsed.error.c_str());
       return 2;

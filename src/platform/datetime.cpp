@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace mc {
 
@@ -46,14 +47,27 @@ DateTime datetime_plus_minutes(DateTime t, double minutes) { return t + minutes 
 
 double datetime_span_hours(DateTime a, DateTime b) { return (b - a) / 3600.0; }
 
+namespace {
+// "YYYY-MM-DDTHH:MM:SS": 'd' marks a digit, any other character must be itself.
+constexpr std::string_view kDateTimePattern = "dddd-dd-ddTdd:dd:dd";
+
+// The number the digits text[at, at + n) form; the pattern has checked they are digits.
+int digits_at(const std::string& text, size_t at, size_t n) {
+  int v = 0;
+  for (size_t i = at; i < at + n; ++i) v = v * 10 + (text[i] - '0');
+  return v;
+}
+}  // namespace
+
 bool parse_datetime(const std::string& text, DateTime& out) {
-  int y, mo, d, h, mi, s;
-  char tail;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
-    return false;
-  if (text.size() != 19 || !valid_date(y, mo, d) || h > 23 || mi > 59 || s > 59 || h < 0 ||
-      mi < 0 || s < 0)
-    return false;
+  if (text.size() != kDateTimePattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kDateTimePattern[i] == 'd' ? !digit : text[i] != kDateTimePattern[i]) return false;
+  }
+  const int y = digits_at(text, 0, 4), mo = digits_at(text, 5, 2), d = digits_at(text, 8, 2),
+            h = digits_at(text, 11, 2), mi = digits_at(text, 14, 2), s = digits_at(text, 17, 2);
+  if (!valid_date(y, mo, d) || h > 23 || mi > 59 || s > 59) return false;
   out = datetime_from_parts(y, mo, d, h, mi, s);
   return true;
 }

@@ -9,8 +9,18 @@ namespace mc {
 
 namespace {
 
-// The one rounding rule: nearest canvas pixel, halves toward +infinity.
-int edge(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// Pixel positions are clamped this far outside any canvas before they become ints, so a
+// piece dragged to x = 1e10 (or a NaN) is simply off the canvas, and spans stay far from
+// int overflow.
+constexpr double kFarEdge = double(1 << 24);
+
+// The one rounding rule: nearest canvas pixel, halves toward +infinity; clamped to
+// +-kFarEdge, NaN counting as far off to the left.
+int edge(double v) {
+  const double r = std::floor(v + 0.5);
+  if (!(r > -kFarEdge)) return -static_cast<int>(kFarEdge);
+  return static_cast<int>(std::min(r, kFarEdge));
+}
 
 uint8_t opacity_byte(double a) {
   if (!(a > 0)) return 0;

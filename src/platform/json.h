@@ -1,6 +1,6 @@
 // A small JSON writer with one number format, so equal values always give equal bytes:
 // whole numbers below 2^53 as integers, other reals in their shortest round-trip form,
-// NaN and infinities as null.
+// NaN and infinities as null; texts always valid UTF-8 (see json_quote).
 #pragma once
 #include <string>
 #include <string_view>
@@ -28,6 +28,9 @@ class JsonWriter {
 };
 
 std::string json_number(double v);
+// The text as a JSON string. Bytes that are not well-formed UTF-8 (a save's keys and texts
+// may hold any bytes) are written as the four characters \xHH, so the output is always
+// valid UTF-8 JSON and still shows them.
 std::string json_quote(std::string_view s);
 
 }  // namespace mc

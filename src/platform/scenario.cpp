@@ -4,6 +4,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/ad_events.h"
@@ -210,6 +212,34 @@ ScenarioParse parse_scenario(const std::string& text) {
   std::stable_sort(out.commands.begin(), out.commands.end(),
                    [](const ScenarioCommand& a, const ScenarioCommand& b) { return a.frame < b.frame; });
   return out;
+}
+
+std::string read_script_file(const std::string& path, std::string& text) {
+  namespace fs = std::filesystem;
+  text.clear();
+  const std::string shown = "script: " + path;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec) return shown + ": cannot read (" + ec.message() + ")";
+  if (fs::is_directory(st)) return shown + " is a folder, not a script file";
+  if (!fs::is_regular_file(st)) return shown + " is not a regular file";
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec) return shown + ": cannot read (" + ec.message() + ")";
+  if (size > kMaxScriptBytes)
+    return shown + " is " + std::to_string(size) + " bytes, more than a script may be (" +
+           std::to_string(kMaxScriptBytes) + ")";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return shown + ": cannot read";
+  // Read at most the limit even if the file grows meanwhile.
+  text.resize(size_t(kMaxScriptBytes) + 1);
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(in.gcount()));
+  if (in.bad()) return shown + ": cannot read";
+  if (text.size() > kMaxScriptBytes) {
+    text.clear();
+    return shown + " grew past " + std::to_string(kMaxScriptBytes) + " bytes while read";
+  }
+  return "";
 }
 
 }  // namespace mc

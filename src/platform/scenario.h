@@ -2,6 +2,7 @@
 // before frame FRAME runs (frames count from 1); '#' starts a comment. Touch positions are
 // view coordinates. The whole script is parsed before the run starts.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,14 @@ struct ScenarioParse {
 };
 
 ScenarioParse parse_scenario(const std::string& text);
+
+// A script longer than this is refused unread: a real script is a few kilobytes, and a
+// device or a huge file must not take all memory.
+inline constexpr uintmax_t kMaxScriptBytes = uintmax_t(16) << 20;
+
+// Reads the script file at `path` whole into `text`. Refuses anything but a regular file
+// (a folder, a device, a pipe) and files over kMaxScriptBytes; the error says which
+// ("script: PATH is a folder, not a script file"), empty when the text was read.
+std::string read_script_file(const std::string& path, std::string& text);
 
 }  // namespace mc

@@ -35,10 +35,11 @@ RgbaImage checker(int w, int h) {
 }  // namespace
 
 int Sprite::frame_index(double f) const {
-  if (frames <= 1) return 0;
-  long long i = static_cast<long long>(std::floor(f));
-  long long m = i % frames;
-  return int(m < 0 ? m + frames : m);
+  // fmod is exact, so any finite frame number wraps without an integer conversion that
+  // could overflow; a frame number that is not finite shows the first frame.
+  if (frames <= 1 || !std::isfinite(f)) return 0;
+  const double m = std::fmod(std::floor(f), double(frames));
+  return static_cast<int>(m < 0 ? m + frames : m);
 }
 
 Sprite& SpriteBank::slot(const std::string& name) {
@@ -107,7 +108,7 @@ int SpriteBank::load(const std::string& assets_dir, DevLog* log) {
       if (!has_box && log) log->write("sprites: bad collision box for " + name + ", using none");
     }
     RgbaImage strip;
-    if (!load_png(assets_dir + "/sprites/" + name + ".png", strip) || strip.w % frames != 0) {
+    if (!load_png(assets_dir + "/sprites/" + name + ".png", strip, log) || strip.w % frames != 0) {
       if (log) log->write("sprites: cannot load " + name + ".png as " + std::to_string(frames) + " frames, skipped");
       continue;
     }
@@ -141,7 +142,7 @@ const Sprite& SpriteBank::get(std::string_view name) {
 
 bool SpriteBank::add_from_png(const std::string& name, const std::string& path) {
   RgbaImage img;
-  if (!load_png(path, img)) return false;
+  if (!load_png(path, img, log_)) return false;
   add(name, img, 1, 0, 0);
   return true;
 }

@@ -67,6 +67,11 @@ bool read_wav(const std::string& path, std::vector<int16_t>& samples, int& rate)
     }
   }
   std::fclose(f);
+  return decode_wav(buf, samples, rate);
+}
+
+bool decode_wav(std::span<const uint8_t> buf, std::vector<int16_t>& samples, int& rate) {
+  samples.clear();
   if (buf.size() < 12) return false;
   if (std::memcmp(buf.data(), "RIFF", 4) != 0 || std::memcmp(buf.data() + 8, "WAVE", 4) != 0) {
     return false;

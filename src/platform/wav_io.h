@@ -1,6 +1,7 @@
 // Reading and writing 16-bit PCM WAV files: the sounds the game loads at start-up.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,7 @@ bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int
 // Reads a 16-bit PCM WAV, mono or stereo (stereo is mixed down to mono). Returns false on
 // a missing, truncated or damaged file, or any other format; samples is left empty then.
 bool read_wav(const std::string& path, std::vector<int16_t>& samples, int& rate);
+// The same for the bytes of a WAV file.
+bool decode_wav(std::span<const uint8_t> bytes, std::vector<int16_t>& samples, int& rate);
 
 }  // namespace mc
