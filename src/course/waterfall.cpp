@@ -363,6 +363,7 @@ void log_top::on_create() {
   set_up_log(*this, drag);
   counter = kTopLogRestFrames;
   motion_xspeed = kTopLogDrift;
+  wait = kHangFrames;
 }
 
 void log_top::on_timer(int n) {

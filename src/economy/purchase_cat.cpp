@@ -83,6 +83,7 @@ void purchase_cat::on_create() {
   share_button_spr = std::string(share_button_.row().sprite);
   const catselect_mastercontrol* s = screen_below();
   product = s ? s->purchased_cat_return : std::string();
+  x_displace = kSlideFrom;
   sprite = purchasecat_sprite(product);
   if (sprite == 0) {
     // Only a granted product opens the overlay; anything else would show no cat at all.
