@@ -53,9 +53,6 @@ constexpr double kShareLeft = 5;
 constexpr double kShareAreaLeft = 10, kShareAreaRightCut = 20;
 
 // --- the coin counter: its left edge moves left by one digit's advance per digit ---
-constexpr double kCoinDigitAdvance = 40;
-constexpr double kCoinRightInset = 70;
-constexpr double kCoinTopInset = 20;
 
 // --- the result band, from the view's centre ---
 constexpr double kBandTop = -70, kBandBottom = 50;
@@ -76,8 +73,6 @@ double centre_x(const View& v) { return v.left() + v.w / 2.0; }
 double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 double drawn_w(const Sprite& s) { return kArtScale * s.w; }
 double drawn_h(const Sprite& s) { return kArtScale * s.h; }
-
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
 
 double centred_caption_x(const View& v, std::string_view text) {
   return std::floor(centre_x(v) - (double(text.size()) * kCaptionCharWidth + kCaptionPad) / 2);
@@ -323,12 +318,9 @@ void unlockcat::hand_back() {
 
 void unlockcat::screen_draw(Draw& d) {
   World& w = world();
-  const View& v = w.view;
   place_buttons();
   d.alpha = 1;
-  const std::string coins = whole(coin_balance());
-  text_coins(d, v.right() - (kCoinRightInset + kCoinDigitAdvance * double(coins.size())), v.top() + kCoinTopInset,
-             "*" + coins + "$", w.sprites.get(kSprFontCoins));
+  draw_coin_counter(d, w, coin_balance());
   if (clicked == 0) buy_.draw(d, w.sprites.get(kBuyRow.sprite));
   if (cat_centre == 1) draw_result(d);
 }

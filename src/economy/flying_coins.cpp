@@ -31,13 +31,6 @@ constexpr double kScatterSideInset = 30;      // from the view's left and right 
 constexpr double kScatterEdgeInset = 50;      // from the view's top and bottom edges
 constexpr double kScatterCentreClear = 110;   // each side of the centre line
 
-// --- the counter: its left edge moves left by one digit's advance per digit ---
-constexpr double kCounterRightInset = 70;  // digits excluded
-constexpr double kCounterDigitAdvance = 40;
-constexpr double kCounterTopInset = 20;
-
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
-
 }  // namespace
 
 // --- the flying coin ---
@@ -118,16 +111,11 @@ double shown_coins(const World& w) {
   return w.game->save.dataMap.number("cat_coins");
 }
 
-void draw_coin_counter(Draw& d, World& w, double coins) {
-  const View& v = w.view;
-  const std::string digits = whole(coins);
-  d.alpha = 1;
-  text_coins(d, v.right() - kCounterRightInset - kCounterDigitAdvance * double(digits.size()),
-             v.top() + kCounterTopInset, "*" + digits + "$", w.sprites.get(kSprFontCoins));
-}
-
 void coindisplay::on_create() { depth = kCoinDisplayDepth; }
 
-void coindisplay::on_draw(Draw& d) { draw_coin_counter(d, world(), shown_coins(world())); }
+void coindisplay::on_draw(Draw& d) {
+  d.alpha = 1;
+  draw_coin_counter(d, world(), shown_coins(world()));
+}
 
 }  // namespace mc

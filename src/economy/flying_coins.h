@@ -51,7 +51,5 @@ void scatter_flying_coins(World& w, int count);
 // The live balance: the run controller's `coins_value`, or the saved one without a run.
 double shown_coins(const World& w);
 
-// Draws "*" + balance + "$" at the top right, where every screen shows the balance.
-void draw_coin_counter(Draw& d, World& w, double coins);
 
 }  // namespace mc

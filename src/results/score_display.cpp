@@ -82,9 +82,6 @@ constexpr double kAdsOffInfoNudgeX = 15;
 // The strip stands this far above the view's bottom edge once slid in.
 constexpr double kStripBottomGap = 10;
 // The coin balance ends near the top-right corner and grows to the left.
-constexpr double kCoinDigitAdvance = 40;
-constexpr double kCoinRightInset = 25 + 45;  // from the view's right edge, digits excluded
-constexpr double kCoinTopInset = 20;
 
 constexpr std::string_view kEarnedText = "EARNED 20 COINS";
 constexpr std::string_view kCoinsToGoText = " COINS TO GO";
@@ -486,9 +483,7 @@ void score_display::screen_draw(Draw& d) {
   }
   draw_strip(d);
 
-  const std::string coins = whole(coin_counter());
-  text_coins(d, v.right() - kCoinRightInset - kCoinDigitAdvance * double(coins.size()),
-             v.top() + kCoinTopInset, "*" + coins + "$", w.sprites.get(kSprFontCoins));
+  draw_coin_counter(d, w, coin_counter());
 }
 
 void score_display::draw_bands(Draw& d) {

@@ -176,13 +176,18 @@ void mastercontrol::on_draw(Draw& d) {
     text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX,
          v.top() + v.h / kScoreRowDivisor - kScoreRaiseY, score, w.sprites.get(kSprFontScore));
   }
-  const std::string coins = whole(coins_value);
   d.alpha = coins_alpha;
-  text_coins(d, v.right() - kCoinRightInset - double(coins.size()) * kCoinDigitAdvance,
-             v.top() + kCoinTopInset, "*" + coins + "$", w.sprites.get(kSprFontCoins));
+  draw_coin_counter(d, w, coins_value);
   d.alpha = blue_alpha;
   d.rect(v.left(), v.top(), v.w, v.h, kCoverGrey);
   d.alpha = 1;
+}
+
+void draw_coin_counter(Draw& d, World& w, double coins) {
+  const View& v = w.view;
+  const std::string digits = whole(coins);
+  text_coins(d, v.right() - kCoinRightInset - double(digits.size()) * kCoinDigitAdvance,
+             v.top() + kCoinTopInset, "*" + digits + "$", w.sprites.get(kSprFontCoins));
 }
 
 void mastercontrol::describe(FieldWriter& out) const {

@@ -49,4 +49,8 @@ class mastercontrol : public GameObject<mastercontrol> {
 // (when there is one); also sizes the frame image. Start-up and the run controller share it.
 void setup_view_and_rendering(World& w);
 
+// The coin counter as every screen shows it: "*" + balance + "$" at the view's top right,
+// growing leftwards by a digit's room. Drawn at the opacity `d` holds.
+void draw_coin_counter(Draw& d, World& w, double coins);
+
 }  // namespace mc
