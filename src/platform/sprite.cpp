@@ -156,13 +156,14 @@ bool SpriteBank::load_atlas(const std::string& assets_dir, std::string_view mani
   size_t file_size = 0;
   if (!file_size_of(file.get(), file_size)) return fallback("cannot be read");
   AtlasDirectory dir;
-  std::string err = "short";
-  for (size_t need = std::min(file_size, kAtlasFirstRead); err == "short" && need > head.size();) {
+  std::string err;
+  size_t need = std::min(file_size, kAtlasFirstRead);
+  do {  // the first read holds the whole directory unless it is unusually long
     const size_t have = head.size();
     head.resize(need);
     if (std::fread(head.data() + have, 1, need - have, file.get()) != need - have) return fallback("cannot be read");
     err = parse_atlas_directory(head, file_size, dir, need);
-  }
+  } while (err == "short" && need > head.size());
   if (!err.empty()) return fallback("is damaged (" + err + ")");
   if (dir.manifest_checksum != atlas_checksum(manifest)) return fallback("was made with another sprites.txt");
 
