@@ -1,6 +1,7 @@
 #include "platform/sprite_atlas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -18,9 +19,15 @@ constexpr size_t kEntryFixedBytes = 2 + 2 + 2 + 8;
 constexpr size_t kLikelyEntryBytes = 96;
 
 uint64_t load_u64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < kWord; ++i) v |= uint64_t(p[i]) << (8 * i);
-  return v;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v;  // one load: this runs over every byte of the atlas at start-up
+    std::memcpy(&v, p, kWord);
+    return v;
+  } else {
+    uint64_t v = 0;
+    for (size_t i = 0; i < kWord; ++i) v |= uint64_t(p[i]) << (8 * i);
+    return v;
+  }
 }
 uint32_t load_u32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
