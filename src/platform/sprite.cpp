@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -74,6 +75,42 @@ bool png_edited_after(const std::string& assets_dir, const std::string& name,
                       std::filesystem::file_time_type atlas_time) {
   const auto t = modified_time(assets_dir + "/sprites/" + name + ".png");
   return t != std::filesystem::file_time_type::min() && t > atlas_time + kHandEditSlack;
+}
+
+// The atlas's header and directory, read in as few reads as its length allows. Returns ""
+// or why the atlas cannot be used.
+std::string read_atlas_directory(std::FILE* f, AtlasDirectory& dir) {
+  size_t file_size = 0;
+  if (!file_size_of(f, file_size)) return "cannot be read";
+  std::vector<uint8_t> head;
+  std::string err;
+  size_t need = std::min(file_size, kAtlasFirstRead);
+  do {  // the first read holds the whole directory unless it is unusually long
+    const size_t have = head.size();
+    head.resize(need);
+    if (std::fread(head.data() + have, 1, need - have, f) != need - have) return "cannot be read";
+    err = parse_atlas_directory(head, file_size, dir, need);
+  } while (err == "short" && need > head.size());
+  return err.empty() ? err : "is damaged (" + err + ")";
+}
+
+// One sprite's block, read straight into its sheet (zero-filled once, by the resize) and
+// checked. Returns "" or why the atlas cannot be used.
+std::string read_atlas_sheet(std::FILE* f, const AtlasEntry& a, size_t offset, Sprite& s) {
+  s.frames = a.frames;
+  s.w = a.w;
+  s.h = a.h;
+  s.frame_opaque = a.frame_opaque;
+  s.sheet.resize(a.w, a.h * a.frames);
+  uint8_t* px = s.sheet.row(0);
+  if (offset > size_t(std::numeric_limits<long>::max()) || std::fseek(f, long(offset), SEEK_SET) != 0 ||
+      std::fread(px, 1, a.pixel_bytes(), f) != a.pixel_bytes()) {
+    return "cannot be read";
+  }
+  if (atlas_checksum(std::span<const uint8_t>(px, a.pixel_bytes())) != a.checksum) {
+    return "is damaged (" + a.name + "'s pixels do not match their checksum)";
+  }
+  return "";
 }
 
 }  // namespace
@@ -152,19 +189,8 @@ bool SpriteBank::load_atlas(const std::string& assets_dir, std::string_view mani
   };
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return fallback("is missing");
-  std::vector<uint8_t> head;
-  size_t file_size = 0;
-  if (!file_size_of(file.get(), file_size)) return fallback("cannot be read");
   AtlasDirectory dir;
-  std::string err;
-  size_t need = std::min(file_size, kAtlasFirstRead);
-  do {  // the first read holds the whole directory unless it is unusually long
-    const size_t have = head.size();
-    head.resize(need);
-    if (std::fread(head.data() + have, 1, need - have, file.get()) != need - have) return fallback("cannot be read");
-    err = parse_atlas_directory(head, file_size, dir, need);
-  } while (err == "short" && need > head.size());
-  if (!err.empty()) return fallback("is damaged (" + err + ")");
+  if (const std::string err = read_atlas_directory(file.get(), dir); !err.empty()) return fallback(err);
   if (dir.manifest_checksum != atlas_checksum(manifest)) return fallback("was made with another sprites.txt");
 
   std::unordered_map<std::string_view, size_t> entry_of;
@@ -175,43 +201,26 @@ bool SpriteBank::load_atlas(const std::string& assets_dir, std::string_view mani
   }
   const auto atlas_time = modified_time(path);
   // Built aside, so that a block found damaged half-way leaves the bank untouched.
-  std::vector<Sprite> sheets;
-  std::vector<const ManifestLine*> from_png;
-  sheets.reserve(lines.size());
-  size_t pos = head.size();
-  for (const ManifestLine& m : lines) {
+  std::vector<Sprite> sheets(lines.size());
+  std::vector<bool> from_png(lines.size(), false);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ManifestLine& m = lines[i];
     const auto e = entry_of.find(m.name);
     if (e == entry_of.end() || dir.entries[e->second].frames != m.frames) {
       return fallback("is damaged (" + m.name + " is not in it as " + std::to_string(m.frames) + " frames)");
     }
     if (png_edited_after(assets_dir, m.name, atlas_time)) {
-      if (log_) log_->write("sprites: " + m.name + ".png is newer than the atlas, read from the PNG");
-      from_png.push_back(&m);
-      sheets.emplace_back();
+      from_png[i] = true;
       continue;
     }
-    const AtlasEntry& a = dir.entries[e->second];
-    Sprite& s = sheets.emplace_back();
-    s.frames = a.frames;
-    s.w = a.w;
-    s.h = a.h;
-    s.frame_opaque = a.frame_opaque;
-    // One zero-fill, then the file's rows land straight in the sheet.
-    s.sheet.resize(a.w, a.h * a.frames);
-    if (pos != offset[e->second] && std::fseek(file.get(), long(offset[e->second]), SEEK_SET) != 0) {
-      return fallback("cannot be read");
-    }
-    uint8_t* px = s.sheet.row(0);
-    if (std::fread(px, 1, a.pixel_bytes(), file.get()) != a.pixel_bytes()) return fallback("cannot be read");
-    pos = offset[e->second] + a.pixel_bytes();
-    if (atlas_checksum(std::span<const uint8_t>(px, a.pixel_bytes())) != a.checksum) {
-      return fallback("is damaged (" + m.name + "'s pixels do not match their checksum)");
+    if (const std::string err = read_atlas_sheet(file.get(), dir.entries[e->second], offset[e->second], sheets[i]);
+        !err.empty()) {
+      return fallback(err);
     }
   }
-  size_t next_png = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (next_png < from_png.size() && from_png[next_png] == &lines[i]) {
-      ++next_png;
+    if (from_png[i]) {
+      if (log_) log_->write("sprites: " + lines[i].name + ".png is newer than the atlas, read from the PNG");
       if (load_png_sheet(assets_dir, lines[i])) ++loaded;
       continue;
     }
