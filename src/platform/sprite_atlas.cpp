@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace mc {
 
@@ -148,6 +149,12 @@ std::string parse_atlas_directory(std::span<const uint8_t> head, size_t file_siz
       return "short";
     }
     if (e.frames < 1 || e.w < 1 || e.h < 1) return "sprite " + e.name + " has no pixels";
+    // Checked in 64 bits before any size is computed in size_t or int (a 32-bit build's
+    // size_t, a sheet's row count).
+    const uint64_t rows = uint64_t(e.h) * uint64_t(e.frames);
+    if (rows * uint64_t(e.w) * 4 > file_size || rows > uint64_t(std::numeric_limits<int>::max())) {
+      return "sprite " + e.name + " is larger than the file";
+    }
     e.frame_opaque.resize(size_t(e.frames));
     for (int f = 0; f < e.frames; ++f) e.frame_opaque[size_t(f)] = flags[f] != 0;
     dir.pixel_bytes += e.pixel_bytes();
