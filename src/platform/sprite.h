@@ -10,7 +10,8 @@
 //   sprites/NAME.png       the frames side by side, left to right, each PNG_WIDTH/FRAMES wide.
 //   sprites.atlas          every strip already decoded and stacked (platform/sprite_atlas.h);
 //                          read instead of the PNGs when it was made with this sprites.txt.
-//                          A PNG newer than it (a picture replaced by hand) is read itself.
+//                          A PNG clearly newer than it (a picture replaced by hand, seconds
+//                          after the generator ran) is read itself.
 //   sounds/NAME.wav        16-bit PCM mono sounds.
 // A name that the manifest lacks resolves to a placeholder (a magenta and black check of
 // a plausible size), so a missing picture shows instead of crashing.
@@ -70,6 +71,7 @@ class SpriteBank {
 
   std::vector<std::string> names() const;
 
+ private:
   // One line of sprites.txt.
   struct ManifestLine {
     std::string name;
@@ -77,8 +79,6 @@ class SpriteBank {
     bool has_box = false;
     int box_l = 0, box_t = 0, box_r = 0, box_b = 0;
   };
-
- private:
   // Looks names up without building a string (the draw code asks ~100 times a frame).
   struct NameHash {
     using is_transparent = void;

@@ -97,6 +97,7 @@ bool find_layout(size_t size, Read read, WavLayout& layout) {
 // Turns `count` frames of little-endian sample bytes into mono samples. `out` may be the
 // very memory of `bytes` when mono (each sample is rewritten in its own place).
 void to_mono(const uint8_t* bytes, int channels, int16_t* out, size_t count) {
+  if (count == 0) return;  // an empty data chunk: `out` may be no memory at all
   const size_t frame_bytes = size_t(2) * channels;
   if (channels == 1) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -128,6 +129,7 @@ bool read_wav_layout(std::FILE* f, size_t file_size, WavLayout& layout) {
 }
 
 bool read_wav_frames(std::FILE* f, const WavLayout& layout, int16_t* out, size_t count) {
+  if (count == 0) return true;
   if (layout.channels == 1) {
     if (std::fread(out, 2, count, f) != count) return false;
     to_mono(reinterpret_cast<const uint8_t*>(out), 1, out, count);
