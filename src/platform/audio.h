@@ -27,7 +27,8 @@ class Audio {
   static constexpr size_t kStreamAboveBytes = size_t(1) << 20;
 
   // Makes every NAME.wav of the folder the sound NAME; returns how many. A file is read the
-  // first time its sound is played or measured, so start-up reads no sound data.
+  // first time its sound is played or measured (a streamed one's header only), so start-up
+  // reads no sound data.
   int load_folder(const std::string& dir, DevLog* log);
   void add_sound(const std::string& name, std::vector<int16_t> samples, int rate);
   // The sound NAME from a WAV file (read or streamed as load_folder's are); false, logged,
@@ -63,12 +64,11 @@ class Audio {
 
   void set_log(DevLog* log) { log_ = log; }
 
+ private:
   struct Stream;  // a streamed voice's file and the samples read ahead
   struct StreamDeleter {
     void operator()(Stream* s) const;  // where Stream is complete
   };
-
- private:
   struct Sound {
     std::vector<int16_t> samples;  // at kRate, when read in full; kept as loaded
     std::string stream_path;       // when streamed: its file ...
