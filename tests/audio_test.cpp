@@ -1,7 +1,8 @@
-// The mixer: lengths, handles, shared volumes, loops, and sounds read from their files on
-// first use.
+// The mixer: lengths, handles, shared volumes, loops, sounds read from their files on first
+// use, long sounds streamed from their files, and sounds whose data comes later.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/audio.h"
@@ -65,6 +66,137 @@ TEST(Audio, FolderSoundsAreReadOnFirstUseAndBadFilesStaySilent) {
   const auto lines = log.take();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("bad.wav"), std::string::npos);
+}
+
+// A sound long enough to be streamed, in a file, and the same samples held in memory.
+class StreamedTrack : public ::testing::Test {
+ protected:
+  // Just past the streaming size, and not a whole number of frames or ring buffers.
+  static constexpr size_t kLength = Audio::kStreamAboveBytes / 2 + 12345;
+  static constexpr int kFrame = Audio::kRate / 60;
+
+  void SetUp() override {
+    samples.resize(kLength);
+    // A pattern that never repeats within the track, so a sample from a wrong place shows.
+    for (size_t i = 0; i < kLength; ++i) samples[i] = int16_t((i * 7919) % 65521 - 32760);
+    path = (dir.path() / "track.wav").string();
+    ASSERT_TRUE(write_wav(path, samples, Audio::kRate));
+    whole.add_sound("track", samples, Audio::kRate);
+    streamed.set_log(&log);
+    ASSERT_TRUE(streamed.add_sound_file("track", path));
+  }
+
+  // Advances both mixers alike and expects the very same output.
+  void expect_same_mix(int frames, int times) {
+    for (int t = 0; t < times; ++t) {
+      std::vector<float> a(size_t(frames), 0.0f), b(size_t(frames), 0.0f);
+      whole.advance(frames, a.data());
+      streamed.advance(frames, b.data());
+      ASSERT_EQ(a, b) << "call " << t << " of " << frames << " frames";
+    }
+  }
+
+  testing::TempDir dir;
+  std::string path;
+  std::vector<int16_t> samples;
+  DevLog log;
+  Audio whole, streamed;
+};
+
+TEST_F(StreamedTrack, LoopMixesSampleForSampleLikeTheWholeReadAcrossTheLoop) {
+  EXPECT_EQ(streamed.length_seconds("track"), whole.length_seconds("track"));
+  whole.play("track", true);
+  streamed.play("track", true);
+  expect_same_mix(kFrame, 10);
+  // Unmixed frames (a headless run) move it on without reading; mixing resumes in place.
+  whole.advance(int(kLength) - 30 * kFrame, nullptr);
+  streamed.advance(int(kLength) - 30 * kFrame, nullptr);
+  expect_same_mix(kFrame, 60);  // over the loop's seam
+  expect_same_mix(50000, 2);    // a call longer than what is read ahead
+  whole.set_sound_volume("track", 0.25);
+  streamed.set_sound_volume("track", 0.25);
+  expect_same_mix(kFrame, 5);
+  EXPECT_TRUE(streamed.is_playing("track"));
+  EXPECT_TRUE(log.take().empty());
+}
+
+TEST_F(StreamedTrack, OneShotEndsWithTheTrackAndStopsLikeAnyVoice) {
+  whole.play("track");
+  const SoundHandle h = streamed.play("track");
+  whole.advance(int(kLength) - 100, nullptr);
+  streamed.advance(int(kLength) - 100, nullptr);
+  expect_same_mix(99, 1);
+  EXPECT_TRUE(streamed.is_playing(h));
+  expect_same_mix(kFrame, 1);  // the last sample, then silence
+  EXPECT_FALSE(streamed.is_playing(h));
+  const SoundHandle again = streamed.play("track", true);
+  streamed.stop(again);
+  EXPECT_FALSE(streamed.is_playing("track"));
+}
+
+TEST_F(StreamedTrack, UnmixedFramesReadNothingAndAFileGoneIsSilentAndLogged) {
+  streamed.play("track", true);
+  std::filesystem::remove(path);
+  streamed.advance(3 * kFrame, nullptr);
+  EXPECT_TRUE(streamed.is_playing("track"));
+  EXPECT_TRUE(log.take().empty());
+  std::vector<float> out(kFrame, 0.0f);
+  streamed.advance(kFrame, out.data());
+  EXPECT_EQ(out, std::vector<float>(kFrame, 0.0f));
+  EXPECT_TRUE(streamed.is_playing("track"));
+  const auto lines = log.take();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("track.wav"), std::string::npos);
+}
+
+TEST(AudioPending, LoopsWaitForTheDataOneShotsPlayNothing) {
+  DevLog log;
+  Audio a;
+  a.set_log(&log);
+  a.expect_sound("music");
+  EXPECT_TRUE(a.has_sound("music"));
+  EXPECT_EQ(a.length_seconds("music"), 0);
+  EXPECT_EQ(a.play("music"), 0);
+  const SoundHandle h = a.play("music", true);
+  ASSERT_NE(h, 0);
+  a.set_sound_volume("music", 0.5);
+  std::vector<float> out(100, 0.0f);
+  a.advance(100, out.data());
+  EXPECT_TRUE(a.is_playing(h));
+  EXPECT_EQ(out, std::vector<float>(100, 0.0f));
+  EXPECT_TRUE(log.take().empty());
+
+  a.add_sound("music", {16384, 8192, -16384}, Audio::kRate);
+  EXPECT_TRUE(a.is_playing(h));  // the same voice, now from the start
+  a.advance(4, out.data());
+  EXPECT_EQ(out[0], 0.25f);  // half scale at half volume
+  EXPECT_EQ(out[1], 0.125f);
+  EXPECT_EQ(out[2], -0.25f);
+  EXPECT_EQ(out[3], 0.25f);  // round again
+  EXPECT_EQ(a.length_seconds("music"), 3.0 / Audio::kRate);
+}
+
+TEST(AudioPending, AFileArrivingStartsTheWaitingLoopAndAKnownNameStaysAsItIs) {
+  testing::TempDir dir;
+  const std::string path = (dir.path() / "late.wav").string();
+  ASSERT_TRUE(write_wav(path, {1000, 2000}, Audio::kRate));
+  Audio a;
+  a.add_sound("beep", {5}, Audio::kRate);
+  a.expect_sound("beep");  // already here: nothing changes
+  EXPECT_EQ(a.length_seconds("beep"), 1.0 / Audio::kRate);
+  a.expect_sound("late");
+  const SoundHandle h = a.play("late", true);
+  a.advance(500, nullptr);
+  ASSERT_TRUE(a.add_sound_file("late", path));
+  std::vector<float> out(3, 0.0f);
+  a.advance(3, out.data());
+  EXPECT_TRUE(a.is_playing(h));
+  EXPECT_EQ(out, (std::vector<float>{1000 / 32768.0f, 2000 / 32768.0f, 1000 / 32768.0f}));
+  // Data that comes empty leaves nothing to wait for.
+  a.expect_sound("empty");
+  a.play("empty", true);
+  a.add_sound("empty", {}, Audio::kRate);
+  EXPECT_FALSE(a.is_playing("empty"));
 }
 
 }  // namespace

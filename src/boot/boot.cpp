@@ -3,6 +3,7 @@
 #include <array>
 #include <variant>
 
+#include "boot/tembric_boot.h"
 #include "platform/datetime.h"
 #include "save/save_defaults.h"
 
@@ -94,5 +95,8 @@ void boot::on_create() {
   schedule_furlow_week(g);
   w.goto_room("room_logo");
 }
+
+// The splash follows in the next frame and starts from this very picture.
+void boot::on_draw(Draw& d) { draw_maker_logo_anim(d, world(), 0); }
 
 }  // namespace mc

@@ -1,6 +1,7 @@
 // Start-up: the one object of the first room. It loads the saves, starts the store and the
 // ad network when the device is online, signs in to the game services, schedules the
-// Furlow-week notifications once per install and moves on to the logo splash.
+// Furlow-week notifications once per install and moves on to the logo splash, whose
+// opening picture it already shows in the first frame.
 #pragma once
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ class boot : public GameObject<boot> {
   static constexpr std::string_view kName = "boot";
 
   void on_create() override;
+  void on_draw(Draw& d) override;
 };
 
 // Every local notification of the game carries this title.

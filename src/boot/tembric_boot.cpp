@@ -28,6 +28,10 @@ void draw_centred(Draw& d, const View& v, const Sprite& s, double frame) {
 
 }  // namespace
 
+void draw_maker_logo_anim(Draw& d, World& w, double anim_frame) {
+  draw_centred(d, w.view, w.sprites.get(kSprMakerLogoAnim), anim_frame);
+}
+
 void tembric_boot::on_create() {
   depth = kCurtainDepth;
   // The first run must find the view and the frame image already fitted to the display.
@@ -75,7 +79,7 @@ void tembric_boot::on_draw(Draw& d) {
     return;
   }
   d.alpha = 1;
-  draw_centred(d, v, w.sprites.get(kSprMakerLogoAnim), anim_frame);
+  draw_maker_logo_anim(d, w, anim_frame);
   if (phase == Phase::fading_in) {
     d.alpha = still_alpha;
     draw_centred(d, v, w.sprites.get(kSprMakerLogo), 0);

@@ -12,6 +12,11 @@ inline constexpr std::string_view kSprMakerLogoAnim = "spr_maker_logo_anim";
 inline constexpr std::string_view kSprMakerLogo = "spr_maker_logo";
 inline constexpr std::string_view kSndMakerJingle = "snd_maker_jingle";
 
+// The maker logo animation's frame `anim_frame`, centred in the view at the splash's size.
+// The start-up room shows frame 0, the picture the splash starts from, so that the very
+// first frame on screen is already the splash's.
+void draw_maker_logo_anim(Draw& d, World& w, double anim_frame);
+
 class tembric_boot : public GameObject<tembric_boot> {
  public:
   static constexpr std::string_view kName = "tembric_boot";

@@ -1,12 +1,97 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "platform/devlog.h"
 #include "platform/wav_io.h"
 
 namespace mc {
+
+namespace {
+
+// A streamed voice keeps this many samples read ahead of the mix (about 370 ms) ...
+constexpr size_t kStreamAheadSamples = 16384;
+// ... and tops them up by at most this many a frame (8 KB read; a frame mixes 735).
+constexpr size_t kStreamChunkSamples = 4096;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool seek(std::FILE* f, size_t offset) {
+  return offset <= size_t(std::numeric_limits<long>::max()) && std::fseek(f, long(offset), SEEK_SET) == 0;
+}
+
+}  // namespace
+
+// The ring holds `count` samples from ring[head] on (wrapping), which are the track's
+// samples from position `start` on (wrapping at the track's end when looping); the file
+// stands at position `next`, the first sample not read yet.
+struct Audio::Stream {
+  File file;
+  WavLayout layout;
+  std::string name;
+  std::vector<int16_t> ring = std::vector<int16_t>(kStreamAheadSamples);
+  size_t head = 0, count = 0;
+  size_t start = 0, next = 0;
+  bool failed = false;
+
+  size_t length() const { return layout.frames; }
+
+  bool restart_at(size_t pos) {
+    head = count = 0;
+    start = next = pos;
+    return file && seek(file.get(), layout.data_offset + pos * layout.frame_bytes());
+  }
+
+  // Reads up to `want` more samples behind the buffered ones (fewer when the ring is full
+  // or a one-shot sound's end comes first). A read that fails gives silence, logged once.
+  void fill(size_t want, bool loop, DevLog* log) {
+    want = std::min(want, ring.size() - count);
+    while (want > 0) {
+      if (next == length()) {
+        if (!loop) return;
+        if (!restart_file()) fail(log);
+      }
+      const size_t tail = (head + count) % ring.size();
+      const size_t n = std::min({want, length() - next, ring.size() - tail});
+      if (failed || !read_wav_frames(file.get(), layout, ring.data() + tail, n)) {
+        fail(log);
+        std::fill_n(ring.data() + tail, n, int16_t(0));
+      }
+      count += n;
+      next += n;
+      want -= n;
+    }
+  }
+
+  void fail(DevLog* log) {
+    if (!failed && log) log->write("audio: reading " + name + ".wav failed, it goes on silent");
+    failed = true;
+  }
+
+  // Adds the first `n` buffered samples to out and lets them go.
+  void mix_out(size_t n, float scale, float* out) {
+    for (size_t i = 0; i < n; ++i) {
+      out[i] += float(ring[head]) * scale;
+      head = head + 1 == ring.size() ? 0 : head + 1;
+    }
+    count -= n;
+    start = (start + n) % length();
+  }
+
+ private:
+  bool restart_file() {
+    next = 0;
+    return !failed && seek(file.get(), layout.data_offset);
+  }
+};
+
+void Audio::StreamDeleter::operator()(Stream* s) const { delete s; }
 
 int Audio::load_folder(const std::string& dir, DevLog* log) {
   if (log) log_ = log;
@@ -22,21 +107,54 @@ int Audio::load_folder(const std::string& dir, DevLog* log) {
 }
 
 Audio::Sound* Audio::find_sound(std::string_view name) {
-  const std::string key(name);
-  if (auto it = sounds_.find(key); it != sounds_.end()) return &it->second;
-  auto file = unread_.find(key);
+  if (auto it = sounds_.find(std::string(name)); it != sounds_.end()) return &it->second;
+  auto file = unread_.find(std::string(name));
   if (file == unread_.end()) return nullptr;
-  std::vector<int16_t> samples;
-  int rate = 0;
-  const bool ok = read_wav(file->second, samples, rate);
-  if (!ok && log_) log_->write("audio: cannot read " + key + ".wav, it stays silent");
+  const std::string key = file->first, path = file->second;
   unread_.erase(file);
-  add_sound(key, std::move(samples), rate);
+  load_file(key, path);
   return &sounds_[key];
 }
 
+bool Audio::load_file(const std::string& name, const std::string& path) {
+  File f(std::fopen(path.c_str(), "rb"));
+  WavLayout layout;
+  long size = -1;
+  bool ok = f && std::fseek(f.get(), 0, SEEK_END) == 0 && (size = std::ftell(f.get())) >= 0 &&
+            read_wav_layout(f.get(), size_t(size), layout) && seek(f.get(), layout.data_offset);
+  // Streaming reads at the mixer's rate only; a file at another rate is read in full and
+  // resampled (our own assets are all at kRate).
+  if (ok && layout.rate == kRate && layout.frames * layout.frame_bytes() > kStreamAboveBytes) {
+    Sound s;
+    s.stream_path = path;
+    s.data_offset = layout.data_offset;
+    s.channels = layout.channels;
+    s.length = layout.frames;
+    unread_.erase(name);
+    install(name, std::move(s));
+    return true;
+  }
+  std::vector<int16_t> samples;
+  if (ok) {
+    samples.resize(layout.frames);
+    ok = read_wav_frames(f.get(), layout, samples.data(), layout.frames);
+  }
+  if (!ok) {
+    if (log_) log_->write("audio: cannot read " + name + ".wav, it stays silent");
+    samples.clear();
+  }
+  add_sound(name, std::move(samples), ok ? layout.rate : 0);
+  return ok;
+}
+
+bool Audio::add_sound_file(const std::string& name, const std::string& path) { return load_file(name, path); }
+
+void Audio::expect_sound(const std::string& name) {
+  if (has_sound(name)) return;
+  sounds_[name].pending = true;
+}
+
 void Audio::add_sound(const std::string& name, std::vector<int16_t> samples, int rate) {
-  unread_.erase(name);  // what is added replaces the file
   Sound s;
   if (rate <= 0 || rate == kRate) {
     s.samples = std::move(samples);
@@ -46,13 +164,29 @@ void Audio::add_sound(const std::string& name, std::vector<int16_t> samples, int
     s.samples.resize(n);
     for (size_t i = 0; i < n; ++i) s.samples[i] = samples[std::min(samples.size() - 1, size_t(double(i) * rate / kRate))];
   }
+  s.length = s.samples.size();
+  unread_.erase(name);  // what is added replaces the file
+  install(name, std::move(s));
+}
+
+void Audio::install(const std::string& name, Sound s) {
   auto it = sounds_.find(name);
-  if (it != sounds_.end()) {
-    // Voices point at the old samples: stop them before replacing.
-    stop_sound(name);
-    s.volume = it->second.volume;
+  if (it == sounds_.end()) {
+    sounds_.emplace(name, std::move(s));
+    return;
   }
-  sounds_[name] = std::move(s);
+  s.volume = it->second.volume;
+  const bool was_pending = it->second.pending;
+  // Voices point at the old sound: a replaced sound's stop; an awaited one's start afresh.
+  if (!was_pending) stop_sound(name);
+  it->second = std::move(s);
+  if (!was_pending) return;
+  for (Voice& v : voices_) {
+    if (v.name != name) continue;
+    v.pos = 0;
+    v.stream.reset();
+  }
+  if (it->second.length == 0) stop_sound(name);  // the data came empty: nothing to wait for
 }
 
 bool Audio::has_sound(std::string_view name) const {
@@ -68,9 +202,9 @@ SoundHandle Audio::play(std::string_view name, bool loop) {
     reported_missing_[n] = true;
     return 0;
   }
-  if (sound->samples.empty()) return 0;
-  Voice v{next_handle_++, sound, std::string(name), 0, loop};
-  voices_.push_back(std::move(v));
+  // An awaited sound: a loop waits for it, a one-shot would be over before it came.
+  if (sound->pending ? !loop : sound->length == 0) return 0;
+  voices_.push_back(Voice{next_handle_++, sound, std::string(name), 0, loop, nullptr});
   return voices_.back().handle;
 }
 
@@ -92,7 +226,7 @@ void Audio::set_master(double v) { master_ = std::clamp(v, 0.0, 1.0); }
 
 double Audio::length_seconds(std::string_view name) {
   const Sound* s = find_sound(name);
-  return s ? double(s->samples.size()) / kRate : 0.0;
+  return s ? double(s->length) / kRate : 0.0;
 }
 
 bool Audio::is_playing(std::string_view name) const {
@@ -116,26 +250,48 @@ std::string Audio::name_of(SoundHandle h) const {
   return {};
 }
 
+void Audio::mix_voice(Voice& v, int frames, float scale, float* out) {
+  const Sound& s = *v.sound;
+  // A one-shot voice stops at the sound's end; a loop goes round.
+  const size_t todo = v.loop ? size_t(frames) : std::min(size_t(frames), s.length - v.pos);
+  if (!s.streamed()) {
+    size_t pos = v.pos;
+    for (size_t i = 0; i < todo; ++i) {
+      if (pos >= s.length) pos = 0;
+      out[i] += float(s.samples[pos++]) * scale;
+    }
+    return;
+  }
+  if (!v.stream) {
+    v.stream.reset(new Stream());
+    v.stream->file.reset(std::fopen(s.stream_path.c_str(), "rb"));
+    v.stream->layout = WavLayout{kRate, s.channels, s.data_offset, s.length};
+    v.stream->name = v.name;
+    v.stream->start = v.stream->next = size_t(-1);  // positioned below
+  }
+  Stream& st = *v.stream;
+  // Mixed every frame, the ring starts where the voice stands; after frames that were not
+  // mixed (a volume of 0) it starts over there.
+  if (st.start != v.pos && !st.restart_at(v.pos)) st.fail(log_);
+  for (size_t done = 0; done < todo;) {
+    const size_t n = std::min(todo - done, st.ring.size());
+    if (st.count < n) st.fill(n - st.count, v.loop, log_);
+    st.mix_out(n, scale, out + done);
+    done += n;
+  }
+  st.fill(kStreamChunkSamples, v.loop, log_);
+}
+
 void Audio::advance(int frames, float* out) {
   if (frames <= 0) return;
   for (Voice& v : voices_) {
-    const std::vector<int16_t>& s = v.sound->samples;
+    if (v.sound->pending) continue;  // waits, at the start, for its data
     const float gain = float(v.sound->volume * master_);
-    const float scale = gain / 32768.0f;
-    if (out && gain > 0) {
-      size_t pos = v.pos;
-      for (int i = 0; i < frames; ++i) {
-        if (pos >= s.size()) {
-          if (!v.loop) break;
-          pos = 0;
-        }
-        out[i] += float(s[pos++]) * scale;
-      }
-    }
+    if (out && gain > 0) mix_voice(v, frames, gain / 32768.0f, out);
     v.pos += size_t(frames);
-    if (v.loop) v.pos %= s.size();
+    if (v.loop) v.pos %= v.sound->length;
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.sound->samples.size(); });
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.sound->length; });
 }
 
 }  // namespace mc

@@ -2,8 +2,13 @@
 // The game loop drives it: every frame advance() moves every voice on by that frame's
 // time and, on the desktop, mixes the samples the audio device is then given. A headless
 // run advances it without mixing, so lengths and "is playing" behave exactly the same.
+//
+// Long sounds (the music: files above kStreamAboveBytes) are not kept in memory: each
+// playing copy reads its file a little ahead of the mix, a bounded piece per frame, and a
+// run that never mixes never reads their samples at all.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,11 +23,21 @@ using SoundHandle = int64_t;  // 0 is "no sound"
 class Audio {
  public:
   static constexpr int kRate = 44100;
+  // Sound files with more sample bytes than this are streamed (about 12 s of mono).
+  static constexpr size_t kStreamAboveBytes = size_t(1) << 20;
 
   // Makes every NAME.wav of the folder the sound NAME; returns how many. A file is read the
-  // first time its sound is played or measured, so start-up reads no sound data.
+  // first time its sound is played or measured (a streamed one's header only), so start-up
+  // reads no sound data.
   int load_folder(const std::string& dir, DevLog* log);
   void add_sound(const std::string& name, std::vector<int16_t> samples, int rate);
+  // The sound NAME from a WAV file (read or streamed as load_folder's are); false, logged,
+  // and the sound silent when the file is bad.
+  bool add_sound_file(const std::string& name, const std::string& path);
+  // Makes a name known before its data arrives (by add_sound or add_sound_file). Meanwhile
+  // a looping play of it waits silently and starts from the beginning once the data is
+  // there; a one-shot play plays nothing; its length is 0. A name already known is left be.
+  void expect_sound(const std::string& name);
   bool has_sound(std::string_view name) const;
 
   // Starts a copy of the sound; an unknown name is logged once and plays nothing.
@@ -50,9 +65,19 @@ class Audio {
   void set_log(DevLog* log) { log_ = log; }
 
  private:
+  struct Stream;  // a streamed voice's file and the samples read ahead
+  struct StreamDeleter {
+    void operator()(Stream* s) const;  // where Stream is complete
+  };
   struct Sound {
-    std::vector<int16_t> samples;  // at kRate; kept as loaded so start-up copies nothing
+    std::vector<int16_t> samples;  // at kRate, when read in full; kept as loaded
+    std::string stream_path;       // when streamed: its file ...
+    size_t data_offset = 0;        // ... where its samples start
+    int channels = 1;
+    size_t length = 0;  // in samples at kRate
+    bool pending = false;  // expected, its data not here yet
     double volume = 1.0;
+    bool streamed() const { return !stream_path.empty(); }
   };
   struct Voice {
     SoundHandle handle;
@@ -60,9 +85,16 @@ class Audio {
     std::string name;
     size_t pos = 0;
     bool loop = false;
+    std::unique_ptr<Stream, StreamDeleter> stream;  // opened on the first mix of a streamed sound
   };
   // The sound of that name, read from its file first if need be; null when there is none.
   Sound* find_sound(std::string_view name);
+  // Reads or opens the file as the sound `name`; a bad file leaves it silent (logged).
+  bool load_file(const std::string& name, const std::string& path);
+  // Puts the new sound in place: a pending sound's waiting voices start on it, a replaced
+  // one's voices stop.
+  void install(const std::string& name, Sound s);
+  void mix_voice(Voice& v, int frames, float scale, float* out);
 
   std::unordered_map<std::string, Sound> sounds_;
   std::unordered_map<std::string, std::string> unread_;  // name -> file not read yet

@@ -1,10 +1,16 @@
 #include "platform/sprite.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
 #include <sstream>
 
 #include "platform/devlog.h"
+#include "platform/sprite_atlas.h"
 
 namespace mc {
 
@@ -32,6 +38,81 @@ RgbaImage checker(int w, int h) {
   return img;
 }
 
+// The first read of the atlas: its header, its directory and then some.
+constexpr size_t kAtlasFirstRead = size_t(32) << 10;
+// A PNG this much newer than the atlas was replaced by hand after the generator ran (copies
+// of the folder may shuffle the times of files written together by a little).
+constexpr auto kHandEditSlack = std::chrono::seconds(2);
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool file_size_of(std::FILE* f, size_t& size) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(f);
+  if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+  size = size_t(end);
+  return true;
+}
+
+bool read_text(const std::string& path, std::string& out) {
+  File f(std::fopen(path.c_str(), "rb"));
+  size_t size = 0;
+  if (!f || !file_size_of(f.get(), size)) return false;
+  out.resize(size);
+  return std::fread(out.data(), 1, size, f.get()) == size;
+}
+
+std::filesystem::file_time_type modified_time(const std::string& path) {
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(path, ec);
+  return ec ? std::filesystem::file_time_type::min() : t;
+}
+
+bool png_edited_after(const std::string& assets_dir, const std::string& name,
+                      std::filesystem::file_time_type atlas_time) {
+  const auto t = modified_time(assets_dir + "/sprites/" + name + ".png");
+  return t != std::filesystem::file_time_type::min() && t > atlas_time + kHandEditSlack;
+}
+
+// The atlas's header and directory, read in as few reads as its length allows. Returns ""
+// or why the atlas cannot be used.
+std::string read_atlas_directory(std::FILE* f, AtlasDirectory& dir) {
+  size_t file_size = 0;
+  if (!file_size_of(f, file_size)) return "cannot be read";
+  std::vector<uint8_t> head;
+  std::string err;
+  size_t need = std::min(file_size, kAtlasFirstRead);
+  do {  // the first read holds the whole directory unless it is unusually long
+    const size_t have = head.size();
+    head.resize(need);
+    if (std::fread(head.data() + have, 1, need - have, f) != need - have) return "cannot be read";
+    err = parse_atlas_directory(head, file_size, dir, need);
+  } while (err == "short" && need > head.size());
+  return err.empty() ? err : "is damaged (" + err + ")";
+}
+
+// One sprite's block, read straight into its sheet (zero-filled once, by the resize) and
+// checked. Returns "" or why the atlas cannot be used.
+std::string read_atlas_sheet(std::FILE* f, const AtlasEntry& a, size_t offset, Sprite& s) {
+  s.frames = a.frames;
+  s.w = a.w;
+  s.h = a.h;
+  s.frame_opaque = a.frame_opaque;
+  s.sheet.resize(a.w, a.h * a.frames);
+  uint8_t* px = s.sheet.row(0);
+  if (offset > size_t(std::numeric_limits<long>::max()) || std::fseek(f, long(offset), SEEK_SET) != 0 ||
+      std::fread(px, 1, a.pixel_bytes(), f) != a.pixel_bytes()) {
+    return "cannot be read";
+  }
+  if (atlas_checksum(std::span<const uint8_t>(px, a.pixel_bytes())) != a.checksum) {
+    return "is damaged (" + a.name + "'s pixels do not match their checksum)";
+  }
+  return "";
+}
+
 }  // namespace
 
 int Sprite::frame_index(double f) const {
@@ -42,13 +123,13 @@ int Sprite::frame_index(double f) const {
   return static_cast<int>(m < 0 ? m + frames : m);
 }
 
-Sprite& SpriteBank::slot(const std::string& name) {
+Sprite& SpriteBank::slot(std::string_view name) {
   auto it = by_name_.find(name);
   if (it != by_name_.end()) return *it->second;
   sprites_.emplace_back();
   Sprite& s = sprites_.back();
-  s.name = name;
-  by_name_.emplace(name, &s);
+  s.name = std::string(name);
+  by_name_.emplace(s.name, &s);
   return s;
 }
 
@@ -79,57 +160,128 @@ const Sprite& SpriteBank::add(const std::string& name, const RgbaImage& strip, i
   return s;
 }
 
+void SpriteBank::set_manifest_fields(Sprite& s, const ManifestLine& m) {
+  s.origin_x = m.origin_x;
+  s.origin_y = m.origin_y;
+  s.has_box = m.has_box;
+  s.box_l = m.box_l;
+  s.box_t = m.box_t;
+  s.box_r = m.box_r;
+  s.box_b = m.box_b;
+}
+
+bool SpriteBank::load_png_sheet(const std::string& assets_dir, const ManifestLine& m) {
+  RgbaImage strip;
+  if (!load_png(assets_dir + "/sprites/" + m.name + ".png", strip, log_) || strip.w % m.frames != 0) {
+    if (log_) log_->write("sprites: cannot load " + m.name + ".png as " + std::to_string(m.frames) + " frames, skipped");
+    return false;
+  }
+  set_manifest_fields(const_cast<Sprite&>(add(m.name, strip, m.frames, m.origin_x, m.origin_y)), m);
+  return true;
+}
+
+bool SpriteBank::load_atlas(const std::string& assets_dir, std::string_view manifest,
+                            const std::vector<ManifestLine>& lines, int& loaded) {
+  const std::string path = assets_dir + "/" + std::string(kAtlasFileName);
+  const auto fallback = [&](const std::string& why) {
+    if (log_) log_->write("sprites: " + path + " " + why + "; reading the PNG strips");
+    return false;
+  };
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return fallback("is missing");
+  AtlasDirectory dir;
+  if (const std::string err = read_atlas_directory(file.get(), dir); !err.empty()) return fallback(err);
+  if (dir.manifest_checksum != atlas_checksum(manifest)) return fallback("was made with another sprites.txt");
+
+  std::unordered_map<std::string_view, size_t> entry_of;
+  std::vector<size_t> offset(dir.entries.size());
+  for (size_t i = 0, at = dir.pixels_offset; i < dir.entries.size(); at += dir.entries[i].pixel_bytes(), ++i) {
+    entry_of.emplace(dir.entries[i].name, i);
+    offset[i] = at;
+  }
+  const auto atlas_time = modified_time(path);
+  // Built aside, so that a block found damaged half-way leaves the bank untouched.
+  std::vector<Sprite> sheets(lines.size());
+  std::vector<bool> from_png(lines.size(), false);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ManifestLine& m = lines[i];
+    const auto e = entry_of.find(m.name);
+    if (e == entry_of.end() || dir.entries[e->second].frames != m.frames) {
+      return fallback("is damaged (" + m.name + " is not in it as " + std::to_string(m.frames) + " frames)");
+    }
+    if (png_edited_after(assets_dir, m.name, atlas_time)) {
+      from_png[i] = true;
+      continue;
+    }
+    if (const std::string err = read_atlas_sheet(file.get(), dir.entries[e->second], offset[e->second], sheets[i]);
+        !err.empty()) {
+      return fallback(err);
+    }
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (from_png[i]) {
+      if (log_) log_->write("sprites: " + lines[i].name + ".png is newer than the atlas, read from the PNG");
+      if (load_png_sheet(assets_dir, lines[i])) ++loaded;
+      continue;
+    }
+    Sprite& s = slot(lines[i].name);
+    sheets[i].name = std::move(s.name);
+    s = std::move(sheets[i]);
+    set_manifest_fields(s, lines[i]);
+    ++loaded;
+  }
+  return true;
+}
+
 int SpriteBank::load(const std::string& assets_dir, DevLog* log) {
   log_ = log;
-  std::ifstream in(assets_dir + "/sprites.txt");
-  if (!in) {
-    if (log) log->write("sprites: no manifest at " + assets_dir + "/sprites.txt; pictures show as placeholders");
+  const std::string manifest_path = assets_dir + "/sprites.txt";
+  std::string manifest;
+  if (!read_text(manifest_path, manifest)) {
+    if (log) log->write("sprites: no manifest at " + manifest_path + "; pictures show as placeholders");
     return 0;
   }
-  int loaded = 0;
+  std::vector<ManifestLine> lines;
+  std::istringstream in(manifest);
   std::string line;
   int line_no = 0;
   while (std::getline(in, line)) {
     ++line_no;
     if (line.empty() || line[0] == '#') continue;
     std::istringstream ls(line);
-    std::string name, box;
-    int frames = 0, ox = 0, oy = 0;
-    if (!(ls >> name >> frames >> ox >> oy >> box) || frames < 1 ||
-        name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+    ManifestLine m;
+    std::string box;
+    if (!(ls >> m.name >> m.frames >> m.origin_x >> m.origin_y >> box) || m.frames < 1 ||
+        m.name.find('/') != std::string::npos || m.name.find("..") != std::string::npos) {
       if (log) log->write("sprites: manifest line " + std::to_string(line_no) + " is malformed, skipped");
       continue;
     }
-    int l = 0, t = 0, r = 0, b = 0;
-    bool has_box = false;
     if (box != "none") {
       std::istringstream bs(box);
-      has_box = bool(bs >> l) && bool(ls >> t >> r >> b);
-      if (!has_box && log) log->write("sprites: bad collision box for " + name + ", using none");
+      m.has_box = bool(bs >> m.box_l) && bool(ls >> m.box_t >> m.box_r >> m.box_b);
+      if (!m.has_box) {
+        m.box_l = m.box_t = m.box_r = m.box_b = 0;
+        if (log) log->write("sprites: bad collision box for " + m.name + ", using none");
+      }
     }
-    RgbaImage strip;
-    if (!load_png(assets_dir + "/sprites/" + name + ".png", strip, log) || strip.w % frames != 0) {
-      if (log) log->write("sprites: cannot load " + name + ".png as " + std::to_string(frames) + " frames, skipped");
-      continue;
+    lines.push_back(std::move(m));
+  }
+  int loaded = 0;
+  if (!load_atlas(assets_dir, manifest, lines, loaded)) {
+    for (const ManifestLine& m : lines) {
+      if (load_png_sheet(assets_dir, m)) ++loaded;
     }
-    Sprite& s = const_cast<Sprite&>(add(name, strip, frames, ox, oy));
-    s.has_box = has_box;
-    s.box_l = l;
-    s.box_t = t;
-    s.box_r = r;
-    s.box_b = b;
-    ++loaded;
   }
   return loaded;
 }
 
 bool SpriteBank::has(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   return it != by_name_.end() && !it->second->placeholder;
 }
 
 const Sprite& SpriteBank::get(std::string_view name) {
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   if (it != by_name_.end()) return *it->second;
   if (log_) log_->write("sprites: " + std::string(name) + " is missing, drawn as a placeholder");
   Sprite& s = const_cast<Sprite&>(add(std::string(name), checker(kPlaceholderSize, kPlaceholderSize), 1, 0, 0));

@@ -8,12 +8,17 @@
 //                          pixels from the frame's top-left, right and bottom exclusive.
 //                          '#' starts a comment line.
 //   sprites/NAME.png       the frames side by side, left to right, each PNG_WIDTH/FRAMES wide.
+//   sprites.atlas          every strip already decoded and stacked (platform/sprite_atlas.h);
+//                          read instead of the PNGs when it was made with this sprites.txt.
+//                          A PNG clearly newer than it (a picture replaced by hand, seconds
+//                          after the generator ran) is read itself.
 //   sounds/NAME.wav        16-bit PCM mono sounds.
 // A name that the manifest lacks resolves to a placeholder (a magenta and black check of
 // a plausible size), so a missing picture shows instead of crashing.
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,7 +51,8 @@ struct Sprite {
 
 class SpriteBank {
  public:
-  // Loads the manifest and its PNG strips; lines that fail are logged and skipped.
+  // Loads the manifest and its sheets, from the atlas when it is good, else from the PNG
+  // strips (one log line says why); lines that fail are logged and skipped.
   // Returns the number of sprites loaded.
   int load(const std::string& assets_dir, DevLog* log);
 
@@ -66,9 +72,28 @@ class SpriteBank {
   std::vector<std::string> names() const;
 
  private:
-  Sprite& slot(const std::string& name);
+  // One line of sprites.txt.
+  struct ManifestLine {
+    std::string name;
+    int frames = 1, origin_x = 0, origin_y = 0;
+    bool has_box = false;
+    int box_l = 0, box_t = 0, box_r = 0, box_b = 0;
+  };
+  // Looks names up without building a string (the draw code asks ~100 times a frame).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  Sprite& slot(std::string_view name);
+  void set_manifest_fields(Sprite& s, const ManifestLine& m);
+  bool load_png_sheet(const std::string& assets_dir, const ManifestLine& m);
+  // Every line's sheet from the atlas; false (nothing added, one line logged) when the atlas
+  // is missing, damaged or made with another manifest.
+  bool load_atlas(const std::string& assets_dir, std::string_view manifest,
+                  const std::vector<ManifestLine>& lines, int& loaded);
+
   std::deque<Sprite> sprites_;
-  std::unordered_map<std::string, Sprite*> by_name_;
+  std::unordered_map<std::string, Sprite*, NameHash, std::equal_to<>> by_name_;
   DevLog* log_ = nullptr;
 };
 

@@ -49,9 +49,13 @@ class AssetSet {
   std::vector<SoundDef> sounds;
   std::vector<CatRow> cats;
 
-  // Writes sprites.txt, sprites/*.png, sounds/*.wav and cats.txt under dir. Files left from
-  // an earlier run whose sprite or sound no longer exists are removed.
+  // Writes sprites.txt, sprites/*.png, sprites.atlas (the strips decoded, for a quick
+  // start), sounds/*.wav and cats.txt under dir. Files left from an earlier run whose
+  // sprite or sound no longer exists are removed.
   void write(const std::string& dir) const;
+  // The manifest's text and the atlas of every sprite made with it.
+  std::string manifest_text() const;
+  bool write_atlas(const std::string& path, const std::string& manifest) const;
 
  private:
   std::string section_ = "misc";
