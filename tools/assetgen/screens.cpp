@@ -1,6 +1,7 @@
 // Everything on the screens around the run: the logos, the curtain's slide hint, the
 // buttons of every screen (both platform variants where the game asks for them), banners,
 // panels, the boxes and their animations, the loading icon.
+#include <algorithm>
 #include <cmath>
 
 #include "cat_art.h"
@@ -184,14 +185,25 @@ void make_logos(Ctx& ctx) {
   const Img name = label(ctx, "TEMBRIC", 1);
   still.draw(name, (still.w - name.w) / 2, 23);
   add(ctx, "spr_maker_logo", {still}, still.w / 2, still.h / 2);
-  // Animation: the badge's pixels appear along a diagonal sweep over 33 frames.
+  // Animation: the badge's pixels appear along a diagonal sweep over 33 frames. The sweep
+  // runs over the inked pixels only, so the very first frame of the splash (the first
+  // picture the player sees) already shows the sweep's first pixels, and frame 31 the whole.
+  constexpr int kAnimFrames = 33;
+  auto sweep = [](int x, int y) { return x + y * 1.3 + ((x * 7 + y * 13) % 5); };
+  double first = 1e9, last = -1e9;
+  for (int y = 0; y < still.h; ++y)
+    for (int x = 0; x < still.w; ++x)
+      if (still.solid(x, y)) {
+        first = std::min(first, sweep(x, y));
+        last = std::max(last, sweep(x, y));
+      }
   std::vector<Img> anim;
-  for (int k = 0; k < 33; ++k) {
+  for (int k = 0; k < kAnimFrames; ++k) {
     Img f(still.w, still.h);
     for (int y = 0; y < still.h; ++y)
       for (int x = 0; x < still.w; ++x) {
-        const double order = (x + y * 1.3 + ((x * 7 + y * 13) % 5)) / (still.w + still.h * 1.3 + 5);
-        if (order * 32 <= k) f.set(x, y, still.at(x, y));
+        const double order = (sweep(x, y) - first) / std::max(last - first, 1.0);
+        if (order * (kAnimFrames - 2) <= k + 1) f.set(x, y, still.at(x, y));
       }
     anim.push_back(f);
   }
