@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include <cstring>
+
 namespace mc {
 
 void Canvas::resize(int w, int h) {
@@ -11,12 +13,18 @@ void Canvas::resize(int w, int h) {
 }
 
 void Canvas::clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  for (size_t i = 0; i < img_.px.size(); i += 4) {
-    img_.px[i] = r;
-    img_.px[i + 1] = g;
-    img_.px[i + 2] = b;
-    img_.px[i + 3] = a;
+  uint8_t* px = img_.px.data();
+  const size_t bytes = img_.px.size();
+  // The frame image is cleared every frame: one memset when the four bytes agree (the usual
+  // transparent black), else whole pixels written as words, which the compiler vectorises.
+  if (r == g && g == b && b == a) {
+    std::memset(px, r, bytes);
+    return;
   }
+  const uint8_t pixel[4] = {r, g, b, a};
+  uint32_t word;
+  std::memcpy(&word, pixel, 4);
+  for (size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(px + i, &word, 4);
 }
 
 }  // namespace mc

@@ -14,12 +14,15 @@ namespace {
 // int overflow.
 constexpr double kFarEdge = double(1 << 24);
 
-// The one rounding rule: nearest canvas pixel, halves toward +infinity; clamped to
-// +-kFarEdge, NaN counting as far off to the left.
+// The one rounding rule: nearest canvas pixel, halves toward +infinity (floor(v + 0.5));
+// clamped to +-kFarEdge, NaN counting as far off to the left. Four edges a picture, a
+// hundred pictures a frame: the floor is a truncation fixed up for negatives.
 int edge(double v) {
-  const double r = std::floor(v + 0.5);
-  if (!(r > -kFarEdge)) return -static_cast<int>(kFarEdge);
-  return static_cast<int>(std::min(r, kFarEdge));
+  const double t = v + 0.5;
+  if (!(t >= -kFarEdge + 1)) return -static_cast<int>(kFarEdge);
+  if (t >= kFarEdge) return static_cast<int>(kFarEdge);
+  const int i = static_cast<int>(t);
+  return double(i) > t ? i - 1 : i;
 }
 
 uint8_t opacity_byte(double a) {
@@ -29,10 +32,19 @@ uint8_t opacity_byte(double a) {
 }
 
 // (a * b) / 255 rounded, for bytes.
-inline uint32_t mul255(uint32_t a, uint32_t b) {
+constexpr uint32_t mul255(uint32_t a, uint32_t b) {
   uint32_t t = a * b + 128;
   return (t + (t >> 8)) >> 8;
 }
+
+// At full opacity a pixel's own alpha is its blend factor unchanged, so the full-opacity
+// rows may skip the multiply and give the same bytes.
+constexpr bool full_opacity_keeps_alpha() {
+  for (uint32_t a = 0; a < 256; ++a)
+    if (mul255(a, 255) != a) return false;
+  return true;
+}
+static_assert(full_opacity_keeps_alpha());
 
 inline void blend_normal(uint8_t* d, const uint8_t* s, uint32_t a) {
   uint32_t ia = 255 - a;
@@ -73,6 +85,91 @@ inline int sample(int i, int n, int src) {
   return static_cast<int>(((2LL * i + 1) * src) / (2LL * n));
 }
 
+// Where a row's covered pixel i reads its source pixel (a byte offset into the source row).
+// Pictures drawn at their own size (the frame image's usual case) read straight along.
+struct Straight {
+  int at(int i) const { return i * 4; }
+};
+struct Sampled {
+  const int* cols;
+  int at(int i) const { return cols[i]; }
+};
+
+// The row painters: n covered pixels from dst on, reading source pixels through `cols`.
+// Fully opaque frames at full opacity are copies.
+template <class Cols>
+void copy_row(uint8_t* dst, const uint8_t* src, int n, Cols cols) {
+  for (int i = 0; i < n; ++i) std::memcpy(dst + i * 4, src + cols.at(i), 4);
+}
+template <>
+void copy_row(uint8_t* dst, const uint8_t* src, int n, Straight) {
+  std::memcpy(dst, src, size_t(n) * 4);
+}
+
+// Full opacity: each pixel's own alpha blends it (opaque pixels copied, empty ones skipped).
+template <class Cols>
+void over_row(uint8_t* dst, const uint8_t* src, int n, Cols cols) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* p = src + cols.at(i);
+    const uint32_t a = p[3];
+    if (a == 255) std::memcpy(dst + i * 4, p, 4);
+    else if (a != 0) blend_normal(dst + i * 4, p, a);
+  }
+}
+
+// Partial opacity: the pixel's alpha scaled by it.
+template <class Cols>
+void fade_row(uint8_t* dst, const uint8_t* src, int n, Cols cols, uint32_t opacity) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* p = src + cols.at(i);
+    const uint32_t a = mul255(p[3], opacity);
+    if (a == 255) std::memcpy(dst + i * 4, p, 4);
+    else if (a != 0) blend_normal(dst + i * 4, p, a);
+  }
+}
+
+// Additive: an empty source pixel adds nothing.
+template <class Cols>
+void add_row(uint8_t* dst, const uint8_t* src, int n, Cols cols, uint32_t opacity) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* p = src + cols.at(i);
+    const uint32_t a = mul255(p[3], opacity);
+    if (a != 0) blend_add(dst + i * 4, p, a);
+  }
+}
+
+enum class RowOp { copy, over, fade, add };
+
+RowOp row_op(Blend blend, uint8_t opacity, bool frame_opaque) {
+  if (blend == Blend::add) return RowOp::add;
+  if (opacity < 255) return RowOp::fade;
+  return frame_opaque ? RowOp::copy : RowOp::over;
+}
+
+// Every covered row of a blit, with the painter chosen once.
+struct BlitRows {
+  const Sprite& s;
+  int frame, sy, sh;
+  const Span& sp;
+  Canvas& c;
+  int skip;  // bytes into each source row where `cols` starts counting
+
+  template <class Cols>
+  void run(RowOp op, uint8_t opacity, Cols cols) const {
+    const int n = sp.cx1 - sp.cx0, ny = sp.y1 - sp.y0;
+    for (int py = sp.cy0; py < sp.cy1; ++py) {
+      const uint8_t* src = s.frame_row(frame, sy + sample(py - sp.y0, ny, sh)) + skip;
+      uint8_t* dst = c.row(py) + sp.cx0 * 4;
+      switch (op) {
+        case RowOp::copy: copy_row(dst, src, n, cols); break;
+        case RowOp::over: over_row(dst, src, n, cols); break;
+        case RowOp::fade: fade_row(dst, src, n, cols, opacity); break;
+        case RowOp::add: add_row(dst, src, n, cols, opacity); break;
+      }
+    }
+  }
+};
+
 }  // namespace
 
 void Draw::sprite(const Sprite& s, double frame, double x, double y, double scale) {
@@ -102,37 +199,19 @@ void Draw::blit(const Sprite& s, int frame, int sx, int sy, int sw, int sh, doub
   if (opacity == 0 && blend == Blend::normal) return;
   Span sp = map_rect(target_, x, y, w, h);
   if (sp.empty() || sp.x1 <= sp.x0 || sp.y1 <= sp.y0) return;
-  const int nx = sp.x1 - sp.x0, ny = sp.y1 - sp.y0;
+  const int nx = sp.x1 - sp.x0;
 
+  const RowOp op = row_op(blend, opacity, s.frame_opaque[size_t(frame)]);
+  Canvas& c = *target_.canvas;
+  if (nx == sw) {
+    // Drawn at its own size: covered pixel px reads source column sx + (px - x0).
+    BlitRows{s, frame, sy, sh, sp, c, (sx + sp.cx0 - sp.x0) * 4}.run(op, opacity, Straight{});
+    return;
+  }
   static thread_local std::vector<int> cols;
   cols.resize(size_t(sp.cx1 - sp.cx0));
   for (int px = sp.cx0; px < sp.cx1; ++px) cols[px - sp.cx0] = (sx + sample(px - sp.x0, nx, sw)) * 4;
-  const bool one_to_one = (nx == sw);
-  const bool copy = blend == Blend::normal && opacity == 255 && s.frame_opaque[frame];
-
-  Canvas& c = *target_.canvas;
-  for (int py = sp.cy0; py < sp.cy1; ++py) {
-    const uint8_t* src = s.frame_row(frame, sy + sample(py - sp.y0, ny, sh));
-    uint8_t* dst = c.row(py) + sp.cx0 * 4;
-    const int n = sp.cx1 - sp.cx0;
-    if (copy && one_to_one) {
-      std::memcpy(dst, src + cols[0], size_t(n) * 4);
-    } else if (copy) {
-      for (int i = 0; i < n; ++i) std::memcpy(dst + i * 4, src + cols[i], 4);
-    } else if (blend == Blend::normal) {
-      for (int i = 0; i < n; ++i) {
-        const uint8_t* p = src + cols[i];
-        uint32_t a = mul255(p[3], opacity);
-        if (a == 255) std::memcpy(dst + i * 4, p, 4);
-        else if (a != 0) blend_normal(dst + i * 4, p, a);
-      }
-    } else {
-      for (int i = 0; i < n; ++i) {
-        const uint8_t* p = src + cols[i];
-        blend_add(dst + i * 4, p, mul255(p[3], opacity));
-      }
-    }
-  }
+  BlitRows{s, frame, sy, sh, sp, c, 0}.run(op, opacity, Sampled{cols.data()});
 }
 
 void Draw::rect(double x, double y, double w, double h, Color col) {
@@ -143,12 +222,15 @@ void Draw::rect(double x, double y, double w, double h, Color col) {
   if (sp.empty()) return;
   const uint8_t src[4] = {col.r, col.g, col.b, 255};
   Canvas& c = *target_.canvas;
+  const int n = sp.cx1 - sp.cx0;
   for (int py = sp.cy0; py < sp.cy1; ++py) {
     uint8_t* dst = c.row(py) + sp.cx0 * 4;
-    for (int i = 0, n = sp.cx1 - sp.cx0; i < n; ++i) {
-      if (blend == Blend::add) blend_add(dst + i * 4, src, a);
-      else if (a == 255) std::memcpy(dst + i * 4, src, 4);
-      else blend_normal(dst + i * 4, src, a);
+    if (blend == Blend::add) {
+      for (int i = 0; i < n; ++i) blend_add(dst + i * 4, src, a);
+    } else if (a == 255) {
+      for (int i = 0; i < n; ++i) std::memcpy(dst + i * 4, src, 4);
+    } else {
+      for (int i = 0; i < n; ++i) blend_normal(dst + i * 4, src, a);
     }
   }
 }

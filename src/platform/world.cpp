@@ -7,9 +7,16 @@ namespace mc {
 
 // --- Instance helpers that need the world ---
 
+void Instance::destroy() {
+  if (alive_ && world_) world_->dead_ = true;
+  alive_ = false;
+}
+
 void Instance::set_timer(int n, int frames) {
   if (n < 0 || n >= kTimerCount) return;
   fire_at_[size_t(n)] = frames >= 1 ? world_->frame() + frames : 0;
+  if (frames >= 1) armed_ |= 1u << n;
+  else armed_ &= ~(1u << n);
 }
 
 int Instance::timer(int n) const {
@@ -72,6 +79,7 @@ void World::change_room_if_asked() {
   }
   // Instances made by room-end handlers go with the room too.
   instances_.clear();
+  dead_ = false;
   const Room* r = find_room(pending_room_);
   if (r) enter(*r);
 }
@@ -81,10 +89,13 @@ void World::adopt(std::unique_ptr<Instance> p, double x, double y) {
   p->x = x;
   p->y = y;
   p->id_ = next_id_++;
+  if (!p->alive()) dead_ = true;
   instances_.push_back(std::move(p));
 }
 
 void World::sweep() {
+  if (!dead_) return;
+  dead_ = false;
   std::erase_if(instances_, [](const std::unique_ptr<Instance>& p) { return !p->alive(); });
 }
 
@@ -106,6 +117,8 @@ void World::set_active(Instance& inst, bool active) {
       at = left > 0 ? frame_ + left : 0;
       left = 0;
     }
+    if (at != 0) inst.armed_ |= 1u << n;
+    else inst.armed_ &= ~(1u << n);
   }
 }
 
@@ -168,9 +181,11 @@ void World::run_frame() {
 
   // 2. timers
   MC_FOR_PHASE(inst) {
+    if (inst->armed_ == 0) continue;
     for (int n = 0; n < kTimerCount && inst->alive() && inst->active(); ++n) {
       if (inst->fire_at_[size_t(n)] == frame_) {
         inst->fire_at_[size_t(n)] = 0;
+        inst->armed_ &= ~(1u << n);
         inst->on_timer(n);
       }
     }

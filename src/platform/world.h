@@ -156,6 +156,7 @@ class World {
   Game* game = nullptr;  // the game's shared state, set by the game at start-up
 
  private:
+  friend class Instance;  // destroy() marks the world for the next sweep
   struct Room {
     std::string name;
     int w, h;
@@ -174,6 +175,7 @@ class World {
   int room_w_ = 0, room_h_ = 0;
   std::string pending_room_;
   bool room_change_ = false;
+  bool dead_ = false;  // an instance was destroyed since the last sweep
   int64_t frame_ = 0;
   int64_t next_id_ = 1;
   double frame_rate_ = kDefaultFrameRate;
