@@ -1,6 +1,7 @@
 #include "platform/draw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -46,12 +47,42 @@ constexpr bool full_opacity_keeps_alpha() {
 }
 static_assert(full_opacity_keeps_alpha());
 
+// Pixels are read as words with red in the low byte and alpha in the high one (every
+// target the game ships on: x86, ARM, WebAssembly).
+static_assert(std::endian::native == std::endian::little);
+
+inline uint32_t load_px(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void store_px(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// A pixel's four bytes spread into 16-bit lanes (r, b, g, a from the low end), so that one
+// 64-bit multiply scales all four: a lane never holds more than 255 * 255 + 255.
+constexpr uint64_t kLaneLow = 0x00FF00FF00FF00FFull;
+inline uint64_t spread(uint32_t v) {
+  return (v & 0x00FF00FFu) | (uint64_t((v >> 8) & 0x00FF00FFu) << 32);
+}
+inline uint32_t gather(uint64_t w) {
+  return (uint32_t(w) & 0x00FF00FFu) | ((uint32_t(w >> 32) & 0x00FF00FFu) << 8);
+}
+// mul255 in every lane.
+inline uint64_t mul255_lanes(uint64_t w, uint32_t a) {
+  const uint64_t t = w * a + 0x0080008000800080ull;
+  return ((t + ((t >> 8) & kLaneLow)) >> 8) & kLaneLow;
+}
+
+// Source over destination with factor a: each colour byte mul255(s, a) + mul255(d, 255 - a),
+// alpha a + mul255(d, 255 - a). The lanes never carry (the two products sum to at most 255),
+// so this is the byte formula four at a time; it also holds at a = 0 and a = 255.
+inline uint32_t blend_px(uint32_t d, uint32_t s, uint32_t a) {
+  const uint64_t src = spread(s | 0xFF000000u);  // alpha lane 255: mul255(255, a) = a
+  return gather(mul255_lanes(src, a) + mul255_lanes(spread(d), 255 - a));
+}
+
 inline void blend_normal(uint8_t* d, const uint8_t* s, uint32_t a) {
-  uint32_t ia = 255 - a;
-  d[0] = uint8_t(mul255(s[0], a) + mul255(d[0], ia));
-  d[1] = uint8_t(mul255(s[1], a) + mul255(d[1], ia));
-  d[2] = uint8_t(mul255(s[2], a) + mul255(d[2], ia));
-  d[3] = uint8_t(a + mul255(d[3], ia));
+  store_px(d, blend_px(load_px(d), load_px(s), a));
 }
 
 inline void blend_add(uint8_t* d, const uint8_t* s, uint32_t a) {
@@ -110,10 +141,10 @@ void copy_row(uint8_t* dst, const uint8_t* src, int n, Straight) {
 template <class Cols>
 void over_row(uint8_t* dst, const uint8_t* src, int n, Cols cols) {
   for (int i = 0; i < n; ++i) {
-    const uint8_t* p = src + cols.at(i);
-    const uint32_t a = p[3];
-    if (a == 255) std::memcpy(dst + i * 4, p, 4);
-    else if (a != 0) blend_normal(dst + i * 4, p, a);
+    const uint32_t p = load_px(src + cols.at(i));
+    const uint32_t a = p >> 24;
+    if (a == 255) store_px(dst + i * 4, p);
+    else if (a != 0) store_px(dst + i * 4, blend_px(load_px(dst + i * 4), p, a));
   }
 }
 
@@ -121,10 +152,10 @@ void over_row(uint8_t* dst, const uint8_t* src, int n, Cols cols) {
 template <class Cols>
 void fade_row(uint8_t* dst, const uint8_t* src, int n, Cols cols, uint32_t opacity) {
   for (int i = 0; i < n; ++i) {
-    const uint8_t* p = src + cols.at(i);
-    const uint32_t a = mul255(p[3], opacity);
-    if (a == 255) std::memcpy(dst + i * 4, p, 4);
-    else if (a != 0) blend_normal(dst + i * 4, p, a);
+    const uint32_t p = load_px(src + cols.at(i));
+    const uint32_t a = mul255(p >> 24, opacity);
+    if (a == 255) store_px(dst + i * 4, p);
+    else if (a != 0) store_px(dst + i * 4, blend_px(load_px(dst + i * 4), p, a));
   }
 }
 
@@ -172,6 +203,35 @@ struct BlitRows {
 
 }  // namespace
 
+void Draw::clear_lazily(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  if (!target_.canvas) return;
+  const int h = target_.canvas->h();
+  pending_.assign(size_t(h), true);
+  pending_count_ = h;
+  clear_px_[0] = r, clear_px_[1] = g, clear_px_[2] = b, clear_px_[3] = a;
+}
+
+void Draw::finish() {
+  if (pending_count_ > 0) settle_rows(0, target_.canvas->h(), false);
+}
+
+void Draw::settle_rows(int y0, int y1, bool overwrites) {
+  if (pending_count_ == 0) return;
+  const uint8_t* v = clear_px_;
+  int run = -1;  // first row of the pending run being gathered
+  for (int y = y0; y <= y1; ++y) {
+    const bool pending = y < y1 && pending_[size_t(y)];
+    if (pending) {
+      pending_[size_t(y)] = false;
+      --pending_count_;
+      if (run < 0) run = y;
+    } else if (run >= 0) {
+      if (!overwrites) target_.canvas->clear_rows(run, y, v[0], v[1], v[2], v[3]);
+      run = -1;
+    }
+  }
+}
+
 void Draw::sprite(const Sprite& s, double frame, double x, double y, double scale) {
   blit(s, s.frame_index(frame), 0, 0, s.w, s.h, x - s.origin_x * scale, y - s.origin_y * scale,
        s.w * scale, s.h * scale);
@@ -203,6 +263,7 @@ void Draw::blit(const Sprite& s, int frame, int sx, int sy, int sw, int sh, doub
 
   const RowOp op = row_op(blend, opacity, s.frame_opaque[size_t(frame)]);
   Canvas& c = *target_.canvas;
+  settle_rows(sp.cy0, sp.cy1, op == RowOp::copy && sp.cx0 == 0 && sp.cx1 == c.w());
   if (nx == sw) {
     // Drawn at its own size: covered pixel px reads source column sx + (px - x0).
     BlitRows{s, frame, sy, sh, sp, c, (sx + sp.cx0 - sp.x0) * 4}.run(op, opacity, Straight{});
@@ -223,6 +284,7 @@ void Draw::rect(double x, double y, double w, double h, Color col) {
   const uint8_t src[4] = {col.r, col.g, col.b, 255};
   Canvas& c = *target_.canvas;
   const int n = sp.cx1 - sp.cx0;
+  settle_rows(sp.cy0, sp.cy1, blend == Blend::normal && a == 255 && sp.cx0 == 0 && n == c.w());
   for (int py = sp.cy0; py < sp.cy1; ++py) {
     uint8_t* dst = c.row(py) + sp.cx0 * 4;
     if (blend == Blend::add) {
@@ -237,6 +299,7 @@ void Draw::rect(double x, double y, double w, double h, Color col) {
 
 void Draw::make_opaque() {
   if (!target_.canvas) return;
+  finish();
   Canvas& c = *target_.canvas;
   for (int py = 0; py < c.h(); ++py) {
     uint8_t* row = c.row(py);

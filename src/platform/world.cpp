@@ -230,7 +230,6 @@ void World::run_frame() {
 
   // 7. draw
   if (drawing) {
-    frame_image_.clear();
     draw_order_.clear();
     for (const auto& p : instances_) {
       if (visible(*p)) draw_order_.push_back(p.get());
@@ -238,9 +237,11 @@ void World::run_frame() {
     std::stable_sort(draw_order_.begin(), draw_order_.end(),
                      [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
     Draw d(frame_target());
+    d.clear_lazily();
     for (Instance* inst : draw_order_) {
       if (visible(*inst)) inst->on_draw(d);
     }
+    d.finish();
     sweep();
   }
 
