@@ -76,8 +76,10 @@ void draw_picture(benchmark::State& state, std::initializer_list<uint8_t> alphas
 
 // The sky: an opaque picture is a row copy.
 void BM_DrawOpaquePicture(benchmark::State& state) { draw_picture(state, {255}, 1); }
-// Scenery with holes: opaque, empty and edge pixels mixed.
-void BM_DrawPictureWithHoles(benchmark::State& state) { draw_picture(state, {255, 0, 0, 128}, 1); }
+// Scenery with holes: runs of opaque and of empty pixels, blended edges between them.
+void BM_DrawPictureWithHoles(benchmark::State& state) {
+  draw_picture(state, {255, 255, 255, 255, 255, 255, 255, 128, 0, 0, 0, 0, 0, 0, 0, 64}, 1);
+}
 // Spray at partial opacity (the waterfall's drops): every pixel blends.
 void BM_DrawFadedPicture(benchmark::State& state) { draw_picture(state, {255, 200}, 0.35); }
 

@@ -173,9 +173,15 @@ Px blended(Px s, Px d, int opacity) {
 }
 
 TEST(Draw, BlendedPixelsFollowTheByteFormula) {
-  const std::vector<Px> src = {{255, 0, 17, 0},     {200, 100, 50, 1},   {255, 255, 255, 128},
-                               {3, 250, 77, 254},   {90, 180, 240, 255}, {0, 0, 0, 200},
-                               {255, 255, 255, 255}, {12, 34, 56, 64}};
+  // Read two at a time where it can: an empty pair, an opaque pair, mixed pairs, a last
+  // pixel alone.
+  const std::vector<Px> src = {
+      {255, 0, 17, 0},    {9, 9, 9, 0},         // empty pair
+      {90, 180, 240, 255}, {255, 255, 255, 255}, // opaque pair
+      {77, 66, 55, 0},    {255, 255, 255, 128}, // mixed pairs
+      {1, 2, 3, 255},     {200, 100, 50, 1},
+      {3, 250, 77, 254},  {0, 0, 0, 200},
+      {12, 34, 56, 64}};                        // alone
   const std::vector<Px> dst = {{0, 0, 0, 0}, {255, 255, 255, 255}, {10, 200, 90, 128}, {255, 1, 254, 37}};
   const int n = int(src.size());
   struct Case {

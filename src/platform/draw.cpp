@@ -138,14 +138,34 @@ void copy_row(uint8_t* dst, const uint8_t* src, int n, Straight) {
 }
 
 // Full opacity: each pixel's own alpha blends it (opaque pixels copied, empty ones skipped).
+inline void over_px(uint8_t* dst, uint32_t p) {
+  const uint32_t a = p >> 24;
+  if (a == 255) store_px(dst, p);
+  else if (a != 0) store_px(dst, blend_px(load_px(dst), p, a));
+}
 template <class Cols>
 void over_row(uint8_t* dst, const uint8_t* src, int n, Cols cols) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t p = load_px(src + cols.at(i));
-    const uint32_t a = p >> 24;
-    if (a == 255) store_px(dst + i * 4, p);
-    else if (a != 0) store_px(dst + i * 4, blend_px(load_px(dst + i * 4), p, a));
+  for (int i = 0; i < n; ++i) over_px(dst + i * 4, load_px(src + cols.at(i)));
+}
+// Read straight along, pixels go two at a time: scenery is mostly runs of empty pixels
+// (skipped) and of opaque ones (copied), with blending only along the edges.
+template <>
+void over_row(uint8_t* dst, const uint8_t* src, int n, Straight) {
+  constexpr uint64_t kBothAlphas = 0xFF000000FF000000ull;
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    uint64_t pair;
+    std::memcpy(&pair, src + i * 4, 8);
+    const uint64_t alphas = pair & kBothAlphas;
+    if (alphas == 0) continue;
+    if (alphas == kBothAlphas) {
+      std::memcpy(dst + i * 4, &pair, 8);
+      continue;
+    }
+    over_px(dst + i * 4, uint32_t(pair));
+    over_px(dst + i * 4 + 4, uint32_t(pair >> 32));
   }
+  if (i < n) over_px(dst + i * 4, load_px(src + i * 4));
 }
 
 // Partial opacity: the pixel's alpha scaled by it.
