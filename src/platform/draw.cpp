@@ -81,10 +81,6 @@ inline uint32_t blend_px(uint32_t d, uint32_t s, uint32_t a) {
   return gather(mul255_lanes(src, a) + mul255_lanes(spread(d), 255 - a));
 }
 
-inline void blend_normal(uint8_t* d, const uint8_t* s, uint32_t a) {
-  store_px(d, blend_px(load_px(d), load_px(s), a));
-}
-
 inline void blend_add(uint8_t* d, const uint8_t* s, uint32_t a) {
   d[0] = uint8_t(std::min<uint32_t>(255, d[0] + mul255(s[0], a)));
   d[1] = uint8_t(std::min<uint32_t>(255, d[1] + mul255(s[1], a)));
@@ -226,7 +222,7 @@ struct BlitRows {
 void Draw::clear_lazily(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   if (!target_.canvas) return;
   const int h = target_.canvas->h();
-  pending_.assign(size_t(h), true);
+  pending_.assign(size_t(h), 1);
   pending_count_ = h;
   clear_px_[0] = r, clear_px_[1] = g, clear_px_[2] = b, clear_px_[3] = a;
 }
@@ -237,16 +233,21 @@ void Draw::finish() {
 
 void Draw::settle_rows(int y0, int y1, bool overwrites) {
   if (pending_count_ == 0) return;
+  uint8_t* pending = pending_.data();
+  if (overwrites) {
+    pending_count_ -= int(std::count(pending + y0, pending + y1, uint8_t(1)));
+    std::fill(pending + y0, pending + y1, uint8_t(0));
+    return;
+  }
   const uint8_t* v = clear_px_;
   int run = -1;  // first row of the pending run being gathered
   for (int y = y0; y <= y1; ++y) {
-    const bool pending = y < y1 && pending_[size_t(y)];
-    if (pending) {
-      pending_[size_t(y)] = false;
+    if (y < y1 && pending[y]) {
+      pending[y] = 0;
       --pending_count_;
       if (run < 0) run = y;
     } else if (run >= 0) {
-      if (!overwrites) target_.canvas->clear_rows(run, y, v[0], v[1], v[2], v[3]);
+      target_.canvas->clear_rows(run, y, v[0], v[1], v[2], v[3]);
       run = -1;
     }
   }
@@ -302,6 +303,8 @@ void Draw::rect(double x, double y, double w, double h, Color col) {
   Span sp = map_rect(target_, x, y, w, h);
   if (sp.empty()) return;
   const uint8_t src[4] = {col.r, col.g, col.b, 255};
+  // A fade over the whole view: the colour's share of every pixel is the same.
+  const uint64_t src_share = mul255_lanes(spread(load_px(src)), a);
   Canvas& c = *target_.canvas;
   const int n = sp.cx1 - sp.cx0;
   settle_rows(sp.cy0, sp.cy1, blend == Blend::normal && a == 255 && sp.cx0 == 0 && n == c.w());
@@ -312,7 +315,8 @@ void Draw::rect(double x, double y, double w, double h, Color col) {
     } else if (a == 255) {
       for (int i = 0; i < n; ++i) std::memcpy(dst + i * 4, src, 4);
     } else {
-      for (int i = 0; i < n; ++i) blend_normal(dst + i * 4, src, a);
+      for (int i = 0; i < n; ++i)
+        store_px(dst + i * 4, gather(src_share + mul255_lanes(spread(load_px(dst + i * 4)), 255 - a)));
     }
   }
 }

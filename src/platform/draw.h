@@ -66,7 +66,7 @@ class Draw {
   // overwrites them whole (`overwrites`), just forgets their clear.
   void settle_rows(int y0, int y1, bool overwrites);
   DrawTarget target_;
-  std::vector<bool> pending_;  // per canvas row: still to be cleared
+  std::vector<uint8_t> pending_;  // per canvas row: 1 while still to be cleared
   int pending_count_ = 0;
   uint8_t clear_px_[4] = {0, 0, 0, 0};
 };
