@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace mc {
@@ -126,7 +127,7 @@ Instance* World::overlap_in(const Instance& self, double px, double py, uint32_t
   if (!self.has_mask) return nullptr;
   const Box b = self.box_at(px, py);
   for (const auto& p : instances_) {
-    if (p.get() != &self && visible(*p) && (p->groups & groups) && p->has_mask && b.overlaps(p->box()))
+    if ((p->groups & groups) && p.get() != &self && visible(*p) && p->has_mask && b.overlaps(p->box()))
       return p.get();
   }
   return nullptr;
@@ -136,7 +137,7 @@ Instance* World::overlap_kind(const Instance& self, double px, double py, Kind k
   if (!self.has_mask) return nullptr;
   const Box b = self.box_at(px, py);
   for (const auto& p : instances_) {
-    if (p.get() != &self && visible(*p) && p->kind() == kind && p->has_mask && b.overlaps(p->box()))
+    if (p->kind() == kind && p.get() != &self && visible(*p) && p->has_mask && b.overlaps(p->box()))
       return p.get();
   }
   return nullptr;
@@ -181,8 +182,10 @@ void World::run_frame() {
 
   // 2. timers
   MC_FOR_PHASE(inst) {
-    if (inst->armed_ == 0) continue;
-    for (int n = 0; n < kTimerCount && inst->alive() && inst->active(); ++n) {
+    // Only the running timers, in order; one set by a handler fires in a later frame.
+    for (uint32_t running = inst->armed_; running != 0 && inst->alive() && inst->active();
+         running &= running - 1) {
+      const int n = std::countr_zero(running);
       if (inst->fire_at_[size_t(n)] == frame_) {
         inst->fire_at_[size_t(n)] = 0;
         inst->armed_ &= ~(1u << n);

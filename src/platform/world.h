@@ -77,7 +77,7 @@ class World {
   template <class T>
   T* find_first() const {
     for (const auto& p : instances_) {
-      if (visible(*p) && p->kind() == &T::kName) return static_cast<T*>(p.get());
+      if (p->kind() == &T::kName && visible(*p)) return static_cast<T*>(p.get());
     }
     return nullptr;
   }
@@ -87,7 +87,7 @@ class World {
   void for_each(F&& fn) {
     for (size_t i = 0, n = instances_.size(); i < n; ++i) {
       Instance* p = instances_[i].get();
-      if (visible(*p) && p->kind() == &T::kName) fn(*static_cast<T*>(p));
+      if (p->kind() == &T::kName && visible(*p)) fn(*static_cast<T*>(p));
     }
   }
   // Every visible instance in any of the groups.
@@ -95,7 +95,7 @@ class World {
   void for_each_in(uint32_t groups, F&& fn) {
     for (size_t i = 0, n = instances_.size(); i < n; ++i) {
       Instance* p = instances_[i].get();
-      if (visible(*p) && (p->groups & groups)) fn(*p);
+      if ((p->groups & groups) && visible(*p)) fn(*p);
     }
   }
   bool exists_in(uint32_t groups) const;
