@@ -80,7 +80,11 @@ void BM_DrawOpaquePicture(benchmark::State& state) { draw_picture(state, {255}, 
 void BM_DrawPictureWithHoles(benchmark::State& state) {
   draw_picture(state, {255, 255, 255, 255, 255, 255, 255, 128, 0, 0, 0, 0, 0, 0, 0, 64}, 1);
 }
-// Spray at partial opacity (the waterfall's drops): every pixel blends.
+// Spray at partial opacity (the waterfall's drops): mostly empty, the drops blend.
+void BM_DrawFadedSpray(benchmark::State& state) {
+  draw_picture(state, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255}, 0.35);
+}
+// A whole picture faded (a screen fading in): every pixel blends.
 void BM_DrawFadedPicture(benchmark::State& state) { draw_picture(state, {255, 200}, 0.35); }
 
 // The frame image's clear when nothing covers it.
@@ -95,6 +99,7 @@ void BM_ClearFrameImage(benchmark::State& state) {
 
 BENCHMARK(BM_DrawOpaquePicture);
 BENCHMARK(BM_DrawPictureWithHoles);
+BENCHMARK(BM_DrawFadedSpray);
 BENCHMARK(BM_DrawFadedPicture);
 BENCHMARK(BM_ClearFrameImage);
 

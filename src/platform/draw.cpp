@@ -133,6 +133,9 @@ void copy_row(uint8_t* dst, const uint8_t* src, int n, Straight) {
   std::memcpy(dst, src, size_t(n) * 4);
 }
 
+// The alpha bytes of two pixels read as one word.
+constexpr uint64_t kBothAlphas = 0xFF000000FF000000ull;
+
 // Full opacity: each pixel's own alpha blends it (opaque pixels copied, empty ones skipped).
 inline void over_px(uint8_t* dst, uint32_t p) {
   const uint32_t a = p >> 24;
@@ -147,7 +150,6 @@ void over_row(uint8_t* dst, const uint8_t* src, int n, Cols cols) {
 // (skipped) and of opaque ones (copied), with blending only along the edges.
 template <>
 void over_row(uint8_t* dst, const uint8_t* src, int n, Straight) {
-  constexpr uint64_t kBothAlphas = 0xFF000000FF000000ull;
   int i = 0;
   for (; i + 2 <= n; i += 2) {
     uint64_t pair;
@@ -165,14 +167,27 @@ void over_row(uint8_t* dst, const uint8_t* src, int n, Straight) {
 }
 
 // Partial opacity: the pixel's alpha scaled by it.
+inline void fade_px(uint8_t* dst, uint32_t p, uint32_t opacity) {
+  const uint32_t a = mul255(p >> 24, opacity);
+  if (a == 255) store_px(dst, p);
+  else if (a != 0) store_px(dst, blend_px(load_px(dst), p, a));
+}
 template <class Cols>
 void fade_row(uint8_t* dst, const uint8_t* src, int n, Cols cols, uint32_t opacity) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t p = load_px(src + cols.at(i));
-    const uint32_t a = mul255(p >> 24, opacity);
-    if (a == 255) store_px(dst + i * 4, p);
-    else if (a != 0) store_px(dst + i * 4, blend_px(load_px(dst + i * 4), p, a));
+  for (int i = 0; i < n; ++i) fade_px(dst + i * 4, load_px(src + cols.at(i)), opacity);
+}
+// Read straight along, empty pairs are skipped: spray is mostly empty pixels.
+template <>
+void fade_row(uint8_t* dst, const uint8_t* src, int n, Straight, uint32_t opacity) {
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    uint64_t pair;
+    std::memcpy(&pair, src + i * 4, 8);
+    if ((pair & kBothAlphas) == 0) continue;
+    fade_px(dst + i * 4, uint32_t(pair), opacity);
+    fade_px(dst + i * 4 + 4, uint32_t(pair >> 32), opacity);
   }
+  if (i < n) fade_px(dst + i * 4, load_px(src + i * 4), opacity);
 }
 
 // Additive: an empty source pixel adds nothing.
