@@ -107,6 +107,14 @@ Span map_rect(const DrawTarget& t, double x, double y, double w, double h) {
   return s;
 }
 
+// Sprite::frame_index without its fmod for the usual frame numbers, zero or more and short
+// of 2^31 (animation clocks count up from zero): there floor and fmod are an integer
+// remainder, exactly.
+inline int frame_of(const Sprite& s, double f) {
+  if (s.frames > 1 && f >= 0 && f < 2147483648.0) return int(f) % s.frames;
+  return s.frame_index(f);
+}
+
 // Source index for covered pixel i of n, sampling the centre: floor((i + 0.5) * src / n).
 inline int sample(int i, int n, int src) {
   return static_cast<int>(((2LL * i + 1) * src) / (2LL * n));
@@ -269,13 +277,13 @@ void Draw::settle_rows(int y0, int y1, bool overwrites) {
 }
 
 void Draw::sprite(const Sprite& s, double frame, double x, double y, double scale) {
-  blit(s, s.frame_index(frame), 0, 0, s.w, s.h, x - s.origin_x * scale, y - s.origin_y * scale,
+  blit(s, frame_of(s, frame), 0, 0, s.w, s.h, x - s.origin_x * scale, y - s.origin_y * scale,
        s.w * scale, s.h * scale);
 }
 
 void Draw::sprite_stretched(const Sprite& s, double frame, double x, double y, double w,
                             double h) {
-  blit(s, s.frame_index(frame), 0, 0, s.w, s.h, x, y, w, h);
+  blit(s, frame_of(s, frame), 0, 0, s.w, s.h, x, y, w, h);
 }
 
 void Draw::sprite_part(const Sprite& s, double frame, int left, int top, int w, int h, double x,
@@ -284,7 +292,7 @@ void Draw::sprite_part(const Sprite& s, double frame, int left, int top, int w, 
   int l = std::max(left, 0), t = std::max(top, 0);
   int r = std::min(left + w, s.w), b = std::min(top + h, s.h);
   if (l >= r || t >= b) return;
-  blit(s, s.frame_index(frame), l, t, r - l, b - t, x + (l - left) * scale, y + (t - top) * scale,
+  blit(s, frame_of(s, frame), l, t, r - l, b - t, x + (l - left) * scale, y + (t - top) * scale,
        (r - l) * scale, (b - t) * scale);
 }
 
