@@ -59,7 +59,8 @@ inline uint32_t load_px(const uint8_t* p) {
 inline void store_px(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // A pixel's four bytes spread into 16-bit lanes (r, b, g, a from the low end), so that one
-// 64-bit multiply scales all four: a lane never holds more than 255 * 255 + 255.
+// 64-bit multiply scales all four: a lane never holds more than 255 * 255 + 128 + 254,
+// short of 2^16, so no lane spills into the next.
 constexpr uint64_t kLaneLow = 0x00FF00FF00FF00FFull;
 inline uint64_t spread(uint32_t v) {
   return (v & 0x00FF00FFu) | (uint64_t((v >> 8) & 0x00FF00FFu) << 32);
