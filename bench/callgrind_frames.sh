@@ -15,6 +15,12 @@ build=${1:-build}
 short=${2:-1000}
 long=${3:-4000}
 seed=${4:-1}
+for n in "$short" "$long" "$seed"; do
+  if [[ ! $n =~ ^[0-9]+$ ]]; then
+    echo "callgrind_frames: SHORT, LONG and SEED are whole numbers (got '$n')" >&2
+    exit 2
+  fi
+done
 game="$build/meowclimb"
 if [[ ! -x "$game" ]]; then
   echo "callgrind_frames: no game at $game (build it first)" >&2
