@@ -1,7 +1,9 @@
 // The software renderer's pixel rules on small canvases.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "platform/draw.h"
 #include "platform/png_io.h"
@@ -157,6 +159,111 @@ TEST(Draw, OpacityAdditiveAndMakeOpaque) {
   dt.make_opaque();
   EXPECT_EQ(at(t, 0, 0), (Px{10, 20, 30, 255}));
   EXPECT_EQ(at(t, 1, 0), (Px{0, 0, 0, 255}));
+}
+
+// Blending, byte by byte: round(s * a / 255) + round(d * (255 - a) / 255) per colour,
+// a + round(d * (255 - a) / 255) for alpha, a being the pixel's alpha times the opacity.
+// Every way a picture reaches the canvas (at its own size, stretched, at full and partial
+// opacity) must give these bytes.
+int mul(int a, int b) { return (2 * a * b + 255) / 510; }
+Px blended(Px s, Px d, int opacity) {
+  const int a = mul(s.a, opacity), ia = 255 - a;
+  return {mul(s.r, a) + mul(d.r, ia), mul(s.g, a) + mul(d.g, ia), mul(s.b, a) + mul(d.b, ia),
+          a + mul(d.a, ia)};
+}
+
+TEST(Draw, BlendedPixelsFollowTheByteFormula) {
+  // Read two at a time where it can: an empty pair, an opaque pair, mixed pairs, a last
+  // pixel alone.
+  const std::vector<Px> src = {
+      {255, 0, 17, 0},    {9, 9, 9, 0},         // empty pair
+      {90, 180, 240, 255}, {255, 255, 255, 255}, // opaque pair
+      {77, 66, 55, 0},    {255, 255, 255, 128}, // mixed pairs
+      {1, 2, 3, 255},     {200, 100, 50, 1},
+      {3, 250, 77, 254},  {0, 0, 0, 200},
+      {12, 34, 56, 64}};                        // alone
+  const std::vector<Px> dst = {{0, 0, 0, 0}, {255, 255, 255, 255}, {10, 200, 90, 128}, {255, 1, 254, 37}};
+  const int n = int(src.size());
+  struct Case {
+    double alpha;
+    int stretch;  // canvas pixels per source pixel
+  };
+  const Case cases[] = {{1, 1}, {1, 2}, {0.35, 1}, {0.35, 3}, {0.5, 1}, {0.004, 1}, {0.999, 2}};
+  for (const Case& c : cases) {
+    for (const Px& under : dst) {
+      SpriteBank bank;
+      const Sprite& s = make_sprite(bank, n, 1, 1, src);
+      Canvas canvas(n * c.stretch, 1);
+      canvas.clear(uint8_t(under.r), uint8_t(under.g), uint8_t(under.b), uint8_t(under.a));
+      Draw d({&canvas, 0, 0, 1});
+      d.alpha = c.alpha;
+      d.sprite_stretched(s, 0, 0, 0, n * c.stretch, 1);
+      const int opacity = int(c.alpha * 255 + 0.5);
+      for (int i = 0; i < canvas.w(); ++i)
+        EXPECT_EQ(at(canvas, i, 0), blended(src[size_t(i / c.stretch)], under, opacity))
+            << "alpha " << c.alpha << " stretch " << c.stretch << " pixel " << i << " over " << under;
+    }
+  }
+  // A rectangle is a picture of opaque pixels.
+  Canvas canvas(1, 1);
+  canvas.clear(10, 200, 90, 128);
+  Draw d({&canvas, 0, 0, 1});
+  d.alpha = 0.3;
+  d.rect(0, 0, 1, 1, {250, 5, 100});
+  EXPECT_EQ(at(canvas, 0, 0), blended({250, 5, 100, 255}, {10, 200, 90, 128}, 77));
+}
+
+// A lazy clear gives the bytes of a clear followed by the same drawing: rows an opaque
+// picture covers whole are skipped, every other row is cleared before anything blends
+// over it or when the drawing ends.
+TEST(Draw, LazyClearGivesTheBytesOfAClearFirst) {
+  SpriteBank bank;
+  const Sprite& opaque = make_sprite(bank, 1, 1, 1, {{40, 80, 120, 255}});
+  bank.add("half", RgbaImage{1, 1, {200, 10, 10, 100}}, 1, 0, 0);
+  const Sprite& half = bank.get("half");
+  using Drawing = std::function<void(Draw&)>;
+  const std::vector<std::pair<const char*, Drawing>> cases = {
+      {"nothing drawn", [](Draw&) {}},
+      {"opaque rows, then a blend over them and beside them",
+       [&](Draw& d) {
+         d.sprite_stretched(opaque, 0, 0, 1, 6, 2);
+         d.sprite_stretched(half, 0, 2, 0, 2, 4);
+       }},
+      {"an opaque picture short of the full width", [&](Draw& d) { d.sprite_stretched(opaque, 0, 1, 0, 5, 4); }},
+      {"a faded opaque picture", [&](Draw& d) {
+         d.alpha = 0.5;
+         d.sprite_stretched(opaque, 0, 0, 0, 6, 4);
+       }},
+      {"an opaque rectangle, then an additive one",
+       [&](Draw& d) {
+         d.rect(0, 2, 6, 2, {1, 2, 3});
+         d.blend = Blend::add;
+         d.rect(0, 1, 6, 2, {50, 50, 50});
+       }},
+      {"made opaque", [&](Draw& d) {
+         d.sprite_stretched(half, 0, 0, 0, 3, 3);
+         d.make_opaque();
+       }},
+  };
+  const Px clears[] = {{0, 0, 0, 0}, {1, 2, 3, 4}};
+  for (const Px& k : clears) {
+    for (const auto& [name, drawing] : cases) {
+      Canvas eager(6, 4), lazy(6, 4);
+      eager.clear(9, 9, 9, 9);  // last frame's leftovers
+      lazy.clear(9, 9, 9, 9);
+      {
+        eager.clear(uint8_t(k.r), uint8_t(k.g), uint8_t(k.b), uint8_t(k.a));
+        Draw d({&eager, 0, 0, 1});
+        drawing(d);
+      }
+      {
+        Draw d({&lazy, 0, 0, 1});
+        d.clear_lazily(uint8_t(k.r), uint8_t(k.g), uint8_t(k.b), uint8_t(k.a));
+        drawing(d);
+      }  // the rest is cleared as the drawing ends
+      EXPECT_EQ(lazy.image().px, eager.image().px) << name << " clearing to " << k;
+    }
+  }
 }
 
 TEST(Draw, OnlyTheVisiblePartOfATallPictureIsTouched) {

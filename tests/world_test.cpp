@@ -158,6 +158,27 @@ TEST_F(WorldTest, TimerSetToNFiresNFramesLater) {
   }
 }
 
+// The timer phase skips instances with no timer running; running and cancelled timers of
+// one instance must not hide each other.
+TEST_F(WorldTest, CancellingOneTimerKeepsTheOthers) {
+  w.start("a");
+  probe* p = w.find_first<probe>();
+  p->set_timer(2, 2);
+  p->set_timer(7, 3);
+  p->set_timer(2, 0);   // cancelled
+  p->set_timer(11, 1);
+  std::vector<std::string> fired;
+  for (int i = 0; i < 5; ++i) {
+    g_events.clear();
+    w.run_frame();
+    for (auto& e : g_events) {
+      if (e.find(":timer") != std::string::npos) fired.push_back(std::to_string(w.frame()) + e);
+    }
+  }
+  EXPECT_EQ(fired, (std::vector<std::string>{"1a1:timer11", "3a1:timer7"}));
+  EXPECT_EQ(p->timer(2), -1);
+}
+
 TEST_F(WorldTest, SwitchedOffInstanceIsFrozen) {
   w.start("a");
   probe* p = w.find_first<probe>();

@@ -20,6 +20,8 @@ class Canvas {
   void resize(int w, int h);
   // Every pixel becomes (r, g, b, a).
   void clear(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 0);
+  // The same for rows y0..y1 (clipped to the canvas).
+  void clear_rows(int y0, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
   int w() const { return img_.w; }
   int h() const { return img_.h; }

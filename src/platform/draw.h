@@ -8,6 +8,8 @@
 // sampled nearest-neighbour at the centre of each covered pixel. Only the covered pixels
 // inside the canvas are touched, so a tall picture costs what its visible part costs.
 #pragma once
+#include <vector>
+
 #include "platform/canvas.h"
 #include "platform/sprite.h"
 
@@ -24,6 +26,18 @@ struct DrawTarget {
 class Draw {
  public:
   explicit Draw(DrawTarget target) : target_(target) {}
+  // Finishes a clear still pending.
+  ~Draw() { finish(); }
+  Draw(const Draw&) = delete;
+  Draw& operator=(const Draw&) = delete;
+
+  // Every pixel of the target becomes (r, g, b, a), as Canvas::clear, but row by row as the
+  // drawing reaches it: a row that an opaque picture or rectangle at full opacity covers
+  // whole before anything else touches it is never cleared (the frame's sky overwrites it
+  // anyway). The bytes are those of a clear followed by the same drawing.
+  void clear_lazily(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 0);
+  // Clears the rows still pending; the target is then complete.
+  void finish();
 
   // Opacity applied to everything drawn (0..1), and the blend mode.
   double alpha = 1.0;
@@ -48,7 +62,13 @@ class Draw {
  private:
   void blit(const Sprite& s, int frame, int sx, int sy, int sw, int sh, double x, double y,
             double w, double h);
+  // Rows y0..y1 are about to be drawn: clears the pending ones, or, when the drawing
+  // overwrites them whole (`overwrites`), just forgets their clear.
+  void settle_rows(int y0, int y1, bool overwrites);
   DrawTarget target_;
+  std::vector<uint8_t> pending_;  // per canvas row: 1 while still to be cleared
+  int pending_count_ = 0;
+  uint8_t clear_px_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace mc

@@ -63,7 +63,7 @@ class Instance {
   int64_t id() const { return id_; }
 
   // Marks the instance destroyed: it takes no further part and is swept after the phase.
-  void destroy() { alive_ = false; }
+  void destroy();
   bool alive() const { return alive_; }
   // Switched off: neither updated nor drawn, its timers stand still (World::set_active).
   bool active() const { return active_; }
@@ -95,6 +95,7 @@ class Instance {
   bool alive_ = true;
   bool active_ = true;
   std::array<int64_t, kTimerCount> fire_at_{};  // frame number, 0 = idle
+  uint32_t armed_ = 0;  // bit n set while fire_at_[n] is not 0: the timer phase skips the rest
   std::array<int64_t, kTimerCount> frozen_left_{};  // frames left while switched off
 };
 

@@ -1,15 +1,23 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace mc {
 
 // --- Instance helpers that need the world ---
 
+void Instance::destroy() {
+  if (alive_ && world_) world_->dead_ = true;
+  alive_ = false;
+}
+
 void Instance::set_timer(int n, int frames) {
   if (n < 0 || n >= kTimerCount) return;
   fire_at_[size_t(n)] = frames >= 1 ? world_->frame() + frames : 0;
+  if (frames >= 1) armed_ |= 1u << n;
+  else armed_ &= ~(1u << n);
 }
 
 int Instance::timer(int n) const {
@@ -72,6 +80,7 @@ void World::change_room_if_asked() {
   }
   // Instances made by room-end handlers go with the room too.
   instances_.clear();
+  dead_ = false;
   const Room* r = find_room(pending_room_);
   if (r) enter(*r);
 }
@@ -81,10 +90,13 @@ void World::adopt(std::unique_ptr<Instance> p, double x, double y) {
   p->x = x;
   p->y = y;
   p->id_ = next_id_++;
+  if (!p->alive()) dead_ = true;
   instances_.push_back(std::move(p));
 }
 
 void World::sweep() {
+  if (!dead_) return;
+  dead_ = false;
   std::erase_if(instances_, [](const std::unique_ptr<Instance>& p) { return !p->alive(); });
 }
 
@@ -106,6 +118,8 @@ void World::set_active(Instance& inst, bool active) {
       at = left > 0 ? frame_ + left : 0;
       left = 0;
     }
+    if (at != 0) inst.armed_ |= 1u << n;
+    else inst.armed_ &= ~(1u << n);
   }
 }
 
@@ -113,7 +127,7 @@ Instance* World::overlap_in(const Instance& self, double px, double py, uint32_t
   if (!self.has_mask) return nullptr;
   const Box b = self.box_at(px, py);
   for (const auto& p : instances_) {
-    if (p.get() != &self && visible(*p) && (p->groups & groups) && p->has_mask && b.overlaps(p->box()))
+    if ((p->groups & groups) && p.get() != &self && visible(*p) && p->has_mask && b.overlaps(p->box()))
       return p.get();
   }
   return nullptr;
@@ -123,7 +137,7 @@ Instance* World::overlap_kind(const Instance& self, double px, double py, Kind k
   if (!self.has_mask) return nullptr;
   const Box b = self.box_at(px, py);
   for (const auto& p : instances_) {
-    if (p.get() != &self && visible(*p) && p->kind() == kind && p->has_mask && b.overlaps(p->box()))
+    if (p->kind() == kind && p.get() != &self && visible(*p) && p->has_mask && b.overlaps(p->box()))
       return p.get();
   }
   return nullptr;
@@ -168,9 +182,13 @@ void World::run_frame() {
 
   // 2. timers
   MC_FOR_PHASE(inst) {
-    for (int n = 0; n < kTimerCount && inst->alive() && inst->active(); ++n) {
+    // Only the running timers, in order; one set by a handler fires in a later frame.
+    for (uint32_t running = inst->armed_; running != 0 && inst->alive() && inst->active();
+         running &= running - 1) {
+      const int n = std::countr_zero(running);
       if (inst->fire_at_[size_t(n)] == frame_) {
         inst->fire_at_[size_t(n)] = 0;
+        inst->armed_ &= ~(1u << n);
         inst->on_timer(n);
       }
     }
@@ -215,7 +233,6 @@ void World::run_frame() {
 
   // 7. draw
   if (drawing) {
-    frame_image_.clear();
     draw_order_.clear();
     for (const auto& p : instances_) {
       if (visible(*p)) draw_order_.push_back(p.get());
@@ -223,9 +240,11 @@ void World::run_frame() {
     std::stable_sort(draw_order_.begin(), draw_order_.end(),
                      [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
     Draw d(frame_target());
+    d.clear_lazily();
     for (Instance* inst : draw_order_) {
       if (visible(*inst)) inst->on_draw(d);
     }
+    d.finish();
     sweep();
   }
 

@@ -77,7 +77,7 @@ class World {
   template <class T>
   T* find_first() const {
     for (const auto& p : instances_) {
-      if (visible(*p) && p->kind() == &T::kName) return static_cast<T*>(p.get());
+      if (p->kind() == &T::kName && visible(*p)) return static_cast<T*>(p.get());
     }
     return nullptr;
   }
@@ -87,7 +87,7 @@ class World {
   void for_each(F&& fn) {
     for (size_t i = 0, n = instances_.size(); i < n; ++i) {
       Instance* p = instances_[i].get();
-      if (visible(*p) && p->kind() == &T::kName) fn(*static_cast<T*>(p));
+      if (p->kind() == &T::kName && visible(*p)) fn(*static_cast<T*>(p));
     }
   }
   // Every visible instance in any of the groups.
@@ -95,7 +95,7 @@ class World {
   void for_each_in(uint32_t groups, F&& fn) {
     for (size_t i = 0, n = instances_.size(); i < n; ++i) {
       Instance* p = instances_[i].get();
-      if (visible(*p) && (p->groups & groups)) fn(*p);
+      if ((p->groups & groups) && visible(*p)) fn(*p);
     }
   }
   bool exists_in(uint32_t groups) const;
@@ -156,6 +156,7 @@ class World {
   Game* game = nullptr;  // the game's shared state, set by the game at start-up
 
  private:
+  friend class Instance;  // destroy() marks the world for the next sweep
   struct Room {
     std::string name;
     int w, h;
@@ -174,6 +175,7 @@ class World {
   int room_w_ = 0, room_h_ = 0;
   std::string pending_room_;
   bool room_change_ = false;
+  bool dead_ = false;  // an instance was destroyed since the last sweep
   int64_t frame_ = 0;
   int64_t next_id_ = 1;
   double frame_rate_ = kDefaultFrameRate;
