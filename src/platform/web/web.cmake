@@ -49,7 +49,8 @@ target_link_options(meowclimb PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS)
-set_property(TARGET meowclimb APPEND PROPERTY LINK_DEPENDS ${MC_WEB_LIBRARY})
+# The asset generator's stamp: new assets are packed again even when no code changed.
+set_property(TARGET meowclimb APPEND PROPERTY LINK_DEPENDS ${MC_WEB_LIBRARY} ${MC_WEB_ASSETS}/.stamp)
 
 # The page's own files beside the game.
 add_custom_command(TARGET meowclimb POST_BUILD
