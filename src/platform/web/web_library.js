@@ -24,6 +24,7 @@ var LibraryMeowClimbWeb = {
     pointerId: null,   // the finger (or mouse button) the game follows; others are ignored
     audio: null,       // {ctx, send(Float32Array) once the output node is ready, queuedUntil}
     backGuarded: false,
+    askedPersistence: false,
 
     screen: function() {
       if (!MC.canvas) {
@@ -71,6 +72,12 @@ var LibraryMeowClimbWeb = {
     // browser skips history entries a page added before the user did anything.
     activated: function() {
       MC.guardBack();
+      if (!MC.askedPersistence && navigator.storage && navigator.storage.persist) {
+        // Saves in storage the browser may clear under pressure are not saves: ask it to
+        // keep them (most browsers decide without asking the player).
+        MC.askedPersistence = true;
+        navigator.storage.persist().catch(function() {});
+      }
       if (MC.audio) {
         if (MC.audio.ctx.state === 'suspended') MC.audio.ctx.resume();
         return;
@@ -268,6 +275,7 @@ var LibraryMeowClimbWeb = {
   },
 
   // The page address's flag `name` (?name=value) as a new C string, or 0 when absent.
+  mc_js_url_flag__deps: ['malloc'],
   mc_js_url_flag: function(namePtr) {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(namePtr));
     if (v === null) return 0;
