@@ -82,12 +82,25 @@ constexpr uint16_t kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,  
 constexpr uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// The fixed Huffman code of a literal/length symbol (0..287).
+// The fixed literal/length code: each range of symbols, its code length and first code.
+struct FixedRange {
+  int first, last, bits;
+  uint32_t first_code;
+};
+constexpr FixedRange kFixedRanges[] = {
+    {0, 143, 8, 0x30}, {144, 255, 9, 0x190}, {256, 279, 7, 0x00}, {280, 287, 8, 0xC0}};
+constexpr int kFixedDistanceBits = 5;
+
+const FixedRange& fixed_range(int symbol) {
+  for (const FixedRange& r : kFixedRanges) {
+    if (symbol <= r.last) return r;
+  }
+  return kFixedRanges[std::size(kFixedRanges) - 1];
+}
+
 void put_fixed_symbol(BitWriter& w, int symbol) {
-  if (symbol < 144) w.code(0x30 + symbol, 8);
-  else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
-  else if (symbol < 280) w.code(symbol - 256, 7);
-  else w.code(0xC0 + symbol - 280, 8);
+  const FixedRange& r = fixed_range(symbol);
+  w.code(r.first_code + uint32_t(symbol - r.first), r.bits);
 }
 
 // The index of the last table entry not above `v`.
@@ -147,7 +160,7 @@ std::string zlib_deflate(std::string_view raw) {
       put_fixed_symbol(w, 257 + li);
       w.bits(uint32_t(best_len - kLengthBase[li]), kLengthExtra[li]);
       const int di = bucket(kDistanceBase, best_dist);
-      w.code(uint32_t(di), 5);
+      w.code(uint32_t(di), kFixedDistanceBits);
       w.bits(uint32_t(best_dist - kDistanceBase[di]), kDistanceExtra[di]);
       for (size_t k = 0; k < best_len; ++k) insert(pos + k);
       pos += best_len;
@@ -299,8 +312,8 @@ struct Inflater {
   bool fixed() {
     static const auto tables = [] {
       std::array<uint8_t, kLengthSymbols + kDistanceSymbols> l{};
-      for (int s = 0; s < kLengthSymbols; ++s) l[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-      for (int s = 0; s < kDistanceSymbols; ++s) l[kLengthSymbols + s] = 5;
+      for (int s = 0; s < kLengthSymbols; ++s) l[s] = uint8_t(fixed_range(s).bits);
+      for (int s = 0; s < kDistanceSymbols; ++s) l[kLengthSymbols + s] = kFixedDistanceBits;
       std::pair<Huffman, Huffman> t;
       build(t.first, l.data(), kLengthSymbols);
       build(t.second, l.data() + kLengthSymbols, kDistanceSymbols);
