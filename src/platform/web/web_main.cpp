@@ -72,7 +72,6 @@ constexpr const char* kAssetsFolder = "/assets";
 // Each scenario run in the page gets a fresh save folder of its own under this one (in
 // memory: never IndexedDB).
 constexpr const char* kScenarioFolder = "/scenario";
-constexpr const char* kScenarioClock = "2026-01-01T12:00:00";
 
 // The page's address flag `name`, or "" when it has none.
 std::string url_flag(const char* name) {
@@ -306,7 +305,7 @@ std::string run_scenario(const std::string& script, long long frames) {
   config.assets_dir = kAssetsFolder;
   config.save_dir = folder;
   DateTime start;
-  parse_datetime(kScenarioClock, start);
+  parse_datetime(kDefaultHeadlessClock, start);
   config.clock_start = start;
   std::string dump;
   {
