@@ -38,6 +38,9 @@ target_link_options(meowclimb PRIVATE
   "SHELL:--preload-file ${MC_WEB_ASSETS}@/assets"
   "SHELL:--exclude-file ${MC_WEB_LEFT_OUT}"
   "SHELL:--exclude-file */.stamp"
+  # The pre-decoded atlas is 8.5 MB against 1.2 MB of PNG strips: a first visit fetches the
+  # strips and the codec decodes them.
+  "SHELL:--exclude-file */sprites.atlas"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
