@@ -128,9 +128,11 @@ void HeadlessSession::run_until(long long last) {
   }
 }
 
-std::string HeadlessSession::state_json() {
-  World& w = app_.world;
-  Game& g = *app_.game;
+std::string HeadlessSession::state_json() { return dump_state_json(app_); }
+
+std::string dump_state_json(App& app) {
+  World& w = app.world;
+  Game& g = *app.game;
   JsonWriter j;
   JsonFields fields(j);
   j.begin_object();

@@ -46,6 +46,9 @@ class HeadlessSession {
   bool autopilot_on_ = false;
 };
 
+// The state of a game now, as the dumps write it (the log lines in it are taken).
+std::string dump_state_json(App& app);
+
 struct HeadlessOptions {
   AppConfig app;
   long long frames = 0;

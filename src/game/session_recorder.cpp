@@ -1,9 +1,9 @@
 #include "game/session_recorder.h"
 
-#include <array>
-#include <charconv>
 #include <string>
 #include <string_view>
+
+#include "platform/number_text.h"
 
 namespace mc {
 
@@ -12,11 +12,7 @@ namespace {
 constexpr std::string_view kTouchNames[] = {"touch_down", "touch_move", "touch_up"};
 
 // The shortest text that reads back as the same number, so positions replay exactly.
-std::string exact(double v) {
-  std::array<char, 32> buf;
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  return std::string(buf.data(), r.ptr);
-}
+std::string exact(double v) { return shortest_number(v); }
 
 void write_event(std::ostream& out, long long frame, const InputEvent& e) {
   out << frame << " ";

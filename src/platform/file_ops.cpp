@@ -25,11 +25,23 @@ class RealFileOps : public FileOps {
     return ::rename(from.c_str(), to.c_str());
   }
   int rename_noreplace(const std::string& from, const std::string& to) override {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither the flag nor hard links; but the page runs on one
+    // thread and one tab owns the folder, so nothing can make `to` between the look and the
+    // rename.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+      errno = EEXIST;
+      return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
     // A file system without the flag: a hard link cannot replace anything either.
     if (::link(from.c_str(), to.c_str()) != 0) return -1;
     return ::unlink(from.c_str());
+#endif
   }
   int exists(const std::string& path) override {
     struct stat st;

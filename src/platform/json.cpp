@@ -1,8 +1,9 @@
 #include "platform/json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "platform/number_text.h"
 
 namespace mc {
 
@@ -12,9 +13,7 @@ std::string json_number(double v) {
   if (std::floor(v) == v && std::fabs(v) < 9007199254740992.0) {
     return std::to_string(static_cast<long long>(v));
   }
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return shortest_number(v);
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+
+#include "platform/crc32.h"
 
 namespace mc {
 namespace fs = std::filesystem;
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 //   header  magic "MCMP", u32 version, u32 entry count, u32 payload length
 //   payload entries: u32 key length, key bytes, u8 tag, then
 //           tag 1 (number): u64 IEEE-754 bits;  tag 2 (text): u32 length, bytes
-//   trailer u32 CRC-32 (zlib) of header and payload
+//   trailer u32 CRC-32 (zlib's) of header and payload
 
 namespace {
 
@@ -46,19 +47,7 @@ void put_bytes(std::string& out, std::string_view s) {
   out.append(s);
 }
 
-uint32_t crc_of(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes uInt lengths; our files are far below that, but feed in chunks anyway.
-  const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
-  size_t left = bytes.size();
-  while (left > 0) {
-    uInt n = static_cast<uInt>(left > (1u << 30) ? (1u << 30) : left);
-    crc = crc32(crc, p, n);
-    p += n;
-    left -= n;
-  }
-  return static_cast<uint32_t>(crc);
-}
+uint32_t crc_of(std::string_view bytes) { return crc32_of(bytes); }
 
 // A cursor that refuses to read past the end: every read says whether it fitted.
 class Reader {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/ad_events.h"
+#include "platform/number_text.h"
 
 namespace mc {
 
@@ -19,10 +20,7 @@ bool to_long(std::string_view s, long long& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool to_double(const std::string& s, double& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
+bool to_double(const std::string& s, double& out) { return parse_number(s, out); }
 
 constexpr const char* kStoreEventSource = "store";
 

@@ -1,0 +1,57 @@
+// PNG files in the web build, which has no libpng: the library-free codec under the same
+// functions as the desktop's png_io.cpp.
+#include <cstdio>
+#include <memory>
+
+#include "platform/devlog.h"
+#include "platform/png_codec.h"
+#include "platform/png_io.h"
+
+namespace mc {
+
+namespace {
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+}  // namespace
+
+bool save_png(const std::string& path, const RgbaImage& img) {
+  const std::string bytes = encode_png_plain(img);
+  if (bytes.empty()) return false;
+  FilePtr f(std::fopen(path.c_str(), "wb"));
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  return std::fclose(f.release()) == 0 && written;
+}
+
+bool decode_png(std::string_view bytes, RgbaImage& img, DevLog* log, std::string_view name) {
+  std::string why;
+  if (decode_png_plain(bytes, img, why)) return true;
+  if (log) log->write("png: " + std::string(name) + ": " + why);
+  return false;
+}
+
+bool load_png(const std::string& path, RgbaImage& img, DevLog* log) {
+  img = RgbaImage{};
+  FilePtr f(std::fopen(path.c_str(), "rb"));
+  if (!f) return false;
+  std::string bytes;
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) {
+    bytes.append(buf, n);
+    if (bytes.size() > kMaxPngFileBytes) {
+      if (log) log->write("png: " + path + ": larger than " + std::to_string(kMaxPngFileBytes) + " bytes");
+      return false;
+    }
+  }
+  if (std::ferror(f.get())) {
+    if (log) log->write("png: " + path + ": could not be read");
+    return false;
+  }
+  return decode_png(bytes, img, log, path);
+}
+
+}  // namespace mc

@@ -1,0 +1,57 @@
+# The web build (emcmake cmake -S . -B build-web; see scripts/web.sh): the game compiled to
+# WebAssembly with the web backend instead of the SDL one and the library-free PNG codec
+# instead of libpng. It writes the site into build-web/site/: meowclimb.{js,wasm,data} and
+# the files of web/. The assets come from a native build of the asset generator
+# (MC_WEB_ASSETS, its assets folder): the sprites, manifests and the short sounds are
+# preloaded; the music is left for the page to deliver after the first frame.
+set(MC_WEB_ASSETS "" CACHE PATH "The assets folder a native build of the asset generator made")
+option(MC_WEB_PRELOAD_SOUNDS "Preload the short sounds as WAV (off when the page delivers every sound)" ON)
+if(NOT MC_WEB_ASSETS OR NOT EXISTS "${MC_WEB_ASSETS}/sprites.txt")
+  message(FATAL_ERROR "MC_WEB_ASSETS must name a generated assets folder (scripts/web.sh builds one)")
+endif()
+
+set(MC_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+
+file(GLOB_RECURSE MC_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
+list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
+# libpng's and the program starter's; png_io_web.cpp and desktop_url_launcher_web.cpp stand in.
+list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/platform/(png_io|desktop_url_launcher)\\.cpp$")
+
+add_executable(meowclimb ${MC_WEB_SOURCES})
+target_include_directories(meowclimb PRIVATE ${CMAKE_SOURCE_DIR}/src)
+set_target_properties(meowclimb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MC_WEB_SITE} SUFFIX ".js")
+
+# The short sounds, staged beside the other first-frame assets (the music is far larger
+# than everything else together).
+set(MC_WEB_PRELOAD ${CMAKE_BINARY_DIR}/preload)
+file(REMOVE_RECURSE ${MC_WEB_PRELOAD})
+file(MAKE_DIRECTORY ${MC_WEB_PRELOAD}/sounds)
+if(MC_WEB_PRELOAD_SOUNDS)
+  file(GLOB MC_WEB_SOUNDS ${MC_WEB_ASSETS}/sounds/*.wav)
+  list(FILTER MC_WEB_SOUNDS EXCLUDE REGEX "/snd_music_[^/]*$")
+  foreach(sound ${MC_WEB_SOUNDS})
+    get_filename_component(name ${sound} NAME)
+    configure_file(${sound} ${MC_WEB_PRELOAD}/sounds/${name} COPYONLY)
+  endforeach()
+endif()
+
+set(MC_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
+# SHELL: keeps the repeated options (CMake would merge them).
+target_link_options(meowclimb PRIVATE
+  "SHELL:--js-library ${MC_WEB_LIBRARY}"
+  -lidbfs.js
+  "SHELL:--preload-file ${MC_WEB_ASSETS}/sprites@/assets/sprites"
+  "SHELL:--preload-file ${MC_WEB_ASSETS}/sprites.txt@/assets/sprites.txt"
+  "SHELL:--preload-file ${MC_WEB_ASSETS}/cats.txt@/assets/cats.txt"
+  "SHELL:--preload-file ${MC_WEB_PRELOAD}/sounds@/assets/sounds"
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS)
+set_property(TARGET meowclimb APPEND PROPERTY LINK_DEPENDS ${MC_WEB_LIBRARY})
+
+# The page's own files beside the game.
+add_custom_command(TARGET meowclimb POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web ${MC_WEB_SITE}
+  COMMENT "Copying web/ into the site")

@@ -1,0 +1,278 @@
+// The browser's side of the web backend (linked with --js-library): the canvas, pointer and
+// key input, the back action, WebAudio, the saves in IndexedDB, the share sheet, the URL
+// opener and the page's address flags. The C++ side (web_backend.cpp, web_main.cpp) calls
+// these; they call back into it only through the exported mc_web_* functions.
+
+var LibraryMeowClimbWeb = {
+  $MC: {
+    // Input event types, as InputEvent::Type and the key codes of web_backend.cpp.
+    TOUCH_DOWN: 0, TOUCH_MOVE: 1, TOUCH_UP: 2, KEY_DOWN: 3, KEY_UP: 4,
+    // KeyboardEvent.key -> the game's key (Key in platform/input.h, as web_backend.cpp maps).
+    KEYS: {'Backspace': 0, 'Escape': 0, 'ArrowRight': 1, ' ': 2, 'ArrowUp': 3},
+    // Audio queued beyond this is dropped, as on the desktop, so sound never lags the game.
+    MAX_QUEUED_SECONDS: 0.15,
+    AUDIO_BUFFER_FRAMES: 1024,
+    SAVE_LOCK_NAME: 'meowclimb-saves',
+
+    canvas: null,
+    ctx2d: null,
+    frameCanvas: null,
+    frameCtx: null,
+    imageData: null,
+    pointerId: null,   // the finger (or mouse button) the game follows; others are ignored
+    audio: null,       // {ctx, node, ring, read, write, step, phase}
+
+    screen: function() {
+      if (!MC.canvas) {
+        MC.canvas = Module['canvas'] || document.getElementById('screen');
+        MC.ctx2d = MC.canvas.getContext('2d', {alpha: false});
+        MC.frameCanvas = document.createElement('canvas');
+        MC.frameCtx = MC.frameCanvas.getContext('2d');
+      }
+      return MC.canvas;
+    },
+
+    // Where a pointer is, as a share (0..1) of the canvas's box.
+    share: function(e) {
+      var r = MC.canvas.getBoundingClientRect();
+      return [(e.clientX - r.left) / Math.max(r.width, 1), (e.clientY - r.top) / Math.max(r.height, 1)];
+    },
+    input: function(type, key, fx, fy) { Module['_mc_web_input'](type, key, fx, fy); },
+
+    pointer: function(type, e) {
+      if (type === MC.TOUCH_DOWN) {
+        MC.unlockAudio();
+        if (MC.pointerId !== null) return;  // a second finger: a phone's game follows the first
+        if (e.pointerType === 'mouse' && e.button !== 0) return;
+        MC.pointerId = e.pointerId;
+        try { MC.canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      } else if (e.pointerId !== MC.pointerId) {
+        return;
+      }
+      if (type === MC.TOUCH_UP) MC.pointerId = null;
+      var s = MC.share(e);
+      MC.input(type, 0, s[0], s[1]);
+      e.preventDefault();
+    },
+
+    key: function(type, e) {
+      if (type === MC.KEY_DOWN) MC.unlockAudio();
+      if (!(e.key in MC.KEYS)) return;
+      e.preventDefault();  // Backspace must not leave the page, Space must not scroll it
+      if (e.repeat) return;
+      MC.input(type, MC.KEYS[e.key], 0, 0);
+    },
+
+    // Browsers start sound only from a user's touch or key.
+    unlockAudio: function() {
+      if (MC.audio) {
+        if (MC.audio.ctx.state === 'suspended') MC.audio.ctx.resume();
+        return;
+      }
+      var AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return;
+      var ctx;
+      try { ctx = new AC({sampleRate: 44100}); } catch (err) { ctx = new AC(); }
+      var a = {ctx: ctx, ring: new Float32Array(1 << 15), read: 0, write: 0,
+               step: 44100 / ctx.sampleRate, phase: 0};
+      a.node = ctx.createScriptProcessor(MC.AUDIO_BUFFER_FRAMES, 0, 1);
+      a.node.onaudioprocess = function(ev) {
+        var out = ev.outputBuffer.getChannelData(0), n = a.ring.length;
+        for (var i = 0; i < out.length; ++i) {
+          // Nearest-sample stepping at the mixer's rate (44.1 kHz) for any device rate.
+          if (a.read === a.write) { out[i] = 0; continue; }
+          out[i] = a.ring[a.read];
+          a.phase += a.step;
+          while (a.phase >= 1 && a.read !== a.write) { a.phase -= 1; a.read = (a.read + 1) % n; }
+        }
+      };
+      a.node.connect(ctx.destination);
+      ctx.resume();
+      MC.audio = a;
+    },
+
+  },
+
+  // Sets the canvas's pixel size to its box times the device's pixel ratio, and gives it.
+  mc_js_canvas_size__deps: ['$MC'],
+  mc_js_canvas_size: function(wPtr, hPtr) {
+    var c = MC.screen(), r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
+    if (c.width !== w) c.width = w;
+    if (c.height !== h) c.height = h;
+    HEAP32[wPtr >> 2] = w;
+    HEAP32[hPtr >> 2] = h;
+  },
+
+  // Shows an RGBA frame image of fw x fh at (dx, dy, dw, dh) of the canvas, black around it,
+  // scaled without smoothing.
+  mc_js_present__deps: ['$MC'],
+  mc_js_present: function(ptr, fw, fh, dx, dy, dw, dh) {
+    MC.screen();
+    if (MC.frameCanvas.width !== fw || MC.frameCanvas.height !== fh || !MC.imageData) {
+      MC.frameCanvas.width = fw;
+      MC.frameCanvas.height = fh;
+      MC.imageData = MC.frameCtx.createImageData(fw, fh);
+    }
+    MC.imageData.data.set(HEAPU8.subarray(ptr, ptr + fw * fh * 4));
+    MC.frameCtx.putImageData(MC.imageData, 0, 0);
+    var ctx = MC.ctx2d;
+    ctx.imageSmoothingEnabled = false;
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, MC.canvas.width, MC.canvas.height);
+    ctx.drawImage(MC.frameCanvas, dx, dy, dw, dh);
+  },
+
+  mc_js_listen__deps: ['$MC'],
+  mc_js_listen: function() {
+    var c = MC.screen();
+    if (window.PointerEvent) {
+      c.addEventListener('pointerdown', function(e) { MC.pointer(MC.TOUCH_DOWN, e); });
+      c.addEventListener('pointermove', function(e) { MC.pointer(MC.TOUCH_MOVE, e); });
+      c.addEventListener('pointerup', function(e) { MC.pointer(MC.TOUCH_UP, e); });
+      c.addEventListener('pointercancel', function(e) { MC.pointer(MC.TOUCH_UP, e); });
+    } else {  // older Safari: touches, then the mouse
+      var touch = function(type) {
+        return function(e) {
+          var t = e.changedTouches[0];
+          for (var i = 0; i < e.changedTouches.length; ++i) {
+            if (e.changedTouches[i].identifier === MC.pointerId) t = e.changedTouches[i];
+          }
+          MC.pointer(type, {pointerId: t.identifier, pointerType: 'touch', button: 0,
+                            clientX: t.clientX, clientY: t.clientY, preventDefault: function() { e.preventDefault(); }});
+        };
+      };
+      c.addEventListener('touchstart', touch(MC.TOUCH_DOWN), {passive: false});
+      c.addEventListener('touchmove', touch(MC.TOUCH_MOVE), {passive: false});
+      c.addEventListener('touchend', touch(MC.TOUCH_UP), {passive: false});
+      c.addEventListener('touchcancel', touch(MC.TOUCH_UP), {passive: false});
+    }
+    c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    window.addEventListener('keydown', function(e) { MC.key(MC.KEY_DOWN, e); });
+    window.addEventListener('keyup', function(e) { MC.key(MC.KEY_UP, e); });
+    // The browser's back action is the game's back key: a guard entry in the history takes
+    // it, and is put back each time.
+    if (window.history && history.pushState) {
+      history.pushState({meowclimb: 1}, '');
+      window.addEventListener('popstate', function() {
+        MC.input(MC.KEY_DOWN, 0, 0, 0);
+        MC.input(MC.KEY_UP, 0, 0, 0);
+        history.pushState({meowclimb: 1}, '');
+      });
+    }
+    // A hidden page may be killed without warning: write the saves out now.
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'hidden') Module['_mc_web_flush_saves']();
+    });
+    window.addEventListener('pagehide', function() { Module['_mc_web_flush_saves'](); });
+  },
+
+  // Queues `count` mono samples at 44.1 kHz (-1..1) for the speaker; nothing before the
+  // first touch unlocks the sound.
+  mc_js_audio_push__deps: ['$MC'],
+  mc_js_audio_push: function(ptr, count) {
+    var a = MC.audio;
+    if (!a || a.ctx.state !== 'running') return;
+    var n = a.ring.length, queued = (a.write - a.read + n) % n;
+    if (queued + count >= n || queued > MC.MAX_QUEUED_SECONDS * 44100) return;
+    var src = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
+    for (var i = 0; i < count; ++i) {
+      a.ring[a.write] = src[i];
+      a.write = (a.write + 1) % n;
+    }
+  },
+
+  // Mounts IndexedDB at `path` and reads it into the file system; then calls
+  // mc_web_saves_loaded(ok, owner). `owner` is 0 when another tab of the game holds the
+  // saves (Web Locks), so that this one saves nothing.
+  mc_js_saves_mount__deps: ['$MC', '$IDBFS'],
+  mc_js_saves_mount: function(pathPtr) {
+    var path = UTF8ToString(pathPtr);
+    var mount = function(owner) {
+      var done = function(ok) { Module['_mc_web_saves_loaded'](ok ? 1 : 0, owner ? 1 : 0); };
+      try {
+        FS.mkdirTree(path);
+        FS.mount(IDBFS, {}, path);
+      } catch (err) {
+        console.warn('saves: IndexedDB cannot be used: ' + err);
+        return done(false);
+      }
+      FS.syncfs(true, function(err) {
+        if (err) {
+          console.warn('saves: could not be read from IndexedDB: ' + err);
+          return done(false);
+        }
+        done(true);
+      });
+    };
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request(MC.SAVE_LOCK_NAME, {ifAvailable: true}, function(lock) {
+        mount(!!lock);
+        if (lock) return new Promise(function() {});  // held for the life of the page
+      }).catch(function() { mount(true); });
+    } else {
+      mount(true);
+    }
+  },
+
+  // Writes the save folder to IndexedDB; mc_web_saves_synced(ok) says when it is durable.
+  mc_js_saves_sync: function() {
+    FS.syncfs(false, function(err) {
+      if (err) console.warn('saves: could not be written to IndexedDB: ' + err);
+      Module['_mc_web_saves_synced'](err ? 0 : 1);
+    });
+  },
+
+  // The page address's flag `name` (?name=value) as a new C string, or 0 when absent.
+  mc_js_url_flag: function(namePtr) {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(namePtr));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  },
+
+  // Opens an address in a new tab; 0 when the browser refused (a pop-up blocker).
+  mc_js_open_url: function(urlPtr) {
+    try {
+      var w = window.open(UTF8ToString(urlPtr), '_blank', 'noopener,noreferrer');
+      // With noopener the result is always null; a thrown error is the only refusal seen.
+      return 1;
+    } catch (err) {
+      return 0;
+    }
+  },
+
+  // The share sheet: the picture at `path` (a PNG in the file system) and the text, through
+  // the Web Share API when the browser can share files, else the picture is downloaded.
+  // Answers with mc_web_share_done(completed, how) (how: 0 shared, 1 downloaded).
+  mc_js_share: function(pathPtr, textPtr, namePtr) {
+    var path = UTF8ToString(pathPtr), text = UTF8ToString(textPtr), name = UTF8ToString(namePtr);
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (err) { bytes = null; }
+    var done = function(ok, how) { Module['_mc_web_share_done'](ok ? 1 : 0, how); };
+    if (!bytes) return done(false, 0);
+    var blob = new Blob([bytes], {type: 'image/png'});
+    var file = typeof File === 'function' ? new File([blob], name, {type: 'image/png'}) : null;
+    if (file && navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
+      navigator.share({files: [file], text: text})
+          .then(function() { done(true, 0); })
+          .catch(function() { done(false, 0); });
+      return;
+    }
+    var url = URL.createObjectURL(blob), a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+    done(true, 1);
+  },
+
+  // Milliseconds since the page's navigation started.
+  mc_js_since_navigation: function() { return performance.now(); },
+};
+
+autoAddDeps(LibraryMeowClimbWeb, '$MC');
+mergeInto(LibraryManager.library, LibraryMeowClimbWeb);

@@ -1,0 +1,367 @@
+// Meow Climb's entry point in a browser (WebAssembly): reads the saves from IndexedDB, then
+// runs the game from the page's animation frames at 60 game frames a second.
+//
+// What the page relies on:
+//   - `scripts/web.sh --build-only` writes build-web/site/: meowclimb.js, meowclimb.wasm,
+//     meowclimb.data (the preloaded first-frame assets at /assets: sprites/, sprites.txt,
+//     cats.txt and the short sounds in sounds/; not the music) and the files of web/ copied
+//     beside them. `scripts/web.sh` also serves the folder on 127.0.0.1.
+//   - The page has a <canvas id="screen"> (or sets Module.canvas) and loads meowclimb.js.
+//     The canvas is sized by the page's CSS; the game sizes its pixels to its box times
+//     devicePixelRatio and takes that as the display size, letterboxing the frame image.
+//   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N).
+//   - Module exports (C functions, call as Module._name or through ccall):
+//       mc_web_add_sound(name, float_ptr, count, rate)  a decoded sound, mono, -1..1 floats
+//           in the wasm heap (the caller allocates with Module._malloc and frees after the
+//           call); it replaces a sound of that name. Sounds may come before the game starts.
+//       mc_test_state()    the current frame's JSON dump, as the headless runner writes it
+//           (a C string; the log lines in it are taken, as a dump takes them)
+//       mc_test_view()     {"view":{"w","h"},"display":{"w","h"},"frame":{"w","h"},
+//           "shown":{"x","y","w","h"}} (shown: where the frame image is, as shares of the canvas)
+//       mc_test_frame()    game frames run so far
+//       mc_saves_durable() 1 when every save made so far has reached IndexedDB
+//       mc_run_scenario(script_text, frames)  runs the scenario runner in the page on a fresh
+//           in-memory save folder (seed 1, 540x960, clock 2026-01-01T12:00:00, as the
+//           headless defaults) and gives frame `frames`'s JSON dump, byte for byte what
+//           `meowclimb --headless --script FILE --frames N --dump-at N` writes; for a bad
+//           script {"error": "..."}.
+//   - The page's own hooks into the game: mc_web_input, mc_web_saves_loaded,
+//     mc_web_saves_synced, mc_web_flush_saves, mc_web_share_done (web_library.js only).
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/app.h"
+#include "game/autopilot.h"
+#include "game/headless_run.h"
+#include "platform/frame_pacer.h"
+#include "platform/game_services_local.h"
+#include "platform/json.h"
+#include "platform/notification_file.h"
+#include "platform/scenario.h"
+#include "platform/store_sandbox.h"
+#include "platform/test_ads.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_saves.h"
+#include "platform/web/web_services.h"
+
+extern "C" {
+char* mc_js_url_flag(const char* name);
+double mc_js_since_navigation();
+}
+
+namespace mc {
+
+namespace {
+
+constexpr const char* kAssetsFolder = "/assets";
+// Each scenario run in the page gets a fresh save folder of its own under this one (in
+// memory: never IndexedDB).
+constexpr const char* kScenarioFolder = "/scenario";
+constexpr const char* kScenarioClock = "2026-01-01T12:00:00";
+constexpr const char* kAlreadyOpenText =
+    "Meow Climb is already open on this device. Progress made here will not be saved.";
+
+// The page's address flag `name`, or "" when it has none.
+std::string url_flag(const char* name) {
+  char* v = mc_js_url_flag(name);
+  if (!v) return {};
+  std::string out(v);
+  std::free(v);
+  return out;
+}
+
+// The game in the page: the assembled game and the browser's stand-ins for the services,
+// wired as the desktop window wires its own.
+struct WebGame {
+  explicit WebGame(const AppConfig& config)
+      : app(config),
+        store(app.world, app.network, config.save_dir),
+        notifications(app.world, config.save_dir),
+        game_services(app.world.log, config.save_dir),
+        ads(app.world),
+        share(app.world.log) {}
+
+  App app;
+  SandboxStore store;
+  NotificationFile notifications;
+  DesktopGameServices game_services;
+  TestAdNetwork ads;
+  WebShare share;
+  WebUrlLauncher urls;
+  DesktopOverlays overlays;
+  WebBackend backend;
+  FramePacer pacer;
+  Autopilot autopilot;
+  bool autopilot_on = false;
+  bool presented = false;    // a game frame drew since the last animation frame
+  bool first_shown = false;
+  Canvas shown;              // the frame image with the overlays over it
+  double last_touch_x = 0, last_touch_y = 0;  // view coordinates of the game's last touch
+};
+
+std::unique_ptr<WebGame> g_game;
+WebSaves g_saves;
+// Sounds the page decoded before the game existed.
+struct EarlySound {
+  std::string name;
+  std::vector<int16_t> samples;
+  int rate;
+};
+std::vector<EarlySound> g_early_sounds;
+std::string g_answer;  // the text the last test hook gave out, kept alive for the caller
+
+void wire_services(WebGame& w) {
+  World& world = w.app.world;
+  w.store.load_settings();
+  world.services.store = &w.store;
+  world.services.share = &w.share;
+  w.notifications.load();
+  world.services.notifications = &w.notifications;
+  w.game_services.load();
+  world.services.game_services = &w.game_services;
+  world.services.ads = &w.ads;
+  w.app.urls.set_launcher(&w.urls);
+  // What the stand-ins show over the game, in drawing order (as on the desktop).
+  w.overlays.add(w.store);
+  w.overlays.add(w.ads);
+  w.overlays.add(w.notifications);
+  w.overlays.add(w.game_services);
+  w.overlays.add(w.app.message_box);
+}
+
+// One game frame: the stand-ins' tick, the page's input to the game or to the overlay
+// that stands, the autopilot, the frame itself and its sound.
+void run_game_frame(WebGame& w) {
+  World& world = w.app.world;
+  const bool showing_before = w.overlays.showing() != nullptr;
+  w.overlays.tick();
+  if (!showing_before && w.overlays.showing() && world.input.touch_held()) {
+    // The overlay takes the touch from here on: the game's touch ends where it was.
+    world.input.push({InputEvent::touch_up, w.last_touch_x, w.last_touch_y});
+  }
+  DesktopOverlay* taking = w.overlays.showing();
+  Input to_overlay;
+  std::vector<InputEvent> taken;
+  w.backend.take_events(taking ? to_overlay : world.input, world.view, taken);
+  if (taking) {
+    const Canvas& image = world.frame_image();
+    for (const InputEvent& e : taken) {
+      if (e.type != InputEvent::touch_up || world.view.w <= 0 || world.view.h <= 0) continue;
+      taking->click(int(e.x / world.view.w * image.w()), int(e.y / world.view.h * image.h()), image.w(), image.h());
+    }
+  } else {
+    for (const InputEvent& e : taken) {
+      if (e.type == InputEvent::key_down || e.type == InputEvent::key_up) continue;
+      w.last_touch_x = e.x;
+      w.last_touch_y = e.y;
+    }
+  }
+  if (w.autopilot_on) w.autopilot.plan(world);
+  w.app.run_frame();
+  w.backend.play_audio(world.audio, world.audio_samples_last_frame());
+}
+
+EM_BOOL on_animation_frame(double now_ms, void*) {
+  WebGame& w = *g_game;
+  World& world = w.app.world;
+  const int frames = w.pacer.frames_due(now_ms, world.frame_rate());
+  for (int i = 0; i < frames; ++i) run_game_frame(w);
+  if (w.presented) {
+    w.presented = false;
+    const Canvas& frame = world.frame_image();
+    if (w.overlays.showing()) {
+      w.shown = frame;
+      w.overlays.draw_over(w.shown);
+      w.backend.present(w.shown);
+    } else {
+      w.backend.present(frame);
+    }
+    if (!w.first_shown) {
+      w.first_shown = true;
+      world.log.write("web: first frame shown " + std::to_string(int64_t(mc_js_since_navigation())) +
+                      " ms after navigation");
+    }
+  }
+  // A resize is seen from the next frame on, as on the desktop.
+  int dw = 0, dh = 0;
+  w.backend.display_size(dw, dh);
+  if (dw > 0 && dh > 0) {
+    world.display_w = dw;
+    world.display_h = dh;
+  }
+  g_saves.sync_if_changed();
+  return EM_TRUE;
+}
+
+void start_game(bool saves_readable, bool saves_owner) {
+  AppConfig config;
+  config.assets_dir = kAssetsFolder;
+  config.save_dir = WebSaves::kFolder;
+  config.echo_log = true;
+  config.seeds_from_clock = true;
+  if (const std::string seed = url_flag("seed"); !seed.empty()) {
+    char* end = nullptr;
+    const long long v = std::strtoll(seed.c_str(), &end, 10);
+    if (end && *end == '\0' && v >= 0) {
+      config.seed = uint64_t(v);
+      config.seeds_from_clock = false;
+    } else {
+      std::fprintf(stderr, "web: ?seed wants a whole number, not '%s'; playing with fresh seeds\n", seed.c_str());
+    }
+  }
+  g_game = std::make_unique<WebGame>(config);
+  WebGame& w = *g_game;
+  w.autopilot_on = url_flag("autopilot") == "1";
+  w.backend.open();
+  w.backend.display_size(w.app.world.display_w, w.app.world.display_h);
+  wire_services(w);
+  w.app.begin();
+  for (EarlySound& s : g_early_sounds) w.app.world.audio.add_sound(s.name, std::move(s.samples), s.rate);
+  g_early_sounds.clear();
+  w.app.world.present = [](const Canvas&) { g_game->presented = true; };
+  if (!saves_readable) {
+    w.app.world.log.write("web: the saves cannot be kept in this browser (IndexedDB failed); progress lasts until the page closes");
+  } else if (!saves_owner) {
+    w.app.world.log.write("web: the game is open in another tab; this one keeps nothing");
+    w.app.message_box.show(kAlreadyOpenText);
+  }
+  emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
+}
+
+std::vector<int16_t> to_samples(const float* data, int count) {
+  constexpr float kFullScale = 32767.0f;
+  std::vector<int16_t> out(size_t(count > 0 ? count : 0));
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float v = data[i] < -1.0f ? -1.0f : data[i] > 1.0f ? 1.0f : data[i];
+    out[i] = int16_t(v * kFullScale);
+  }
+  return out;
+}
+
+std::string view_json(WebGame& w) {
+  World& world = w.app.world;
+  const WebBackend::Shown& s = w.backend.shown();
+  JsonWriter j;
+  j.begin_object();
+  auto size = [&](const char* name, double width, double height) {
+    j.key(name);
+    j.begin_object();
+    j.key("w"); j.number(width);
+    j.key("h"); j.number(height);
+    j.end_object();
+  };
+  size("view", world.view.w, world.view.h);
+  size("display", world.display_w, world.display_h);
+  size("frame", world.frame_image().w(), world.frame_image().h());
+  j.key("shown");
+  j.begin_object();
+  j.key("x"); j.number(s.x);
+  j.key("y"); j.number(s.y);
+  j.key("w"); j.number(s.w);
+  j.key("h"); j.number(s.h);
+  j.end_object();
+  j.end_object();
+  return j.str();
+}
+
+std::string error_json(const std::string& what) {
+  JsonWriter j;
+  j.begin_object();
+  j.key("error");
+  j.string(what);
+  j.end_object();
+  return j.str() + "\n";
+}
+
+std::string run_scenario(const std::string& script, long long frames) {
+  ScenarioParse parsed = parse_scenario(script);
+  if (!parsed.error.empty()) return error_json(parsed.error);
+  if (frames < 1) return error_json("frames must be at least 1");
+  static int runs = 0;
+  const std::filesystem::path folder = std::filesystem::path(kScenarioFolder) / std::to_string(++runs);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  AppConfig config;
+  config.assets_dir = kAssetsFolder;
+  config.save_dir = folder;
+  DateTime start;
+  parse_datetime(kScenarioClock, start);
+  config.clock_start = start;
+  std::string dump;
+  {
+    HeadlessSession session(config, std::move(parsed.commands));
+    session.on_present = [&](long long f) {
+      if (f == frames) dump = session.state_json();
+    };
+    session.run_until(frames);
+  }
+  std::filesystem::remove_all(folder, ec);
+  return dump.empty() ? error_json("the run ended before frame " + std::to_string(frames)) : dump;
+}
+
+}  // namespace
+
+}  // namespace mc
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mc_web_input(int type, int key, double fx, double fy) {
+  mc::WebBackend::queue(type, key, fx, fy);
+}
+
+EMSCRIPTEN_KEEPALIVE void mc_web_saves_loaded(int ok, int owner) { mc::g_saves.loaded(ok != 0, owner != 0); }
+EMSCRIPTEN_KEEPALIVE void mc_web_saves_synced(int ok) { mc::g_saves.synced(ok != 0); }
+EMSCRIPTEN_KEEPALIVE void mc_web_flush_saves() { mc::g_saves.sync_if_changed(true); }
+
+EMSCRIPTEN_KEEPALIVE void mc_web_share_done(int completed, int how) {
+  if (mc::g_game) mc::g_game->share.page_answered(completed != 0, how);
+}
+
+EMSCRIPTEN_KEEPALIVE void mc_web_add_sound(const char* name, const float* samples, int count, int rate) {
+  if (!name || !*name || (count > 0 && !samples) || count < 0) {
+    std::fprintf(stderr, "web: a sound delivered without a name or samples was ignored\n");
+    return;
+  }
+  // TODO(merge): once the mixer has expect_sound, the page's list of sounds still to come
+  // is announced with it at start-up, so that a looping play waits for its data.
+  std::vector<int16_t> pcm = mc::to_samples(samples, count);
+  if (!mc::g_game) {
+    mc::g_early_sounds.push_back({name, std::move(pcm), rate});
+    return;
+  }
+  mc::g_game->app.world.audio.add_sound(name, std::move(pcm), rate);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mc_test_state() {
+  mc::g_answer = mc::g_game ? mc::dump_state_json(mc::g_game->app) : mc::error_json("the game has not started");
+  return mc::g_answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mc_test_view() {
+  mc::g_answer = mc::g_game ? mc::view_json(*mc::g_game) : mc::error_json("the game has not started");
+  return mc::g_answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double mc_test_frame() { return mc::g_game ? double(mc::g_game->app.world.frame()) : 0; }
+
+EMSCRIPTEN_KEEPALIVE int mc_saves_durable() { return mc::g_saves.durable() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* mc_run_scenario(const char* script, int frames) {
+  mc::g_answer = mc::run_scenario(script ? script : "", frames);
+  return mc::g_answer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  // The game must not start before the saves are read.
+  mc::g_saves.load(mc::start_game);
+  return 0;
+}

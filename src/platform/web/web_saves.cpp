@@ -1,0 +1,69 @@
+#include "platform/web/web_saves.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+extern "C" {
+void mc_js_saves_mount(const char* path);
+void mc_js_saves_sync();
+}
+
+namespace mc {
+
+void WebSaves::load(std::function<void(bool, bool)> ready) {
+  ready_ = std::move(ready);
+  mc_js_saves_mount(kFolder);
+}
+
+void WebSaves::loaded(bool ok, bool owner) {
+  keeping_ = ok && owner;
+  signature_ = folder_signature();
+  if (ready_) ready_(ok, owner);
+}
+
+std::string WebSaves::folder_signature() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::map<std::string, std::string> files;  // sorted: the order of the folder is no change
+  for (fs::recursive_directory_iterator it(kFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (!it->is_regular_file(e2)) continue;
+    const auto size = it->file_size(e2);
+    const auto time = it->last_write_time(e2).time_since_epoch().count();
+    files[it->path().string()] = std::to_string(static_cast<unsigned long long>(size)) + "@" + std::to_string(static_cast<long long>(time));
+  }
+  std::string out;
+  for (const auto& [name, stamp] : files) out += name + "\t" + stamp + "\n";
+  return out;
+}
+
+void WebSaves::sync_if_changed(bool flush) {
+  if (!keeping_) return;
+  std::string now = folder_signature();
+  if (now != signature_) {
+    signature_ = std::move(now);
+    ++changes_;
+  }
+  if (syncing_ || durable_change_ == changes_) return;
+  // A sync that failed is not tried again for the same state every frame (a full or refused
+  // store fails again): the next change, or the page being hidden, tries again.
+  if (failed_change_ == changes_ && !flush) return;
+  syncing_ = true;
+  syncing_change_ = changes_;
+  mc_js_saves_sync();
+}
+
+void WebSaves::synced(bool ok) {
+  syncing_ = false;
+  if (ok) {
+    durable_change_ = syncing_change_;
+    return;
+  }
+  if (failed_change_ == 0) {
+    std::fprintf(stderr, "web: the saves could not be written to IndexedDB; trying again at the next change\n");
+  }
+  failed_change_ = syncing_change_;
+}
+
+}  // namespace mc
