@@ -4,7 +4,8 @@
     scripts/web_pack.py ASSETS_DIR SITE_DIR [--cache DIR]
 
 ASSETS_DIR is an assetgen output folder (sounds/*.wav, sprites/*.png); SITE_DIR is the folder the
-web build serves, already holding the page and the compiled game. It writes:
+web build serves, already holding the compiled game. It copies the page's files (web/) into it
+afresh, then writes:
 
   sounds/NAME.opus, sounds/NAME.mp3  every sound twice: Ogg Opus for the browsers that decode it,
                                      MP3 for Safari before iOS 18.4, which decodes no Ogg at all
@@ -291,6 +292,18 @@ def write_site_manifest(site, sounds):
     return manifest
 
 
+def copy_page(site):
+    """The page's own files, copied on every pack: the game's link step copies them only when
+    the game itself changed."""
+    page = os.path.join(ROOT, "web")
+    for dirpath, _, names in os.walk(page):
+        for name in names:
+            src = os.path.join(dirpath, name)
+            dst = os.path.join(site, os.path.relpath(src, page))
+            os.makedirs(os.path.dirname(dst), exist_ok=True)
+            shutil.copyfile(src, dst)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("assets", help="assetgen output folder")
@@ -303,6 +316,7 @@ def main():
     cache_dir = args.cache or os.path.join(os.path.dirname(os.path.abspath(args.site)), "pack-cache")
     os.makedirs(cache_dir, exist_ok=True)
 
+    copy_page(args.site)
     sounds = pack_sounds(args.assets, args.site, cache_dir)
     with open(os.path.join(args.site, "sounds.json"), "w") as f:
         json.dump(sounds, f, indent=1)

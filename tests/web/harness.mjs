@@ -38,11 +38,19 @@ export async function serveSite(root = SITE, port = 0) {
       res.writeHead(404).end();
       return;
     }
+    // Revalidation answers 304, as any real server does, so a check costs no download.
+    const stat = fs.statSync(file);
+    const etag = `"${stat.size}-${stat.mtimeMs}"`;
+    const headers = { 'Cache-Control': 'no-cache', ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     const body = fs.readFileSync(file);
     sent.bytes += body.length;
     sent.files.set(rel, (sent.files.get(rel) || 0) + body.length);
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+    res.writeHead(200, { ...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                         'Content-Length': body.length });
     res.end(body);
   });
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
@@ -116,25 +124,26 @@ export function gameRunning(page, seconds = 60) {
   return until(page, 'the game\'s first frame', async (p) => (await frame(p)) > 0, seconds);
 }
 
-// Waits for `count` more game frames.
-export async function frames(page, count) {
-  const start = await frame(page);
-  return until(page, `${count} game frames`, async (p) => (await frame(p)) >= start + count);
+// Waits in the page for `count` more game frames, looking at every animation frame.
+export function frames(page, count) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    const target = Module._mc_test_frame() + count;
+    const check = () => (Module._mc_test_frame() >= target ? resolve() : requestAnimationFrame(check));
+    requestAnimationFrame(check);
+  }), count);
 }
 
-// The game's view in CSS pixels of the page: where view point (x, y) is on the screen.
-export async function viewToPage(page) {
+// Where the game's view lies on the page, in CSS pixels: the frame image fills `shown` (shares
+// of the canvas's box) and the view fills the frame image.
+export async function viewOnPage(page) {
   const v = JSON.parse(await hook(page, 'mc_test_view'));
-  const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
-  return viewMapping(v, box);
-}
-
-// The frame keeps the view's shape inside the canvas, centred between black bars.
-export function viewMapping(v, [bx, by, bw, bh]) {
-  const scale = Math.min(bw / v.view.w, bh / v.view.h);
-  const ox = bx + (bw - v.view.w * scale) / 2;
-  const oy = by + (bh - v.view.h * scale) / 2;
-  return { scale, toPage: (x, y) => [ox + x * scale, oy + y * scale], view: v };
+  const [bx, by, bw, bh] = await page.$eval('#screen', (c) => {
+    const r = c.getBoundingClientRect();
+    return [r.x, r.y, r.width, r.height];
+  });
+  const left = bx + v.shown.x * bw, top = by + v.shown.y * bh;
+  const sx = (v.shown.w * bw) / v.view.w, sy = (v.shown.h * bh) / v.view.h;
+  return { ...v, scale: sx, toPage: (x, y) => [left + x * sx, top + y * sy] };
 }
 
 // The headless scenario runner's final dump of SCRIPT after FRAMES frames, as text.

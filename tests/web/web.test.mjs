@@ -1,0 +1,302 @@
+// The web build in headless Chromium, as a phone held upright: the page comes up clean, the
+// game draws, touches drive it, saves outlive a reload, the scenario runner gives the desktop's
+// bytes, and a second visit plays with the network gone.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import * as h from './harness.mjs';
+
+// A coin lies this far above its row's y.
+const COIN_ABOVE_ROW = 70;
+// A slide that takes a row's gap clear of the cat (the gap is 160 wide, a ledge 840).
+const GAP_CLEAR = 300;
+// How far a gap's centre may be off the cat for the cat to rise through it.
+const GAP_AIM = 20;
+// How far above a row the cat must be to have passed its gap.
+const PASSED = 40;
+// The finger's travel in the drag test, in view pixels; the row moves twice as far.
+const DRAG_VIEW = 50;
+const DRAG_FACTOR = 2;
+const SCENARIO = path.join(h.ROOT, 'docs/examples/first_climb.txt');
+const SCENARIO_FRAMES = 400;  // the game-over screen is up by then
+
+let server;
+let browser;
+
+before(async () => {
+  server = await h.serveSite();
+  browser = await h.launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// A page in a fresh browser profile (its own IndexedDB, caches and service worker).
+async function freshPage(address = server.address, query = '') {
+  const context = await browser.createBrowserContext();
+  const page = await h.phonePage(context);
+  await page.goto(address + query, { waitUntil: 'load' });
+  await h.gameRunning(page);
+  return page;
+}
+
+// --- Reading the course from the dump --------------------------------------------------------
+
+// The ledge rows: pairs of walls at one y, left wall first. A row is known again by its
+// flowers (scrolls move its y, drags its x); `slid` once a finger has moved it.
+function rows(state) {
+  const walls = state.instances.filter((i) => i.object === 'wall').sort((a, b) => a.x - b.x);
+  const byY = new Map();
+  for (const w of walls) {
+    const key = Math.round(w.y);
+    byY.set(key, [...(byY.get(key) || []), w]);
+  }
+  return [...byY.values()].filter((pair) => pair.length === 2).map(([left, right]) => ({
+    y: left.y, left, right, gap: (left.x + right.x) / 2, slid: left.fields.movement !== 0,
+    id: JSON.stringify([left.fields.flower1_x, left.fields.flower2_x, right.fields.flower1_x]),
+    coin: state.instances.find((i) => i.object === 'cat_coin' && Math.abs(i.y + COIN_ABOVE_ROW - left.y) < 1),
+  }));
+}
+
+function cat(state) {
+  const player = state.instances.find((i) => i.object === 'player');
+  assert.ok(player, 'the play room has a cat');
+  return player;
+}
+
+function sameRow(state, row) {
+  return rows(state).find((r) => r.id === row.id);
+}
+
+// The first ledge row above height y (the cat's by default), and the first one below it.
+function rowAbove(state, y = cat(state).y) {
+  return rows(state).filter((r) => r.y < y).sort((a, b) => b.y - a.y)[0];
+}
+function rowBelow(state, y = cat(state).y) {
+  return rows(state).filter((r) => r.y > y).sort((a, b) => a.y - b.y)[0];
+}
+
+const inRun = (s) => s.room === 'room_game' && s.globals.paused === 0;
+const gameOver = (s) => s.instances.some((i) => i.object === 'score_display');
+const coinsHeld = (s) => s.instances.find((i) => i.object === 'mastercontrol')?.fields.coins_value;
+
+// The page's account of the sounds once it has handed every one to the game.
+function soundsDelivered(page) {
+  return h.until(page, 'the sounds', (p) => p.evaluate(async () => {
+    const m = window.meowclimbPage;
+    return m.sounds && (await m.sounds, m);
+  }), 60);
+}
+
+// Where two texts first differ, with a little of each around it.
+function firstDifference(a, b) {
+  let i = 0;
+  while (i < a.length && a[i] === b[i]) i++;
+  return `at byte ${i}: page ...${a.slice(Math.max(0, i - 80), i + 80)}... headless ...${b.slice(Math.max(0, i - 80), i + 80)}...`;
+}
+
+// --- Touches ----------------------------------------------------------------------------------
+
+async function tap(page, vx, vy) {
+  const v = await h.viewOnPage(page);
+  const [x, y] = v.toPage(vx, vy).map(Math.round);
+  await page.touchscreen.touchStart(x, y);
+  await h.frames(page, 2);
+  await page.touchscreen.touchEnd();
+}
+
+// A finger drag along a row: down on it at the view's centre line, across by a whole number
+// of CSS pixels (about `byView` view pixels), up. Gives the travel in view pixels.
+async function dragRow(page, state, row, byView) {
+  const v = await h.viewOnPage(page);
+  const [x0, y0] = v.toPage(v.view.w / 2, row.y - state.view.y).map(Math.round);
+  const cssTravel = Math.round(byView * v.scale);
+  await page.touchscreen.touchStart(x0, y0);
+  await h.frames(page, 2);
+  const steps = 4;
+  for (let i = 1; i <= steps; i++) {
+    await page.touchscreen.touchMove(x0 + Math.round((cssTravel * i) / steps), y0);
+    await h.frames(page, 1);
+  }
+  await page.touchscreen.touchEnd();
+  await h.frames(page, 2);
+  return cssTravel / v.scale;
+}
+
+// Taps the start curtain away and gives the state of the run just begun.
+async function startRun(page) {
+  await h.until(page, 'the start curtain', async (p) => {
+    const s = await h.state(p);
+    return s.room === 'room_game' && s.globals.paused === 1 && s.frame > 120;
+  });
+  const s = await h.state(page);
+  await tap(page, s.view.w / 2, s.view.h - 100);
+  return h.until(page, 'the run to start', async (p) => { const t = await h.state(p); return inRun(t) && t; });
+}
+
+// --- The tests --------------------------------------------------------------------------------
+
+describe('the page on a phone', () => {
+  test('loads without console errors and shows the game at the canvas\'s device-pixel size', async () => {
+    const page = await freshPage();
+    await h.until(page, 'the play room', async (p) => (await h.state(p)).room === 'room_game');
+    const v = JSON.parse(await h.hook(page, 'mc_test_view'));
+    assert.deepEqual(v.display, { w: h.PHONE.width * h.PHONE.deviceScaleFactor,
+                                  h: h.PHONE.height * h.PHONE.deviceScaleFactor });
+    assert.equal(v.view.w, 540, 'the view is 540 wide in portrait');
+    assert.ok(Math.abs(v.view.h / v.view.w - v.display.h / v.display.w) < 0.01, 'the view follows the screen\'s shape');
+
+    // The canvas holds a drawn frame: most of it lit, in many colours.
+    const seen = await page.$eval('#screen', (c) => {
+      const probe = document.createElement('canvas');
+      probe.width = 54; probe.height = 117;
+      const g = probe.getContext('2d');
+      g.drawImage(c, 0, 0, probe.width, probe.height);
+      const px = g.getImageData(0, 0, probe.width, probe.height).data;
+      const colours = new Set();
+      let lit = 0;
+      for (let i = 0; i < px.length; i += 4) {
+        colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+        if (px[i] + px[i + 1] + px[i + 2] > 60) lit++;
+      }
+      return { colours: colours.size, lit: lit / (px.length / 4) };
+    });
+    assert.ok(seen.lit > 0.5 && seen.colours >= 8, `the canvas shows a frame (${JSON.stringify(seen)})`);
+
+    // The page neither scrolls nor zooms, whatever is tried.
+    const page_ = await page.evaluate(() => {
+      window.scrollTo(0, 500);
+      return { scrollY: window.scrollY, scrollable: document.documentElement.scrollHeight > innerHeight,
+               touchAction: getComputedStyle(document.getElementById('screen')).touchAction,
+               select: getComputedStyle(document.body).userSelect };
+    });
+    assert.deepEqual(page_, { scrollY: 0, scrollable: false, touchAction: 'none', select: 'none' });
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('every sound arrives decoded, the music only after the first frame', async () => {
+    const page = await freshPage();
+    const manifest = JSON.parse(fs.readFileSync(path.join(h.SITE, 'sounds.json'), 'utf8'));
+    const got = await soundsDelivered(page);
+    assert.equal(got.codec, 'opus', 'Chromium decodes Ogg Opus');
+    assert.deepEqual(got.soundsFailed, []);
+    assert.equal(got.soundsDelivered, manifest.sounds.length);
+    // No later sound was even asked for before the first frame was up.
+    const requests = await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((e) => ({ name: new URL(e.name).pathname.replace(/^\//, ''), start: e.startTime })));
+    for (const s of manifest.sounds.filter((x) => !x.first)) {
+      const r = requests.find((q) => q.name === s.opus);
+      assert.ok(r, `${s.opus} was fetched`);
+      assert.ok(r.start >= got.firstFrame, `${s.name} was fetched after the first frame`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('a drag moves the row under the finger twice as far', async () => {
+    const page = await freshPage(server.address, '?seed=1');
+    const s = await startRun(page);
+    // The second row above the cat: the cat cannot reach it during the drag.
+    const row = rowAbove(s, rowAbove(s).y);
+    const travel = await dragRow(page, s, row, DRAG_VIEW);
+    assert.ok(Math.abs(travel - DRAG_VIEW) < 1, `the finger went ${travel} view pixels`);
+    const moved = sameRow(await h.state(page), row);
+    assert.ok(moved, 'the row is still there');
+    for (const side of ['left', 'right']) {
+      assert.ok(Math.abs(moved[side].x - row[side].x - DRAG_FACTOR * travel) < 0.05,
+                `the ${side} ledge moved ${moved[side].x - row[side].x} for ${travel}`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
+
+describe('saves in the browser', () => {
+  // Plays a run that takes a coin and ends, as a player would: the row above the cat is slid
+  // so that its gap is over the cat, and each row the cat rises through is slid to catch it
+  // as it comes down: its coin over the cat when it has one (the cat lands on the ledge
+  // beneath and takes it), else a ledge. Once a coin is taken, the row above the cat is slid
+  // to put a ledge in its way, and the cat strikes it.
+  async function runWithCoin(page) {
+    let s = await startRun(page);
+    const start = coinsHeld(s);
+    const aligned = new Set(), caught = new Set();
+    while (!gameOver(s)) {
+      const c = cat(s);
+      const next = rowAbove(s), passed = rowBelow(s);
+      if (coinsHeld(s) > start) {
+        if (next && Math.abs(next.gap - c.x) < GAP_CLEAR / 2) {
+          await dragRow(page, s, next, (c.x + GAP_CLEAR - next.gap) / DRAG_FACTOR);
+        }
+      } else if (passed && !caught.has(passed.id) && c.y < passed.y - PASSED) {
+        caught.add(passed.id);
+        await dragRow(page, s, passed, (passed.coin ? c.x - passed.coin.x : GAP_CLEAR) / DRAG_FACTOR);
+      } else if (next && !aligned.has(next.id) && Math.abs(next.gap - c.x) > GAP_AIM) {
+        aligned.add(next.id);
+        await dragRow(page, s, next, (c.x - next.gap) / DRAG_FACTOR);
+      }
+      await h.frames(page, 1);
+      s = await h.state(page);
+      assert.ok(s.frame < 5000, 'the run ends within a minute and a half');
+    }
+    return s;
+  }
+
+  test('a reload keeps the coins a game over booked', async () => {
+    const page = await freshPage(server.address, '?seed=1');
+    const ended = await runWithCoin(page);
+    const coins = ended.maps.dataMap.cat_coins;
+    assert.ok(coins > 20, `the run took a coin (${coins})`);
+    await h.until(page, 'the saves to reach IndexedDB', (p) => p.evaluate(() => Module._mc_saves_durable() === 1));
+    await page.reload({ waitUntil: 'load' });
+    await h.gameRunning(page);
+    const back = await h.state(page);
+    assert.equal(back.maps.dataMap.cat_coins, coins);
+    assert.equal(back.maps.dataMap.high_score, ended.maps.dataMap.high_score);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
+
+describe('the scenario runner in the page', () => {
+  test('gives the same final dump as the headless runner', async () => {
+    const page = await freshPage();
+    const script = fs.readFileSync(SCENARIO, 'utf8');
+    await soundsDelivered(page);  // the headless runner has every sound from its start
+    const inPage = await h.hook(page, 'mc_run_scenario', script, SCENARIO_FRAMES);
+    const headless = h.headlessDump(SCENARIO, SCENARIO_FRAMES);
+    assert.ok(JSON.parse(inPage).instances, `the page ran the script: ${inPage.slice(0, 200)}`);
+    assert.ok(inPage === headless, `the dumps differ: ${firstDifference(inPage, headless)}`);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
+
+describe('offline', () => {
+  test('after the first visit the game plays with the network gone', async () => {
+    const own = await h.serveSite();
+    const page = await freshPage(own.address);
+    const manifest = JSON.parse(fs.readFileSync(path.join(h.SITE, 'sounds.json'), 'utf8'));
+    // Every sound the page fetched is kept once the service worker has it.
+    await h.until(page, 'the service worker to keep every file', (p) => p.evaluate(async (wanted) => {
+      if (!navigator.serviceWorker.controller) return false;
+      const keys = await caches.keys();
+      if (keys.length !== 1) return false;
+      const cache = await caches.open(keys[0]);
+      for (const url of wanted) if (!(await cache.match(url))) return false;
+      return true;
+    }, ['./', 'meowclimb.wasm', 'meowclimb.data', ...manifest.sounds.map((s) => s.opus)]), 60);
+    await own.stop();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await h.gameRunning(page);
+    await h.until(page, 'the play room', async (p) => (await h.state(p)).room === 'room_game');
+    assert.equal((await soundsDelivered(page)).soundsDelivered, manifest.sounds.length);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
