@@ -2,8 +2,8 @@
 # WebAssembly with the web backend instead of the SDL one and the library-free PNG codec
 # instead of libpng. It writes the site into build-web/site/: meowclimb.{js,wasm,data} and
 # the files of web/. The assets come from a native build of the asset generator
-# (MC_WEB_ASSETS, its assets folder): the sprites, manifests and the short sounds are
-# preloaded; the music is left for the page to deliver after the first frame.
+# (MC_WEB_ASSETS, its assets folder): all of it is preloaded but the music, which the page
+# delivers after the first frame.
 set(MC_WEB_ASSETS "" CACHE PATH "The assets folder a native build of the asset generator made")
 option(MC_WEB_PRELOAD_SOUNDS "Preload the short sounds as WAV (off when the page delivers every sound)" ON)
 if(NOT MC_WEB_ASSETS OR NOT EXISTS "${MC_WEB_ASSETS}/sprites.txt")
@@ -22,18 +22,12 @@ add_executable(meowclimb ${MC_WEB_SOURCES})
 target_include_directories(meowclimb PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(meowclimb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MC_WEB_SITE} SUFFIX ".js")
 
-# The short sounds, staged beside the other first-frame assets (the music is far larger
-# than everything else together).
-set(MC_WEB_PRELOAD ${CMAKE_BINARY_DIR}/preload)
-file(REMOVE_RECURSE ${MC_WEB_PRELOAD})
-file(MAKE_DIRECTORY ${MC_WEB_PRELOAD}/sounds)
+# Everything the generator makes is preloaded but the music, which is far larger than all
+# the rest together (and every sound when the page delivers them all).
 if(MC_WEB_PRELOAD_SOUNDS)
-  file(GLOB MC_WEB_SOUNDS ${MC_WEB_ASSETS}/sounds/*.wav)
-  list(FILTER MC_WEB_SOUNDS EXCLUDE REGEX "/snd_music_[^/]*$")
-  foreach(sound ${MC_WEB_SOUNDS})
-    get_filename_component(name ${sound} NAME)
-    configure_file(${sound} ${MC_WEB_PRELOAD}/sounds/${name} COPYONLY)
-  endforeach()
+  set(MC_WEB_LEFT_OUT "*/sounds/snd_music_*")
+else()
+  set(MC_WEB_LEFT_OUT "*/sounds/*")
 endif()
 
 set(MC_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
@@ -41,15 +35,15 @@ set(MC_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
 target_link_options(meowclimb PRIVATE
   "SHELL:--js-library ${MC_WEB_LIBRARY}"
   -lidbfs.js
-  "SHELL:--preload-file ${MC_WEB_ASSETS}/sprites@/assets/sprites"
-  "SHELL:--preload-file ${MC_WEB_ASSETS}/sprites.txt@/assets/sprites.txt"
-  "SHELL:--preload-file ${MC_WEB_ASSETS}/cats.txt@/assets/cats.txt"
-  "SHELL:--preload-file ${MC_WEB_PRELOAD}/sounds@/assets/sounds"
+  "SHELL:--preload-file ${MC_WEB_ASSETS}@/assets"
+  "SHELL:--exclude-file ${MC_WEB_LEFT_OUT}"
+  "SHELL:--exclude-file */.stamp"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS)
-set_property(TARGET meowclimb APPEND PROPERTY LINK_DEPENDS ${MC_WEB_LIBRARY})
+# The asset generator's stamp: new assets are packed again even when no code changed.
+set_property(TARGET meowclimb APPEND PROPERTY LINK_DEPENDS ${MC_WEB_LIBRARY} ${MC_WEB_ASSETS}/.stamp)
 
 # The page's own files beside the game.
 add_custom_command(TARGET meowclimb POST_BUILD

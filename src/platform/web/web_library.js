@@ -11,6 +11,8 @@ var LibraryMeowClimbWeb = {
     KEYS: {'Backspace': 0, 'Escape': 0, 'ArrowRight': 1, ' ': 2, 'ArrowUp': 3},
     // Audio queued beyond this is dropped, as on the desktop, so sound never lags the game.
     MAX_QUEUED_SECONDS: 0.15,
+    LEAD_SECONDS: 0.05,
+    RATE: 44100,  // the mixer's (Audio::kRate)
     AUDIO_BUFFER_FRAMES: 1024,
     SAVE_LOCK_NAME: 'meowclimb-saves',
 
@@ -20,7 +22,9 @@ var LibraryMeowClimbWeb = {
     frameCtx: null,
     imageData: null,
     pointerId: null,   // the finger (or mouse button) the game follows; others are ignored
-    audio: null,       // {ctx, node, ring, read, write, step, phase}
+    audio: null,       // {ctx, send(Float32Array) once the output node is ready, queuedUntil}
+    backGuarded: false,
+    askedPersistence: false,
 
     screen: function() {
       if (!MC.canvas) {
@@ -40,8 +44,8 @@ var LibraryMeowClimbWeb = {
     input: function(type, key, fx, fy) { Module['_mc_web_input'](type, key, fx, fy); },
 
     pointer: function(type, e) {
+      if (type !== MC.TOUCH_MOVE) MC.activated();
       if (type === MC.TOUCH_DOWN) {
-        MC.unlockAudio();
         if (MC.pointerId !== null) return;  // a second finger: a phone's game follows the first
         if (e.pointerType === 'mouse' && e.button !== 0) return;
         MC.pointerId = e.pointerId;
@@ -56,15 +60,24 @@ var LibraryMeowClimbWeb = {
     },
 
     key: function(type, e) {
-      if (type === MC.KEY_DOWN) MC.unlockAudio();
+      if (type === MC.KEY_DOWN) MC.activated();
       if (!(e.key in MC.KEYS)) return;
       e.preventDefault();  // Backspace must not leave the page, Space must not scroll it
       if (e.repeat) return;
       MC.input(type, MC.KEYS[e.key], 0, 0);
     },
 
-    // Browsers start sound only from a user's touch or key.
-    unlockAudio: function() {
+    // Browsers start sound only from a user's touch or key (a touch counts once it ends, so
+    // both ends of it try). The first one also puts the back guard into the history: a
+    // browser skips history entries a page added before the user did anything.
+    activated: function() {
+      MC.guardBack();
+      if (!MC.askedPersistence && navigator.storage && navigator.storage.persist) {
+        // Saves in storage the browser may clear under pressure are not saves: ask it to
+        // keep them (most browsers decide without asking the player).
+        MC.askedPersistence = true;
+        navigator.storage.persist().catch(function() {});
+      }
       if (MC.audio) {
         if (MC.audio.ctx.state === 'suspended') MC.audio.ctx.resume();
         return;
@@ -72,25 +85,68 @@ var LibraryMeowClimbWeb = {
       var AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return;
       var ctx;
-      try { ctx = new AC({sampleRate: 44100}); } catch (err) { ctx = new AC(); }
-      var a = {ctx: ctx, ring: new Float32Array(1 << 15), read: 0, write: 0,
-               step: 44100 / ctx.sampleRate, phase: 0};
-      a.node = ctx.createScriptProcessor(MC.AUDIO_BUFFER_FRAMES, 0, 1);
-      a.node.onaudioprocess = function(ev) {
-        var out = ev.outputBuffer.getChannelData(0), n = a.ring.length;
-        for (var i = 0; i < out.length; ++i) {
-          // Nearest-sample stepping at the mixer's rate (44.1 kHz) for any device rate.
-          if (a.read === a.write) { out[i] = 0; continue; }
-          out[i] = a.ring[a.read];
-          a.phase += a.step;
-          while (a.phase >= 1 && a.read !== a.write) { a.phase -= 1; a.read = (a.read + 1) % n; }
-        }
-      };
-      a.node.connect(ctx.destination);
+      try { ctx = new AC({sampleRate: MC.RATE}); } catch (err) { ctx = new AC(); }
+      MC.audio = {ctx: ctx, send: null, queuedUntil: 0};
+      if (ctx.audioWorklet && window.Blob && window.URL) {
+        var code = 'class McOut extends AudioWorkletProcessor {' +
+          'constructor() { super(); this.q = []; this.cur = null; this.pos = 0; this.phase = 0;' +
+          ' this.step = ' + MC.RATE + ' / sampleRate; this.port.onmessage = (e) => this.q.push(e.data); }' +
+          'process(inputs, outputs) { const out = outputs[0][0];' +
+          ' for (let i = 0; i < out.length; ++i) {' +
+          '  if (!this.cur || this.pos >= this.cur.length) { this.cur = this.q.shift() || null; this.pos = 0;' +
+          '   if (!this.cur) { out.fill(0, i); break; } }' +
+          '  out[i] = this.cur[this.pos]; this.phase += this.step;' +
+          '  while (this.phase >= 1) { this.phase -= 1; this.pos++; } }' +
+          ' return true; } }' +
+          'registerProcessor("mc-out", McOut);';
+        var url = URL.createObjectURL(new Blob([code], {type: 'application/javascript'}));
+        ctx.audioWorklet.addModule(url).then(function() {
+          var node = new AudioWorkletNode(ctx, 'mc-out', {numberOfInputs: 0, outputChannelCount: [1]});
+          node.connect(ctx.destination);
+          MC.audio.send = function(samples) { node.port.postMessage(samples, [samples.buffer]); };
+        }).catch(function(err) {
+          console.warn('audio: no AudioWorklet (' + err + '); using a ScriptProcessorNode');
+          MC.scriptProcessor(ctx);
+        });
+      } else {
+        MC.scriptProcessor(ctx);
+      }
       ctx.resume();
-      MC.audio = a;
     },
 
+    // The older way to feed the speaker, for browsers (or insecure pages) without worklets.
+    scriptProcessor: function(ctx) {
+      var ring = new Float32Array(1 << 15), read = 0, write = 0, phase = 0, n = ring.length;
+      var step = MC.RATE / ctx.sampleRate;
+      var node = ctx.createScriptProcessor(MC.AUDIO_BUFFER_FRAMES, 0, 1);
+      node.onaudioprocess = function(ev) {
+        var out = ev.outputBuffer.getChannelData(0);
+        for (var i = 0; i < out.length; ++i) {
+          if (read === write) { out[i] = 0; continue; }
+          out[i] = ring[read];
+          phase += step;
+          while (phase >= 1 && read !== write) { phase -= 1; read = (read + 1) % n; }
+        }
+      };
+      node.connect(ctx.destination);
+      MC.audio.send = function(samples) {
+        for (var i = 0; i < samples.length && (write + 1) % n !== read; ++i) {
+          ring[write] = samples[i];
+          write = (write + 1) % n;
+        }
+      };
+    },
+
+    guardBack: function() {
+      if (MC.backGuarded || !window.history || !history.pushState) return;
+      MC.backGuarded = true;
+      history.pushState({meowclimb: 1}, '');
+      window.addEventListener('popstate', function() {
+        MC.input(MC.KEY_DOWN, 0, 0, 0);
+        MC.input(MC.KEY_UP, 0, 0, 0);
+        history.pushState({meowclimb: 1}, '');
+      });
+    },
   },
 
   // Sets the canvas's pixel size to its box times the device's pixel ratio, and gives it.
@@ -151,15 +207,7 @@ var LibraryMeowClimbWeb = {
     window.addEventListener('keydown', function(e) { MC.key(MC.KEY_DOWN, e); });
     window.addEventListener('keyup', function(e) { MC.key(MC.KEY_UP, e); });
     // The browser's back action is the game's back key: a guard entry in the history takes
-    // it, and is put back each time.
-    if (window.history && history.pushState) {
-      history.pushState({meowclimb: 1}, '');
-      window.addEventListener('popstate', function() {
-        MC.input(MC.KEY_DOWN, 0, 0, 0);
-        MC.input(MC.KEY_UP, 0, 0, 0);
-        history.pushState({meowclimb: 1}, '');
-      });
-    }
+    // it, and is put back each time (from the first touch or key on, see activated).
     // A hidden page may be killed without warning: write the saves out now.
     document.addEventListener('visibilitychange', function() {
       if (document.visibilityState === 'hidden') Module['_mc_web_flush_saves']();
@@ -172,14 +220,17 @@ var LibraryMeowClimbWeb = {
   mc_js_audio_push__deps: ['$MC'],
   mc_js_audio_push: function(ptr, count) {
     var a = MC.audio;
-    if (!a || a.ctx.state !== 'running') return;
-    var n = a.ring.length, queued = (a.write - a.read + n) % n;
-    if (queued + count >= n || queued > MC.MAX_QUEUED_SECONDS * 44100) return;
-    var src = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
-    for (var i = 0; i < count; ++i) {
-      a.ring[a.write] = src[i];
-      a.write = (a.write + 1) % n;
+    if (!a || !a.send || a.ctx.state !== 'running') return;
+    var now = a.ctx.currentTime;
+    if (a.queuedUntil - now > MC.MAX_QUEUED_SECONDS) return;
+    if (a.queuedUntil < now) {
+      // Run dry (the start, or a late frame): lead with silence so that the next frames'
+      // sound arrives before the speaker needs it.
+      a.send(new Float32Array(Math.round(MC.LEAD_SECONDS * MC.RATE)));
+      a.queuedUntil = now + MC.LEAD_SECONDS;
     }
+    a.queuedUntil += count / MC.RATE;
+    a.send(HEAPF32.slice(ptr >> 2, (ptr >> 2) + count));
   },
 
   // Mounts IndexedDB at `path` and reads it into the file system; then calls
@@ -224,6 +275,7 @@ var LibraryMeowClimbWeb = {
   },
 
   // The page address's flag `name` (?name=value) as a new C string, or 0 when absent.
+  mc_js_url_flag__deps: ['malloc'],
   mc_js_url_flag: function(namePtr) {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(namePtr));
     if (v === null) return 0;

@@ -13,7 +13,8 @@
 //   - Module exports (C functions, call as Module._name or through ccall):
 //       mc_web_add_sound(name, float_ptr, count, rate)  a decoded sound, mono, -1..1 floats
 //           in the wasm heap (the caller allocates with Module._malloc and frees after the
-//           call); it replaces a sound of that name. Sounds may come before the game starts.
+//           call); it replaces a sound of that name, in the game and in every later
+//           mc_run_scenario. Sounds may come before the game starts.
 //       mc_test_state()    the current frame's JSON dump, as the headless runner writes it
 //           (a C string; the log lines in it are taken, as a dump takes them)
 //       mc_test_view()     {"view":{"w","h"},"display":{"w","h"},"frame":{"w","h"},
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,13 +110,18 @@ struct WebGame {
 
 std::unique_ptr<WebGame> g_game;
 WebSaves g_saves;
-// Sounds the page decoded before the game existed.
-struct EarlySound {
-  std::string name;
+// Every sound the page delivered, by name: the game gets each as it comes (or at its start),
+// and each scenario run in the page gets them all, so that it hears what the headless
+// runner reads from its assets folder.
+struct DeliveredSound {
   std::vector<int16_t> samples;
   int rate;
 };
-std::vector<EarlySound> g_early_sounds;
+std::map<std::string, DeliveredSound> g_sounds;
+
+void add_delivered_sounds(Audio& audio) {
+  for (const auto& [name, sound] : g_sounds) audio.add_sound(name, sound.samples, sound.rate);
+}
 std::string g_answer;  // the text the last test hook gave out, kept alive for the caller
 
 void wire_services(WebGame& w) {
@@ -223,8 +230,7 @@ void start_game(bool saves_readable, bool saves_owner) {
   w.backend.display_size(w.app.world.display_w, w.app.world.display_h);
   wire_services(w);
   w.app.begin();
-  for (EarlySound& s : g_early_sounds) w.app.world.audio.add_sound(s.name, std::move(s.samples), s.rate);
-  g_early_sounds.clear();
+  add_delivered_sounds(w.app.world.audio);
   w.app.world.present = [](const Canvas&) { g_game->presented = true; };
   if (!saves_readable) {
     w.app.world.log.write("web: the saves cannot be kept in this browser (IndexedDB failed); progress lasts until the page closes");
@@ -297,6 +303,7 @@ std::string run_scenario(const std::string& script, long long frames) {
   std::string dump;
   {
     HeadlessSession session(config, std::move(parsed.commands));
+    add_delivered_sounds(session.world().audio);
     session.on_present = [&](long long f) {
       if (f == frames) dump = session.state_json();
     };
@@ -329,14 +336,11 @@ EMSCRIPTEN_KEEPALIVE void mc_web_add_sound(const char* name, const float* sample
     std::fprintf(stderr, "web: a sound delivered without a name or samples was ignored\n");
     return;
   }
-  // TODO(merge): once the mixer has expect_sound, the page's list of sounds still to come
-  // is announced with it at start-up, so that a looping play waits for its data.
-  std::vector<int16_t> pcm = mc::to_samples(samples, count);
-  if (!mc::g_game) {
-    mc::g_early_sounds.push_back({name, std::move(pcm), rate});
-    return;
-  }
-  mc::g_game->app.world.audio.add_sound(name, std::move(pcm), rate);
+  // Once the mixer has expect_sound, the sounds still to come (the page's list of them) are
+  // announced with it before the game starts, so that a looping play waits for its data.
+  mc::DeliveredSound& sound = mc::g_sounds[name];
+  sound = {mc::to_samples(samples, count), rate};
+  if (mc::g_game) mc::g_game->app.world.audio.add_sound(name, sound.samples, rate);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mc_test_state() {

@@ -45,10 +45,14 @@ void WebSaves::sync_if_changed(bool flush) {
     signature_ = std::move(now);
     ++changes_;
   }
-  if (syncing_ || durable_change_ == changes_) return;
   // A sync that failed is not tried again for the same state every frame (a full or refused
   // store fails again): the next change, or the page being hidden, tries again.
   if (failed_change_ == changes_ && !flush) return;
+  start_sync();
+}
+
+void WebSaves::start_sync() {
+  if (syncing_ || durable_change_ == changes_) return;
   syncing_ = true;
   syncing_change_ = changes_;
   mc_js_saves_sync();
@@ -58,6 +62,8 @@ void WebSaves::synced(bool ok) {
   syncing_ = false;
   if (ok) {
     durable_change_ = syncing_change_;
+    // What changed while this sync ran goes at once: a hidden page gets no animation frames.
+    start_sync();
     return;
   }
   if (failed_change_ == 0) {

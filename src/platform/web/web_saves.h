@@ -32,6 +32,8 @@ class WebSaves {
  private:
   // Name, size and modification time of every file of the folder: what a save changes.
   static std::string folder_signature();
+  // Starts a sync unless one runs or everything seen is durable.
+  void start_sync();
 
   std::function<void(bool, bool)> ready_;
   bool keeping_ = false;  // IndexedDB works and this tab owns the saves
