@@ -16,6 +16,7 @@
 (function () {
   const SOUNDS_MANIFEST = 'sounds.json';
   const SERVICE_WORKER = 'sw.js';
+  const GAME_SOUNDS_FOLDER = '/assets/sounds';  // where the game looks for preloaded sounds
   const DECODE_RATE = 44100;      // the mixer's rate; decoding resamples to it
   const PARALLEL_FETCHES = 4;     // enough to fill a phone's link, few enough to keep order
   // Codecs in the order they are tried. Safari before iOS 18.4 decodes no Ogg: it gets MP3.
@@ -68,6 +69,12 @@
       if (m && Number(m[2]) > 0) loadingBar.style.width = `${(100 * m[1]) / m[2]}%`;
     },
     preRun: [() => {
+      // Every sound comes from this page, none from the preloaded files: the game's sounds
+      // folder is there, empty, so that the game lists it without complaint.
+      if (Module.FS && !Module.FS.analyzePath(GAME_SOUNDS_FOLDER).exists) {
+        Module.FS.mkdirTree ? Module.FS.mkdirTree(GAME_SOUNDS_FOLDER)
+                            : Module.FS.createPath('/', GAME_SOUNDS_FOLDER.slice(1), true, true);
+      }
       // main() waits for the effects (150 kB, fetched beside the wasm).
       if (typeof Module.addRunDependency !== 'function') return;
       Module.addRunDependency('sound effects');
