@@ -140,6 +140,33 @@ TEST(PngCodec, WritesPicturesLibpngReadsBack) {
   EXPECT_EQ(mc::encode_png_plain(mc::RgbaImage{}), "");
 }
 
+// The game's pictures are flat pixel art: the writer must shrink them as a PNG should (a
+// share picture the size of the view must not weigh megabytes), and keep every pixel.
+TEST(PngCodec, CompressesPixelArtAndKeepsEveryPixel) {
+  mc::RgbaImage sprite;
+  ASSERT_TRUE(mc::load_png(std::string(MC_ASSETS_DIR) + "/sprites/spr_cat_10.png", sprite));
+  mc::RgbaImage img;
+  img.w = 540;
+  img.h = 1168;
+  img.px.resize(size_t(img.w) * img.h * 4);
+  for (int y = 0; y < img.h; ++y) {
+    for (int x = 0; x < img.w; ++x) {
+      // Bands of sky with the sprite tiled over them, scaled up 5 times as the share pictures are.
+      const int sx = (x / 5) % sprite.w, sy = (y / 5) % sprite.h;
+      const uint8_t* from = &sprite.px[(size_t(sy) * sprite.w + sx) * 4];
+      uint8_t* to = &img.px[(size_t(y) * img.w + x) * 4];
+      const bool sky = from[3] == 0;
+      for (int c = 0; c < 3; ++c) to[c] = sky ? uint8_t(120 + y / 40 + c * 20) : from[c];
+      to[3] = 255;
+    }
+  }
+  const std::string file = mc::encode_png_plain(img);
+  EXPECT_LT(file.size(), img.px.size() / 20) << "only " << img.px.size() / double(file.size()) << " times smaller";
+  mc::RgbaImage back;
+  ASSERT_TRUE(mc::decode_png(file, back));
+  EXPECT_EQ(back.px, img.px);
+}
+
 TEST(PngCodec, RefusesDamagedFilesWithAReason) {
   const std::string good = read_file(fs::path(MC_ASSETS_DIR) / "sprites" / "spr_cat_10.png");
   ASSERT_FALSE(good.empty());

@@ -1,8 +1,10 @@
 #include "platform/png_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/crc32.h"
 
@@ -14,7 +16,6 @@ constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
 constexpr uint8_t kBitDepth8 = 8;
 constexpr uint8_t kColourRgba = 6;
 constexpr size_t kChunkOverhead = 12;           // length, type, CRC
-constexpr size_t kMaxStoredBlock = 65535;       // a stored DEFLATE block's largest length
 constexpr uint32_t kAdlerModulus = 65521;
 constexpr unsigned char kZlibHeader[] = {0x78, 0x01};  // deflate, 32K window, no dictionary
 
@@ -41,21 +42,136 @@ uint32_t adler32(std::string_view bytes) {
   return (b << 16) | a;
 }
 
-// `raw` as a zlib stream of stored blocks.
-std::string zlib_stored(std::string_view raw) {
+// Bits of a DEFLATE stream, least significant first.
+class BitWriter {
+ public:
+  explicit BitWriter(std::string& out) : out_(out) {}
+  void bits(uint32_t v, int n) {
+    buffer_ |= uint64_t(v) << count_;
+    count_ += n;
+    while (count_ >= 8) {
+      out_.push_back(char(buffer_ & 0xFF));
+      buffer_ >>= 8;
+      count_ -= 8;
+    }
+  }
+  // A Huffman code, which DEFLATE stores from its most significant bit.
+  void code(uint32_t c, int n) {
+    uint32_t reversed = 0;
+    for (int i = 0; i < n; ++i) reversed |= ((c >> i) & 1) << (n - 1 - i);
+    bits(reversed, n);
+  }
+  void flush() {
+    if (count_ > 0) bits(0, 8 - count_);
+  }
+
+ private:
+  std::string& out_;
+  uint64_t buffer_ = 0;
+  int count_ = 0;
+};
+
+// Length and distance symbols: base value and extra bits.
+constexpr uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                      33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The fixed literal/length code: each range of symbols, its code length and first code.
+struct FixedRange {
+  int first, last, bits;
+  uint32_t first_code;
+};
+constexpr FixedRange kFixedRanges[] = {
+    {0, 143, 8, 0x30}, {144, 255, 9, 0x190}, {256, 279, 7, 0x00}, {280, 287, 8, 0xC0}};
+constexpr int kFixedDistanceBits = 5;
+
+const FixedRange& fixed_range(int symbol) {
+  for (const FixedRange& r : kFixedRanges) {
+    if (symbol <= r.last) return r;
+  }
+  return kFixedRanges[std::size(kFixedRanges) - 1];
+}
+
+void put_fixed_symbol(BitWriter& w, int symbol) {
+  const FixedRange& r = fixed_range(symbol);
+  w.code(r.first_code + uint32_t(symbol - r.first), r.bits);
+}
+
+// The index of the last table entry not above `v`.
+template <size_t N>
+int bucket(const uint16_t (&base)[N], size_t v) {
+  int i = int(N) - 1;
+  while (base[i] > v) --i;
+  return i;
+}
+
+constexpr int kMinMatch = 3, kMaxMatch = 258;
+constexpr size_t kWindow = 32768;
+constexpr int kHashBits = 15;
+constexpr int kMaxChain = 64;  // candidates looked at per position: plenty for pixel art
+
+uint32_t hash3(const uint8_t* p) {
+  return ((uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) * 2654435761u) >> (32 - kHashBits);
+}
+
+// `raw` as a zlib stream: one block of fixed Huffman codes over greedy LZ77 matches (a
+// hash chain over the last 32 KiB). Pictures of the game are flat pixel art, which this
+// shrinks tens of times; the same bytes always give the same stream.
+std::string zlib_deflate(std::string_view raw) {
   std::string z(reinterpret_cast<const char*>(kZlibHeader), sizeof kZlibHeader);
-  size_t pos = 0;
-  do {
-    const size_t n = std::min(kMaxStoredBlock, raw.size() - pos);
-    const bool last = pos + n == raw.size();
-    z.push_back(char(last ? 1 : 0));  // BFINAL, BTYPE 00
-    z.push_back(char(n & 0xFF));
-    z.push_back(char(n >> 8));
-    z.push_back(char(~n & 0xFF));
-    z.push_back(char((~n >> 8) & 0xFF));
-    z.append(raw.substr(pos, n));
-    pos += n;
-  } while (pos < raw.size());
+  BitWriter w(z);
+  w.bits(1, 1);  // BFINAL
+  w.bits(1, 2);  // BTYPE 01: fixed codes
+  const auto* data = reinterpret_cast<const uint8_t*>(raw.data());
+  const size_t n = raw.size();
+  std::vector<int64_t> head(size_t(1) << kHashBits, -1), prev(kWindow, -1);
+  auto insert = [&](size_t pos) {
+    if (pos + kMinMatch > n) return;
+    const uint32_t h = hash3(data + pos);
+    prev[pos % kWindow] = head[h];
+    head[h] = int64_t(pos);
+  };
+  for (size_t pos = 0; pos < n;) {
+    size_t best_len = 0, best_dist = 0;
+    if (pos + kMinMatch <= n) {
+      const size_t limit = std::min<size_t>(kMaxMatch, n - pos);
+      int64_t cand = head[hash3(data + pos)];
+      for (int chain = 0; cand >= 0 && pos - size_t(cand) <= kWindow && chain < kMaxChain; ++chain) {
+        size_t len = 0;
+        while (len < limit && data[size_t(cand) + len] == data[pos + len]) ++len;
+        if (len > best_len) {
+          best_len = len;
+          best_dist = pos - size_t(cand);
+          if (len == limit) break;
+        }
+        const int64_t next = prev[size_t(cand) % kWindow];
+        if (next >= cand) break;  // the slot was reused by a newer position
+        cand = next;
+      }
+    }
+    if (best_len >= size_t(kMinMatch)) {
+      const int li = bucket(kLengthBase, best_len);
+      put_fixed_symbol(w, 257 + li);
+      w.bits(uint32_t(best_len - kLengthBase[li]), kLengthExtra[li]);
+      const int di = bucket(kDistanceBase, best_dist);
+      w.code(uint32_t(di), kFixedDistanceBits);
+      w.bits(uint32_t(best_dist - kDistanceBase[di]), kDistanceExtra[di]);
+      for (size_t k = 0; k < best_len; ++k) insert(pos + k);
+      pos += best_len;
+    } else {
+      put_fixed_symbol(w, data[pos]);
+      insert(pos);
+      ++pos;
+    }
+  }
+  put_fixed_symbol(w, 256);  // end of block
+  w.flush();
   put_u32_be(z, adler32(raw));
   return z;
 }
@@ -140,16 +256,6 @@ int decode(BitReader& in, const Huffman& h) {
   return -1;
 }
 
-// Length and distance symbols: base value and extra bits.
-constexpr uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                      33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block lists the code-length code's lengths.
 constexpr uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -206,8 +312,8 @@ struct Inflater {
   bool fixed() {
     static const auto tables = [] {
       std::array<uint8_t, kLengthSymbols + kDistanceSymbols> l{};
-      for (int s = 0; s < kLengthSymbols; ++s) l[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-      for (int s = 0; s < kDistanceSymbols; ++s) l[kLengthSymbols + s] = 5;
+      for (int s = 0; s < kLengthSymbols; ++s) l[s] = uint8_t(fixed_range(s).bits);
+      for (int s = 0; s < kDistanceSymbols; ++s) l[kLengthSymbols + s] = kFixedDistanceBits;
       std::pair<Huffman, Huffman> t;
       build(t.first, l.data(), kLengthSymbols);
       build(t.second, l.data() + kLengthSymbols, kDistanceSymbols);
@@ -345,7 +451,7 @@ std::string encode_png_plain(const RgbaImage& img) {
   }
   std::string out(kSignature);
   put_chunk(out, "IHDR", header);
-  put_chunk(out, "IDAT", zlib_stored(raw));
+  put_chunk(out, "IDAT", zlib_deflate(raw));
   put_chunk(out, "IEND", "");
   return out;
 }

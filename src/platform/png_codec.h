@@ -1,8 +1,8 @@
 // A PNG codec with no library under it, for builds without libpng and zlib (the web build).
-// It writes RGBA8 PNGs whose image data is zlib-wrapped stored blocks (no compression: the
-// game writes few pictures and must write them the same way everywhere), and reads the
-// PNGs the game and its asset generator write and any other non-interlaced one: every
-// colour type, bit depths 1 to 16, palette transparency, any DEFLATE stream.
+// It writes RGBA8 PNGs compressed with fixed-code DEFLATE (small for the game's flat pixel
+// art, and the same bytes for the same pixels everywhere), and reads the PNGs the game and
+// its asset generator write and any other non-interlaced one: every colour type, bit
+// depths 1 to 16, palette transparency, any DEFLATE stream.
 #pragma once
 #include <string>
 #include <string_view>

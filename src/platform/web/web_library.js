@@ -37,7 +37,7 @@ var LibraryMeowClimbWeb = {
     },
 
     // Where a pointer is, as a share (0..1) of the canvas's box.
-    share: function(e) {
+    whereOnCanvas: function(e) {
       var r = MC.canvas.getBoundingClientRect();
       return [(e.clientX - r.left) / Math.max(r.width, 1), (e.clientY - r.top) / Math.max(r.height, 1)];
     },
@@ -54,7 +54,7 @@ var LibraryMeowClimbWeb = {
         return;
       }
       if (type === MC.TOUCH_UP) MC.pointerId = null;
-      var s = MC.share(e);
+      var s = MC.whereOnCanvas(e);
       MC.input(type, 0, s[0], s[1]);
       e.preventDefault();
     },
@@ -187,7 +187,7 @@ var LibraryMeowClimbWeb = {
       c.addEventListener('pointermove', function(e) { MC.pointer(MC.TOUCH_MOVE, e); });
       c.addEventListener('pointerup', function(e) { MC.pointer(MC.TOUCH_UP, e); });
       c.addEventListener('pointercancel', function(e) { MC.pointer(MC.TOUCH_UP, e); });
-    } else {  // older Safari: touches, then the mouse
+    } else {  // browsers before pointer events (Safari before 13): touches
       var touch = function(type) {
         return function(e) {
           var t = e.changedTouches[0];

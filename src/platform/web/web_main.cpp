@@ -3,9 +3,13 @@
 //
 // What the page relies on:
 //   - `scripts/web.sh --build-only` writes build-web/site/: meowclimb.js, meowclimb.wasm,
-//     meowclimb.data (the preloaded first-frame assets at /assets: sprites/, sprites.txt,
-//     cats.txt and the short sounds in sounds/; not the music) and the files of web/ copied
-//     beside them. `scripts/web.sh` also serves the folder on 127.0.0.1.
+//     meowclimb.data (the generated assets folder, preloaded at /assets before main runs:
+//     sprites/, sprites.txt, cats.txt and sounds/ without the snd_music_* files; with
+//     -DMC_WEB_PRELOAD_SOUNDS=OFF no sounds at all) and the files of web/ copied beside
+//     them. `scripts/web.sh` also serves the folder on 127.0.0.1 (--port N, default 8080).
+//   - The game starts once IndexedDB is read (a second tab of the game gets a message and
+//     keeps nothing); its saves live at /saves and reach IndexedDB at the end of the
+//     animation frame that wrote them, and when the page is hidden.
 //   - The page has a <canvas id="screen"> (or sets Module.canvas) and loads meowclimb.js.
 //     The canvas is sized by the page's CSS; the game sizes its pixels to its box times
 //     devicePixelRatio and takes that as the display size, letterboxing the frame image.

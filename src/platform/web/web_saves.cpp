@@ -29,9 +29,9 @@ std::string WebSaves::folder_signature() {
   for (fs::recursive_directory_iterator it(kFolder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
     if (!it->is_regular_file(e2)) continue;
-    const auto size = it->file_size(e2);
-    const auto time = it->last_write_time(e2).time_since_epoch().count();
-    files[it->path().string()] = std::to_string(static_cast<unsigned long long>(size)) + "@" + std::to_string(static_cast<long long>(time));
+    const auto size = static_cast<unsigned long long>(it->file_size(e2));
+    const auto time = static_cast<long long>(it->last_write_time(e2).time_since_epoch().count());
+    files[it->path().string()] = std::to_string(size) + "@" + std::to_string(time);
   }
   std::string out;
   for (const auto& [name, stamp] : files) out += name + "\t" + stamp + "\n";
@@ -43,33 +43,25 @@ void WebSaves::sync_if_changed(bool flush) {
   std::string now = folder_signature();
   if (now != signature_) {
     signature_ = std::move(now);
-    ++changes_;
+    sync_.changed();
   }
-  // A sync that failed is not tried again for the same state every frame (a full or refused
-  // store fails again): the next change, or the page being hidden, tries again.
-  if (failed_change_ == changes_ && !flush) return;
-  start_sync();
+  start_if_due(flush);
 }
 
-void WebSaves::start_sync() {
-  if (syncing_ || durable_change_ == changes_) return;
-  syncing_ = true;
-  syncing_change_ = changes_;
+void WebSaves::start_if_due(bool flush) {
+  if (!sync_.should_start(flush)) return;
+  sync_.started();
   mc_js_saves_sync();
 }
 
 void WebSaves::synced(bool ok) {
-  syncing_ = false;
-  if (ok) {
-    durable_change_ = syncing_change_;
-    // What changed while this sync ran goes at once: a hidden page gets no animation frames.
-    start_sync();
-    return;
-  }
-  if (failed_change_ == 0) {
+  const bool was_failing = sync_.failing();
+  sync_.finished(ok);
+  if (!ok && !was_failing) {
     std::fprintf(stderr, "web: the saves could not be written to IndexedDB; trying again at the next change\n");
   }
-  failed_change_ = syncing_change_;
+  // What changed while this sync ran goes at once: a hidden page gets no animation frames.
+  if (ok) start_if_due(false);
 }
 
 }  // namespace mc

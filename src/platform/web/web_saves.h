@@ -5,9 +5,10 @@
 // and a sync carries whole files in one IndexedDB transaction, so a killed tab keeps either
 // the state before a sync or the state after it, never half of one.
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/durable_sync.h"
 
 namespace mc {
 
@@ -23,7 +24,7 @@ class WebSaves {
   // durable one. `flush` (the page is being hidden) also tries again after a failed sync.
   void sync_if_changed(bool flush = false);
   // True when every change seen has reached IndexedDB.
-  bool durable() const { return !syncing_ && durable_change_ == changes_; }
+  bool durable() const { return sync_.durable(); }
 
   // The page's answers.
   void loaded(bool ok, bool owner);
@@ -32,17 +33,12 @@ class WebSaves {
  private:
   // Name, size and modification time of every file of the folder: what a save changes.
   static std::string folder_signature();
-  // Starts a sync unless one runs or everything seen is durable.
-  void start_sync();
+  void start_if_due(bool flush);
 
   std::function<void(bool, bool)> ready_;
   bool keeping_ = false;  // IndexedDB works and this tab owns the saves
   std::string signature_;
-  uint64_t changes_ = 0;         // changes of the folder seen
-  uint64_t syncing_change_ = 0;  // the last change the sync in flight carries
-  uint64_t durable_change_ = 0;  // the last change known to be in IndexedDB
-  uint64_t failed_change_ = 0;   // the change the last failed sync carried (0: none failed)
-  bool syncing_ = false;
+  DurableSync sync_;
 };
 
 }  // namespace mc
