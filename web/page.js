@@ -26,9 +26,15 @@
   const loadingBar = document.querySelector('#loading > div');
   const problem = document.getElementById('problem');
 
-  // What the tests and the figures read: the codec chosen and the sounds handed over.
-  const page = window.meowclimbPage = { codec: null, soundsDelivered: 0, soundsFailed: [],
-                                        firstFrame: null, sounds: null };
+  // What the tests and the figures read: the codec chosen, the sounds handed over, and the
+  // samples a sound of sounds.json decodes to in a given codec, as the game would get them.
+  const page = window.meowclimbPage = {
+    codec: null, soundsDelivered: 0, soundsFailed: [], firstFrame: null, sounds: null,
+    decodedSamples: async (sound, codec, lead) => {
+      const buffer = await decode(decodingContext(), await fetchBytes(sound[codec]));
+      return fitted(buffer, sound, codec === 'mp3' ? lead : 0);
+    },
+  };
 
   function showProblem(text) {
     problem.textContent = text;

@@ -11,6 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const SITE = path.resolve(process.env.MC_WEB_SITE || path.join(ROOT, 'build-web/site'));
+export const ASSETS = path.resolve(process.env.MC_WEB_ASSETS || path.join(ROOT, 'build-web/host/assets'));
 export const NATIVE = path.resolve(process.env.MC_NATIVE || path.join(ROOT, 'build/meowclimb'));
 const CHROMIUM = process.env.MC_CHROMIUM || '/usr/bin/chromium';
 
@@ -144,6 +145,16 @@ export async function viewOnPage(page) {
   const left = bx + v.shown.x * bw, top = by + v.shown.y * bh;
   const sx = (v.shown.w * bw) / v.view.w, sy = (v.shown.h * bh) / v.view.h;
   return { ...v, scale: sx, toPage: (x, y) => [left + x * sx, top + y * sy] };
+}
+
+// The samples of a 16-bit mono WAV file as the asset generator writes it, -1..1.
+export function wavSamples(file) {
+  const bytes = fs.readFileSync(file);
+  let pos = 12;
+  while (pos + 8 <= bytes.length && bytes.toString('ascii', pos, pos + 4) !== 'data') pos += 8 + bytes.readUInt32LE(pos + 4);
+  if (pos + 8 > bytes.length) throw new Error(`${file} has no data chunk`);
+  const start = pos + 8, count = bytes.readUInt32LE(pos + 4) / 2;
+  return Array.from({ length: count }, (_, i) => bytes.readInt16LE(start + 2 * i) / 32768);
 }
 
 // The headless scenario runner's final dump of SCRIPT after FRAMES frames, as text.

@@ -3,6 +3,7 @@
 // bytes, and a second visit plays with the network gone.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import * as h from './harness.mjs';
@@ -48,6 +49,24 @@ function firstDifference(a, b) {
   let i = 0;
   while (i < a.length && a[i] === b[i]) i++;
   return `at byte ${i}: page ...${a.slice(Math.max(0, i - 80), i + 80)}... headless ...${b.slice(Math.max(0, i - 80), i + 80)}...`;
+}
+
+// The shift of `a` against `b` (within a few milliseconds) at which they match best.
+function bestLag(a, b, most = 400) {
+  let best = 0, bestScore = -Infinity;
+  for (let lag = -most; lag <= most; lag++) {
+    let score = 0;
+    for (let i = most; i < Math.min(a.length, b.length) - most; i += 3) score += a[i + lag] * b[i];
+    if (score > bestScore) [best, bestScore] = [lag, score];
+  }
+  return best;
+}
+
+// Normalised correlation of two equally long sounds: 1 for the same samples.
+function similarity(a, b) {
+  let ab = 0, aa = 0, bb = 0;
+  for (let i = 0; i < a.length; i++) { ab += a[i] * b[i]; aa += a[i] * a[i]; bb += b[i] * b[i]; }
+  return ab / Math.sqrt(aa * bb);
 }
 
 // --- The tests --------------------------------------------------------------------------------
@@ -107,6 +126,25 @@ describe('the page on a phone', () => {
       assert.ok(r.start >= got.firstFrame, `${s.name} was fetched after the first frame`);
     }
     assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  // A decoder's padding left in (or too much cut) would put a click into every loop and move
+  // each sound against the game's timing: both codecs must give the WAV's samples in place.
+  test('both codecs decode a sound to the WAV\'s samples, in place and at its length', async () => {
+    const page = await freshPage();
+    const manifest = JSON.parse(fs.readFileSync(path.join(h.SITE, 'sounds.json'), 'utf8'));
+    for (const name of ['snd_waterfall', 'snd_coin']) {
+      const sound = manifest.sounds.find((x) => x.name === name);
+      const original = h.wavSamples(path.join(h.ASSETS, 'sounds', `${name}.wav`));
+      for (const codec of ['opus', 'mp3']) {
+        const decoded = await page.evaluate(async (sound, codec, lead) =>
+          Array.from(await window.meowclimbPage.decodedSamples(sound, codec, lead)), sound, codec, manifest.mp3_lead);
+        assert.equal(decoded.length, original.length, `${name}.${codec}: length`);
+        assert.equal(bestLag(decoded, original), 0, `${name}.${codec}: the samples are in place`);
+        assert.ok(similarity(decoded, original) > 0.9, `${name}.${codec}: the decoded sound is the WAV's`);
+      }
+    }
     await page.browserContext().close();
   });
 
@@ -181,5 +219,31 @@ describe('offline', () => {
     assert.equal((await soundsDelivered(page)).soundsDelivered, manifest.sounds.length);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
+  });
+
+  test('a new build replaces the old one\'s cache', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'meowclimb-site-'));
+    fs.cpSync(h.SITE, copy, { recursive: true });
+    const own = await h.serveSite(copy);
+    try {
+      const page = await freshPage(own.address);
+      const cacheNames = () => page.evaluate(() => caches.keys());
+      const build = JSON.parse(fs.readFileSync(path.join(copy, 'files.json'), 'utf8')).build;
+      await h.until(page, 'the first build\'s cache', async () => String(await cacheNames()) === `meowclimb-${build}`);
+      // The next build: another stamp in the worker, another page.
+      const sw = path.join(copy, 'sw.js');
+      fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/^const BUILD = "[^"]*";$/m, 'const BUILD = "next";'));
+      fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
+      await page.reload({ waitUntil: 'load' });
+      await h.until(page, 'the next build\'s cache alone', async () => String(await cacheNames()) === 'meowclimb-next');
+      await page.reload({ waitUntil: 'load' });
+      assert.ok((await page.content()).includes('the next build'), 'the page comes from the next build');
+      await h.gameRunning(page);
+      assert.deepEqual(page.errors, []);
+      await page.browserContext().close();
+    } finally {
+      await own.stop();
+      fs.rmSync(copy, { recursive: true, force: true });
+    }
   });
 });
