@@ -19,6 +19,7 @@
   const GAME_SOUNDS_FOLDER = '/assets/sounds';  // where the game looks for preloaded sounds
   const DECODE_RATE = 44100;      // the mixer's rate; decoding resamples to it
   const PARALLEL_FETCHES = 4;     // enough to fill a phone's link, few enough to keep order
+  const EFFECTS_WAIT_MS = 8000;   // the longest the game's start waits for the effects
   // Codecs in the order they are tried. Safari before iOS 18.4 decodes no Ogg: it gets MP3.
   const CODECS = ['opus', 'mp3'];
 
@@ -81,10 +82,17 @@
         Module.FS.mkdirTree ? Module.FS.mkdirTree(GAME_SOUNDS_FOLDER)
                             : Module.FS.createPath('/', GAME_SOUNDS_FOLDER.slice(1), true, true);
       }
-      // main() waits for the effects (150 kB, fetched beside the wasm).
+      // main() waits for the effects (150 kB, fetched beside the wasm), but not for ever: on a
+      // stalled link the game starts silent and the effects follow when they come.
       if (typeof Module.addRunDependency !== 'function') return;
       Module.addRunDependency('sound effects');
-      effectsLoad.finally(() => Module.removeRunDependency('sound effects'));
+      let held = true;
+      const release = () => {
+        if (held) Module.removeRunDependency('sound effects');
+        held = false;
+      };
+      effectsLoad.finally(release);
+      setTimeout(release, EFFECTS_WAIT_MS);
     }],
     onRuntimeInitialized: () => {
       // main() waited for the effects, so they are here and go in before it runs.
