@@ -106,8 +106,27 @@ describe('the page on a phone', () => {
                select: getComputedStyle(document.body).userSelect };
     });
     assert.deepEqual(page_, { scrollY: 0, scrollable: false, touchAction: 'none', select: 'none' });
+    const longPress = await page.$eval('#screen', (c) => {
+      const e = new MouseEvent('contextmenu', { cancelable: true, bubbles: true });
+      c.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    assert.ok(longPress, 'a long press opens no menu');
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
+  });
+
+  test('can be installed to the home screen', async () => {
+    // Chromium says nothing is installable in a private profile: this one uses the browser's own.
+    const page = await h.phonePage(browser.defaultBrowserContext());
+    await page.goto(server.address, { waitUntil: 'load' });
+    await h.gameRunning(page);
+    await h.until(page, 'the service worker', (p) => p.evaluate(() => !!navigator.serviceWorker.controller));
+    const cdp = await page.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getAppManifest')).errors, []);
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   test('every sound arrives decoded, the music only after the first frame', async () => {
