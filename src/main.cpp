@@ -66,7 +66,6 @@ options:
                          in game overs (soak runs)
 )";
 
-constexpr const char* kDefaultHeadlessClock = "2026-01-01T12:00:00";
 constexpr long long kDefaultSeed = 1;
 // A recording keeps the saves the game started from beside it, in FILE + this.
 constexpr const char* kSavesSuffix = ".saves";

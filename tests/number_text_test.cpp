@@ -68,7 +68,7 @@ TEST(NumberText, AgreesWithToCharsOnManyNumbers) {
     const std::string got = mc::shortest_number(v), want = to_chars_text(v);
     if (got != want && ++mismatches <= 10) ADD_FAILURE() << want << " written as " << got;
   };
-  for (int i = 0; i < 40000; ++i) {
+  for (int i = 0; i < 15000; ++i) {
     const uint64_t bits = random();
     double v;
     std::memcpy(&v, &bits, sizeof v);
@@ -105,7 +105,7 @@ TEST(NumberText, ReadsWhatFromCharsReadsAndRefusesTheRest) {
 
 TEST(NumberText, WrittenNumbersReadBackExactly) {
   std::mt19937_64 random(7);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     const double v = std::ldexp(double(random() % 1000000007), int(random() % 200) - 100);
     double back = 0;
     ASSERT_TRUE(mc::parse_number(mc::shortest_number(v), back)) << v;

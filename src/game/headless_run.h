@@ -49,6 +49,9 @@ class HeadlessSession {
 // The state of a game now, as the dumps write it (the log lines in it are taken).
 std::string dump_state_json(App& app);
 
+// Where a headless run's clock starts unless told otherwise.
+inline constexpr const char* kDefaultHeadlessClock = "2026-01-01T12:00:00";
+
 struct HeadlessOptions {
   AppConfig app;
   long long frames = 0;

@@ -12,15 +12,29 @@ namespace mc {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+std::string g_refused_lock_path;  // the lock file another tab holds (refuse_lock_file)
+int g_refused_lock_fd = -1;       // that file while open here
+#endif
+
 class RealFileOps : public FileOps {
  public:
   int open(const std::string& path, int flags, mode_t mode) override {
-    return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+#ifdef __EMSCRIPTEN__
+    if (fd >= 0 && !g_refused_lock_path.empty() && path == g_refused_lock_path) g_refused_lock_fd = fd;
+#endif
+    return fd;
   }
   ssize_t read(int fd, void* buf, size_t n) override { return ::read(fd, buf, n); }
   ssize_t write(int fd, const void* buf, size_t n) override { return ::write(fd, buf, n); }
   int fsync(int fd) override { return ::fsync(fd); }
-  int close(int fd) override { return ::close(fd); }
+  int close(int fd) override {
+#ifdef __EMSCRIPTEN__
+    if (fd == g_refused_lock_fd) g_refused_lock_fd = -1;
+#endif
+    return ::close(fd);
+  }
   int rename(const std::string& from, const std::string& to) override {
     return ::rename(from.c_str(), to.c_str());
   }
@@ -48,7 +62,15 @@ class RealFileOps : public FileOps {
     return ::lstat(path.c_str(), &st);
   }
   int mkdir(const std::string& path) override { return ::mkdir(path.c_str(), 0755); }
-  int lock(int fd) override { return ::flock(fd, LOCK_EX | LOCK_NB); }
+  int lock(int fd) override {
+#ifdef __EMSCRIPTEN__
+    if (fd == g_refused_lock_fd) {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+#endif
+    return ::flock(fd, LOCK_EX | LOCK_NB);
+  }
 };
 
 }  // namespace
@@ -57,5 +79,9 @@ FileOps& real_file_ops() {
   static RealFileOps ops;
   return ops;
 }
+
+#ifdef __EMSCRIPTEN__
+void refuse_lock_file(const std::string& path) { g_refused_lock_path = path; }
+#endif
 
 }  // namespace mc

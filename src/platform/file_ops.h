@@ -29,4 +29,11 @@ class FileOps {
 // The operating system's calls.
 FileOps& real_file_ops();
 
+#ifdef __EMSCRIPTEN__
+// A browser has no file locks between its tabs. The web build takes the tabs' own lock on
+// the save folder and, when another tab holds it, names the folder's lock file here: locking
+// that file then fails with EWOULDBLOCK, as flock does while another process holds it.
+void refuse_lock_file(const std::string& path);
+#endif
+
 }  // namespace mc

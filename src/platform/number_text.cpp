@@ -42,7 +42,7 @@ Decimal normalize(uint64_t mantissa, int scale) {
 // is lopsided, so a neighbour one unit away may read back where the nearest does not.
 Decimal shortest_digits(double v) {
   char buf[64];
-  for (int p = 1; p <= kMaxDigits; ++p) {
+  for (int p = 1;; ++p) {  // ends by kMaxDigits, which always read back
     std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
     // buf is "D.DDDDe+XX": gather the digits and the exponent.
     uint64_t mantissa = 0;
@@ -55,9 +55,8 @@ Decimal shortest_digits(double v) {
     for (uint64_t neighbour : {mantissa - 1, mantissa + 1}) {
       if (neighbour > 0 && reads_back_as(as_text(neighbour, scale), v)) return normalize(neighbour, scale);
     }
+    if (p == kMaxDigits) return normalize(mantissa, scale);
   }
-  std::snprintf(buf, sizeof buf, "%.*e", kMaxDigits - 1, v);  // not reached: 17 digits always do
-  return normalize(std::strtoull(buf, nullptr, 10), 0);
 }
 
 std::string scientific(const Decimal& d) {

@@ -7,8 +7,8 @@
 //     sprites/, sprites.txt, cats.txt and sounds/ without the snd_music_* files; with
 //     -DMC_WEB_PRELOAD_SOUNDS=OFF no sounds at all) and the files of web/ copied beside
 //     them. `scripts/web.sh` also serves the folder on 127.0.0.1 (--port N, default 8080).
-//   - The game starts once IndexedDB is read (a second tab of the game gets a message and
-//     keeps nothing); its saves live at /saves and reach IndexedDB at the end of the
+//   - The game starts once IndexedDB is read (a second tab of the game finds the saves
+//     taken, as a second instance on the desktop does: it says so and saves nothing); its saves live at /saves and reach IndexedDB at the end of the
 //     animation frame that wrote them, and when the page is hidden.
 //   - The page has a <canvas id="screen"> (or sets Module.canvas) and loads meowclimb.js.
 //     The canvas is sized by the page's CSS; the game sizes its pixels to its box times
@@ -46,6 +46,7 @@
 #include "game/app.h"
 #include "game/autopilot.h"
 #include "game/headless_run.h"
+#include "platform/file_ops.h"
 #include "platform/frame_pacer.h"
 #include "platform/game_services_local.h"
 #include "platform/json.h"
@@ -56,6 +57,7 @@
 #include "platform/web/web_backend.h"
 #include "platform/web/web_saves.h"
 #include "platform/web/web_services.h"
+#include "save/save_store.h"
 
 extern "C" {
 char* mc_js_url_flag(const char* name);
@@ -70,9 +72,6 @@ constexpr const char* kAssetsFolder = "/assets";
 // Each scenario run in the page gets a fresh save folder of its own under this one (in
 // memory: never IndexedDB).
 constexpr const char* kScenarioFolder = "/scenario";
-constexpr const char* kScenarioClock = "2026-01-01T12:00:00";
-constexpr const char* kAlreadyOpenText =
-    "Meow Climb is already open on this device. Progress made here will not be saved.";
 
 // The page's address flag `name`, or "" when it has none.
 std::string url_flag(const char* name) {
@@ -212,6 +211,11 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
 }
 
 void start_game(bool saves_readable, bool saves_owner) {
+  // Another tab of the game holds the saves: the save store then finds the folder taken, as
+  // with a second instance on the desktop (it loads, saves nothing and says so).
+  if (!saves_owner) {
+    refuse_lock_file((std::filesystem::path(WebSaves::kFolder) / std::string(kSaveLockFileName)).string());
+  }
   AppConfig config;
   config.assets_dir = kAssetsFolder;
   config.save_dir = WebSaves::kFolder;
@@ -239,8 +243,7 @@ void start_game(bool saves_readable, bool saves_owner) {
   if (!saves_readable) {
     w.app.world.log.write("web: the saves cannot be kept in this browser (IndexedDB failed); progress lasts until the page closes");
   } else if (!saves_owner) {
-    w.app.world.log.write("web: the game is open in another tab; this one keeps nothing");
-    w.app.message_box.show(kAlreadyOpenText);
+    w.app.world.log.write("web: the game is open in another tab; its saves are that tab's");
   }
   emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
 }
@@ -302,7 +305,7 @@ std::string run_scenario(const std::string& script, long long frames) {
   config.assets_dir = kAssetsFolder;
   config.save_dir = folder;
   DateTime start;
-  parse_datetime(kScenarioClock, start);
+  parse_datetime(kDefaultHeadlessClock, start);
   config.clock_start = start;
   std::string dump;
   {
