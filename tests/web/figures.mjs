@@ -13,7 +13,8 @@ import { gameOver, inRun, runWithCoin } from './player.mjs';
 const OUT = path.resolve(process.argv[2] || path.join(h.ROOT, 'build-web/figures'));
 const THROTTLE = 4;
 const MEASURE_SECONDS = 10;
-const SETTLE_FRAMES = 90;  // the game-over screen's banners and buttons slide in
+const SETTLE_FRAMES = 90;   // the game-over screen's banners and buttons slide in
+const CURTAIN_SHOWN = 240;  // the play room has faded in under the start curtain
 
 const kB = (bytes) => `${(bytes / 1024).toFixed(0)} kB`;
 const MB = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
@@ -69,7 +70,7 @@ async function firstVisit(browser, server, lines) {
     .reduce((sum, e) => sum + e.transferSize, 0), firstFrame);
   await h.until(page, 'the curtain', async (p) => {
     const s = await h.state(p);
-    return s.room === 'room_game' && s.globals.paused === 1 && s.frame > 150;
+    return s.room === 'room_game' && s.globals.paused === 1 && s.frame > CURTAIN_SHOWN;
   });
   await page.screenshot({ path: path.join(OUT, 'start_curtain.png') });
   await h.until(page, 'every sound', (p) => p.evaluate(async () => {
