@@ -16,6 +16,7 @@
 (function () {
   const SOUNDS_MANIFEST = 'sounds.json';
   const SERVICE_WORKER = 'sw.js';
+  const GAME_SCRIPT = 'meowclimb.js';
   const GAME_SOUNDS_FOLDER = '/assets/sounds';  // where the game looks for preloaded sounds
   const DECODE_RATE = 44100;      // the mixer's rate; decoding resamples to it
   const PARALLEL_FETCHES = 4;     // enough to fill a phone's link, few enough to keep order
@@ -113,6 +114,12 @@
 
   if (typeof WebAssembly !== 'object') {
     showProblem('This browser cannot run Meow Climb (it has no WebAssembly).');
+  } else {
+    const game = document.createElement('script');
+    game.src = GAME_SCRIPT;
+    game.async = true;
+    game.onerror = () => showProblem('Meow Climb could not be loaded. Check the connection and reload.');
+    document.body.appendChild(game);
   }
 
   async function fetchJson(url) {
