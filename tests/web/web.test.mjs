@@ -148,6 +148,31 @@ describe('the page on a phone', () => {
     await page.browserContext().close();
   });
 
+  test('a browser that decodes no Ogg gets every sound as MP3', async () => {
+    // Safari before iOS 18.4: decodeAudioData refuses Ogg data.
+    const context = await browser.createBrowserContext();
+    const page = await h.phonePage(context);
+    await page.evaluateOnNewDocument(() => {
+      const decode = OfflineAudioContext.prototype.decodeAudioData;
+      OfflineAudioContext.prototype.decodeAudioData = function (bytes, ok, fail) {
+        const ogg = new TextDecoder().decode(new Uint8Array(bytes, 0, 4)) === 'OggS';
+        if (!ogg) return decode.call(this, bytes, ok, fail);
+        const refusal = new DOMException('Unable to decode audio data', 'EncodingError');
+        if (fail) fail(refusal);
+        return Promise.reject(refusal);
+      };
+    });
+    await page.goto(server.address, { waitUntil: 'load' });
+    await h.gameRunning(page);
+    const manifest = JSON.parse(fs.readFileSync(path.join(h.SITE, 'sounds.json'), 'utf8'));
+    const got = await soundsDelivered(page);
+    assert.equal(got.codec, 'mp3');
+    assert.equal(got.soundsDelivered, manifest.sounds.length);
+    assert.deepEqual(got.soundsFailed, []);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
   // A decoder's padding left in (or too much cut) would put a click into every loop and move
   // each sound against the game's timing: both codecs must give the WAV's samples in place.
   test('both codecs decode a sound to the WAV\'s samples, in place and at its length', async () => {
