@@ -48,12 +48,13 @@ if ! cmp -s tests/web/package-lock.json "$stamp" 2>/dev/null; then
   cp tests/web/package-lock.json "$stamp"
 fi
 
-if (cd tests/web && node --test --test-concurrency=1 --test-reporter=spec web.test.mjs) >"$log" 2>&1; then
-  passed="$(grep -E '^ℹ pass ' "$log" | awk '{print $3}')"
+if (cd tests/web && node --test --test-concurrency=1 --test-reporter=tap web.test.mjs) >"$log" 2>&1; then
+  passed="$(grep -E '^# pass ' "$log" | awk '{print $3}')"
   echo "== web build in Chromium (build-web/site/): OK: ${passed:-all} tests passed ($((SECONDS - start)) s)"
 else
-  grep -vE '^ *✔ ' "$log" || true
-  failed="$(grep -E '^ℹ fail ' "$log" | awk '{print $3}')"
+  # Each failure with its details (from its "not ok" line to the end of its block).
+  awk '/^ *not ok /{shown=1} shown{print} shown && /^ *\.\.\.$/{shown=0}' "$log"
+  failed="$(grep -E '^# fail ' "$log" | awk '{print $3}')"
   echo "== web build in Chromium (build-web/site/): FAILED: ${failed:-some} tests failed (log: $log)"
   exit 1
 fi
