@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in the normal build (build/), once with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build/asan/). Quiet while things go well:
+# AddressSanitizer and UndefinedBehaviorSanitizer (build/asan/), then the web build in
+# headless Chromium (scripts/web_test.sh). Quiet while things go well:
 # a failing build prints its log, failing tests print their output, compiler warnings are
 # shown, and each build ends with one summary line. Exits non-zero on any failure.
 set -euo pipefail
@@ -57,6 +58,9 @@ test_build build/asan "ASan/UBSan build (build/asan/)" -DCMAKE_BUILD_TYPE=Debug 
 # The long forced-kill proof (10 000 kills, about 30 s); ctest runs a short one.
 quiet build/save_kill_long.log scripts/save_kill_long.sh build
 echo "== $(tail -1 build/save_kill_long.log)"
+# The web build and its tests in headless Chromium (about half a minute); it prints its own
+# summary line and, on failure, the failing tests.
+scripts/web_test.sh || failed=1
 if [ "$failed" -ne 0 ]; then
   echo "test.sh: FAILED (the failing tests are listed above)" >&2
   exit 1

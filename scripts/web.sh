@@ -19,6 +19,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 scripts/web_deps.sh
+scripts/deps.sh opus-tools lame python3
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="$(nproc)"
@@ -38,9 +39,13 @@ mkdir -p build-web/host
 quiet build-web/host/configure.log cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DMC_BUILD_GAME=OFF
 quiet build-web/host/build.log cmake --build build-web/host -j"$jobs" --target assets
 quiet build-web/configure.log emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DMC_WEB_ASSETS="$PWD/build-web/host/assets"
+  -DMC_WEB_ASSETS="$PWD/build-web/host/assets" -DMC_WEB_PRELOAD_SOUNDS=OFF
 quiet build-web/build.log cmake --build build-web -j"$jobs"
 if grep -q 'warning:' build-web/build.log; then grep -A3 'warning:' build-web/build.log; fi
+# The page's files, every sound as Ogg Opus and MP3 (the page delivers them all), the icons,
+# the file list and the service worker's build stamp.
+quiet build-web/pack.log scripts/web_pack.py build-web/host/assets build-web/site
+tail -1 build-web/pack.log
 echo "Built build-web/site/:"
 (cd build-web/site && ls -l meowclimb.js meowclimb.wasm meowclimb.data | awk '{printf "  %-16s %9d bytes\n", $9, $5}')
 [ "$build_only" -eq 1 ] && exit 0
