@@ -199,5 +199,44 @@ TEST(AudioPending, AFileArrivingStartsTheWaitingLoopAndAKnownNameStaysAsItIs) {
   EXPECT_FALSE(a.is_playing("empty"));
 }
 
+// The web page announces each sound with its length before its data: the game must see
+// exactly what it would with the data there (timers, is_playing), only hear nothing.
+TEST(AudioPending, ASoundOfKnownLengthRunsSilentAndIsHeardFromWhereItStands) {
+  Audio a;
+  a.expect_sound("track", 4);
+  EXPECT_EQ(a.length_seconds("track"), 4.0 / Audio::kRate);
+  const SoundHandle once = a.play("track");
+  const SoundHandle loop = a.play("track", true);
+  ASSERT_NE(once, 0);
+  std::vector<float> out(3, 0.0f);
+  a.advance(3, out.data());
+  EXPECT_EQ(out, std::vector<float>(3, 0.0f));
+  a.add_sound("track", {100, 200, 300, 400}, Audio::kRate);
+  out.assign(2, 0.0f);
+  a.advance(2, out.data());  // both voices at sample 3: 400 each, then the loop's 100
+  EXPECT_EQ(out, (std::vector<float>{800 / 32768.0f, 100 / 32768.0f}));
+  EXPECT_FALSE(a.is_playing(once));  // ended on time
+  EXPECT_TRUE(a.is_playing(loop));
+  a.stop_all();
+
+  // A one-shot still silent at its end ends as the real sound would.
+  a.expect_sound("late", 5);
+  const SoundHandle h = a.play("late");
+  a.advance(4, nullptr);
+  EXPECT_TRUE(a.is_playing(h));
+  a.advance(1, nullptr);
+  EXPECT_FALSE(a.is_playing(h));
+
+  // Data of another length than announced: the plays start it from the beginning.
+  a.expect_sound("odd", 10);
+  const SoundHandle o = a.play("odd", true);
+  a.advance(7, nullptr);
+  a.add_sound("odd", {50, 60}, Audio::kRate);
+  out.assign(1, 0.0f);
+  a.advance(1, out.data());
+  EXPECT_TRUE(a.is_playing(o));
+  EXPECT_EQ(out[0], 50 / 32768.0f);
+}
+
 }  // namespace
 }  // namespace mc

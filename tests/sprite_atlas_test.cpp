@@ -52,9 +52,8 @@ TEST(SpriteAtlas, TheGeneratorsAtlasGivesTheSheetsOfThePngStrips) {
   EXPECT_GT(n, 0);
   EXPECT_TRUE(from_atlas_log.take().empty());
   EXPECT_EQ(from_pngs.load(pngs_only.path().string(), &from_pngs_log), n);
-  const auto lines = from_pngs_log.take();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("is missing; reading the PNG strips"), std::string::npos) << lines[0];
+  // Strips alone are a normal folder (the web build's): read without a log line.
+  EXPECT_TRUE(from_pngs_log.take().empty());
   expect_same_sprites(from_atlas, from_pngs);
 }
 

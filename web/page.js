@@ -5,10 +5,10 @@
 // Sounds (sounds.json, written by scripts/web_pack.py): the short effects are fetched and
 // decoded beside the wasm and handed over before main() runs; the long music tracks are
 // fetched only once the first frame is up, so they never hold the game up. A sound goes to
-// the game as mono float samples in its memory through
-// Module._mc_web_add_sound(name, samples, count, rate), which copies them; when the game
-// exports Module._mc_web_expect_sound(name, count, rate), the later sounds are announced by
-// name before main(), so that a play started before their data comes can wait for it.
+// the game as mono 16-bit samples in its memory through
+// Module._mc_web_add_sound(name, samples, count, rate), which copies them; the later sounds
+// are announced with their lengths before main() (Module._mc_web_expect_sound(name, count,
+// rate)), so that the game plays them silently and on time until their data comes.
 // The audio unlock on the first touch is the game's own (its JS library resumes its
 // AudioContext); this page does not touch audio output.
 'use strict';
@@ -172,7 +172,7 @@
   }
 
   function heap(kind) {
-    return kind === 'u8' ? Module.HEAPU8 : Module.HEAPF32;
+    return kind === 'u8' ? Module.HEAPU8 : Module.HEAP16;
   }
 
   function withName(name, use) {
@@ -182,11 +182,15 @@
     try { return use(ptr); } finally { Module._free(ptr); }
   }
 
+  // The game keeps 16-bit samples: converted here, so the heap holds half the bytes of floats
+  // while a track goes across (clamped, then truncated towards zero like a C cast).
   function addSound(name, samples, rate) {
-    const ptr = Module._malloc(samples.length * 4);
-    heap('f32').set(samples, ptr >> 2);
+    const pcm = new Int16Array(samples.length);
+    for (let i = 0; i < samples.length; i++) pcm[i] = Math.max(-1, Math.min(1, samples[i])) * 32767;
+    const ptr = Module._malloc(pcm.length * 2);
+    heap('i16').set(pcm, ptr >> 1);
     try {
-      withName(name, (namePtr) => Module._mc_web_add_sound(namePtr, ptr, samples.length, rate));
+      withName(name, (namePtr) => Module._mc_web_add_sound(namePtr, ptr, pcm.length, rate));
     } finally {
       Module._free(ptr);
     }

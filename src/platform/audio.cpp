@@ -149,9 +149,11 @@ bool Audio::load_file(const std::string& name, const std::string& path) {
 
 bool Audio::add_sound_file(const std::string& name, const std::string& path) { return load_file(name, path); }
 
-void Audio::expect_sound(const std::string& name) {
+void Audio::expect_sound(const std::string& name, size_t length) {
   if (has_sound(name)) return;
-  sounds_[name].pending = true;
+  Sound& s = sounds_[name];
+  s.pending = true;
+  s.length = length;
 }
 
 void Audio::add_sound(const std::string& name, std::vector<int16_t> samples, int rate) {
@@ -177,13 +179,15 @@ void Audio::install(const std::string& name, Sound s) {
   }
   s.volume = it->second.volume;
   const bool was_pending = it->second.pending;
+  // Plays of a sound expected at this very length stand where they are.
+  const bool keep_places = was_pending && it->second.length == s.length;
   // Voices point at the old sound: a replaced sound's stop; an awaited one's start afresh.
   if (!was_pending) stop_sound(name);
   it->second = std::move(s);
   if (!was_pending) return;
   for (Voice& v : voices_) {
     if (v.name != name) continue;
-    v.pos = 0;
+    if (!keep_places) v.pos = 0;
     v.stream.reset();
   }
   if (it->second.length == 0) stop_sound(name);  // the data came empty: nothing to wait for
@@ -202,8 +206,9 @@ SoundHandle Audio::play(std::string_view name, bool loop) {
     reported_missing_[n] = true;
     return 0;
   }
-  // An awaited sound: a loop waits for it, a one-shot would be over before it came.
-  if (sound->pending ? !loop : sound->length == 0) return 0;
+  // An awaited sound of unknown length: a loop waits for it, a one-shot would be over
+  // before it came.
+  if (sound->length == 0 && !(sound->pending && loop)) return 0;
   voices_.push_back(Voice{next_handle_++, sound, std::string(name), 0, loop, nullptr});
   return voices_.back().handle;
 }
@@ -285,9 +290,9 @@ void Audio::mix_voice(Voice& v, int frames, float scale, float* out) {
 void Audio::advance(int frames, float* out) {
   if (frames <= 0) return;
   for (Voice& v : voices_) {
-    if (v.sound->pending) continue;  // waits, at the start, for its data
+    if (v.sound->pending && v.sound->length == 0) continue;  // waits, at the start, for its data
     const float gain = float(v.sound->volume * master_);
-    if (out && gain > 0) mix_voice(v, frames, gain / 32768.0f, out);
+    if (out && gain > 0 && !v.sound->pending) mix_voice(v, frames, gain / 32768.0f, out);
     v.pos += size_t(frames);
     if (v.loop) v.pos %= v.sound->length;
   }

@@ -34,10 +34,14 @@ class Audio {
   // The sound NAME from a WAV file (read or streamed as load_folder's are); false, logged,
   // and the sound silent when the file is bad.
   bool add_sound_file(const std::string& name, const std::string& path);
-  // Makes a name known before its data arrives (by add_sound or add_sound_file). Meanwhile
-  // a looping play of it waits silently and starts from the beginning once the data is
-  // there; a one-shot play plays nothing; its length is 0. A name already known is left be.
-  void expect_sound(const std::string& name);
+  // Makes a name known before its data arrives (by add_sound or add_sound_file). A name
+  // already known is left be.
+  // - Of unknown length (0): a looping play waits silently and starts from the beginning
+  //   once the data is there; a one-shot play plays nothing; its length is 0.
+  // - Of known length (samples at kRate): it behaves as that sound, only silent, until the
+  //   data comes: plays run on and end on time, and the data is heard from where they
+  //   stand (from the start if it comes at another length).
+  void expect_sound(const std::string& name, size_t length = 0);
   bool has_sound(std::string_view name) const;
 
   // Starts a copy of the sound; an unknown name is logged once and plays nothing.

@@ -188,7 +188,9 @@ bool SpriteBank::load_atlas(const std::string& assets_dir, std::string_view mani
     return false;
   };
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return fallback("is missing");
+  // A folder of PNG strips alone is a normal form (the web build ships no atlas, a hand-made
+  // folder has none): read the strips without a word.
+  if (!file) return false;
   AtlasDirectory dir;
   if (const std::string err = read_atlas_directory(file.get(), dir); !err.empty()) return fallback(err);
   if (dir.manifest_checksum != atlas_checksum(manifest)) return fallback("was made with another sprites.txt");

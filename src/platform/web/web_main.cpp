@@ -15,10 +15,12 @@
 //     devicePixelRatio and takes that as the display size, letterboxing the frame image.
 //   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N).
 //   - Module exports (C functions, call as Module._name or through ccall):
-//       mc_web_add_sound(name, float_ptr, count, rate)  a decoded sound, mono, -1..1 floats
+//       mc_web_expect_sound(name, count, rate)  announces a sound still to come and its
+//           length: until its data comes the game plays it silently, on time (timers,
+//           "is playing" and every mc_run_scenario see it as they would with the data).
+//       mc_web_add_sound(name, int16_ptr, count, rate)  a decoded sound, mono 16-bit samples
 //           in the wasm heap (the caller allocates with Module._malloc and frees after the
-//           call); it replaces a sound of that name, in the game and in every later
-//           mc_run_scenario. Sounds may come before the game starts.
+//           call); it replaces a sound of that name. Sounds may come before the game starts.
 //       mc_test_state()    the current frame's JSON dump, as the headless runner writes it
 //           (a C string; the log lines in it are taken, as a dump takes them)
 //       mc_test_view()     {"view":{"w","h"},"display":{"w","h"},"frame":{"w","h"},
@@ -113,17 +115,23 @@ struct WebGame {
 
 std::unique_ptr<WebGame> g_game;
 WebSaves g_saves;
-// Every sound the page delivered, by name: the game gets each as it comes (or at its start),
-// and each scenario run in the page gets them all, so that it hears what the headless
-// runner reads from its assets folder.
+// The length (samples at the mixer's rate) of every sound the page announced or delivered.
+// A scenario run in the page never mixes, so lengths are all it needs of them to see what
+// the headless runner reads from its assets folder; the samples live only in the game's mixer.
+std::map<std::string, size_t> g_sound_lengths;
+// Sounds delivered before the game started (the effects), handed to its mixer at its start.
 struct DeliveredSound {
   std::vector<int16_t> samples;
   int rate;
 };
-std::map<std::string, DeliveredSound> g_sounds;
+std::map<std::string, DeliveredSound> g_early_sounds;
 
-void add_delivered_sounds(Audio& audio) {
-  for (const auto& [name, sound] : g_sounds) audio.add_sound(name, sound.samples, sound.rate);
+size_t length_at_mixer_rate(size_t count, int rate) {
+  return rate <= 0 || rate == Audio::kRate ? count : size_t(double(count) * Audio::kRate / rate);
+}
+
+void announce_sounds(Audio& audio) {
+  for (const auto& [name, length] : g_sound_lengths) audio.expect_sound(name, length);
 }
 std::string g_answer;  // the text the last test hook gave out, kept alive for the caller
 
@@ -238,7 +246,9 @@ void start_game(bool saves_readable, bool saves_owner) {
   w.backend.display_size(w.app.world.display_w, w.app.world.display_h);
   wire_services(w);
   w.app.begin();
-  add_delivered_sounds(w.app.world.audio);
+  announce_sounds(w.app.world.audio);
+  for (auto& [name, sound] : g_early_sounds) w.app.world.audio.add_sound(name, std::move(sound.samples), sound.rate);
+  g_early_sounds.clear();
   w.app.world.present = [](const Canvas&) { g_game->presented = true; };
   if (!saves_readable) {
     w.app.world.log.write("web: the saves cannot be kept in this browser (IndexedDB failed); progress lasts until the page closes");
@@ -246,16 +256,6 @@ void start_game(bool saves_readable, bool saves_owner) {
     w.app.world.log.write("web: the game is open in another tab; its saves are that tab's");
   }
   emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
-}
-
-std::vector<int16_t> to_samples(const float* data, int count) {
-  constexpr float kFullScale = 32767.0f;
-  std::vector<int16_t> out(size_t(count > 0 ? count : 0));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const float v = data[i] < -1.0f ? -1.0f : data[i] > 1.0f ? 1.0f : data[i];
-    out[i] = int16_t(v * kFullScale);
-  }
-  return out;
 }
 
 std::string view_json(WebGame& w) {
@@ -310,7 +310,7 @@ std::string run_scenario(const std::string& script, long long frames) {
   std::string dump;
   {
     HeadlessSession session(config, std::move(parsed.commands));
-    add_delivered_sounds(session.world().audio);
+    announce_sounds(session.world().audio);
     session.on_present = [&](long long f) {
       if (f == frames) dump = session.state_json();
     };
@@ -338,16 +338,25 @@ EMSCRIPTEN_KEEPALIVE void mc_web_share_done(int completed, int how) {
   if (mc::g_game) mc::g_game->share.page_answered(completed != 0, how);
 }
 
-EMSCRIPTEN_KEEPALIVE void mc_web_add_sound(const char* name, const float* samples, int count, int rate) {
+EMSCRIPTEN_KEEPALIVE void mc_web_expect_sound(const char* name, int count, int rate) {
+  if (!name || !*name || count < 0) {
+    std::fprintf(stderr, "web: a sound announced without a name or length was ignored\n");
+    return;
+  }
+  const size_t length = mc::length_at_mixer_rate(size_t(count), rate);
+  mc::g_sound_lengths.emplace(name, length);  // a sound already delivered keeps its own
+  if (mc::g_game) mc::g_game->app.world.audio.expect_sound(name, length);
+}
+
+EMSCRIPTEN_KEEPALIVE void mc_web_add_sound(const char* name, const int16_t* samples, int count, int rate) {
   if (!name || !*name || (count > 0 && !samples) || count < 0) {
     std::fprintf(stderr, "web: a sound delivered without a name or samples was ignored\n");
     return;
   }
-  // Once the mixer has expect_sound, the sounds still to come (the page's list of them) are
-  // announced with it before the game starts, so that a looping play waits for its data.
-  mc::DeliveredSound& sound = mc::g_sounds[name];
-  sound = {mc::to_samples(samples, count), rate};
-  if (mc::g_game) mc::g_game->app.world.audio.add_sound(name, sound.samples, rate);
+  std::vector<int16_t> data(samples, samples + count);
+  mc::g_sound_lengths[name] = mc::length_at_mixer_rate(data.size(), rate);
+  if (mc::g_game) mc::g_game->app.world.audio.add_sound(name, std::move(data), rate);
+  else mc::g_early_sounds[name] = {std::move(data), rate};
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mc_test_state() {
