@@ -1,6 +1,7 @@
 // The floor: the least a program can do to show a 108 x 192 picture in a 540 x 960 window at
 // 60 frames a second. It opens the window, fills the frame image (a pattern that moves each
-// frame), uploads it to a streaming texture, scales it to the window and presents, paced
+// frame), uploads it to a streaming texture (in the window's own pixel format on the
+// software renderer, converted on the way, as the game does), scales it to the window and presents, paced
 // the way the game paces: asleep until the next frame is due. The side-by-side benchmark
 // (bench/window_vs_floor.sh) measures the game against it.
 //
@@ -29,6 +30,7 @@ constexpr int kWindowW = 540, kWindowH = 960;
 constexpr int kFrameW = 108, kFrameH = 192;
 constexpr double kFps = 60;
 constexpr int kMaxFramesBehind = 4;
+constexpr uint32_t kRgba = SDL_PIXELFORMAT_ABGR8888;  // the bytes R, G, B, A
 constexpr const char* kPresentLogEnv = "MC_PRESENT_LOG";
 
 using Clock = std::chrono::steady_clock;
@@ -49,6 +51,18 @@ void fill(std::vector<uint8_t>& px, int frame) {
       p[3] = 255;
     }
   }
+}
+
+void upload(SDL_Texture* texture, uint32_t format, const std::vector<uint8_t>& px) {
+  if (format == kRgba) {
+    SDL_UpdateTexture(texture, nullptr, px.data(), kFrameW * 4);
+    return;
+  }
+  void* dst = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &dst, &pitch) != 0) return;
+  SDL_ConvertPixels(kFrameW, kFrameH, kRgba, px.data(), kFrameW * 4, format, dst, pitch);
+  SDL_UnlockTexture(texture);
 }
 
 int fail(const char* what) {
@@ -86,13 +100,15 @@ int main(int argc, char** argv) {
   SDL_Renderer* renderer = SDL_CreateRenderer(
       window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) return fail("cannot create a renderer");
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                           kFrameW, kFrameH);
-  if (!texture) return fail("cannot create a texture");
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer, &info);
-  std::fprintf(stderr, "floor: renderer %s\n", info.name);
+  // A software renderer scales with a plain copy only between like formats.
+  const uint32_t native = SDL_GetWindowPixelFormat(window);
+  const uint32_t format = (info.flags & SDL_RENDERER_SOFTWARE) && SDL_BYTESPERPIXEL(native) == 4 ? native : kRgba;
+  SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, kFrameW, kFrameH);
+  if (!texture) return fail("cannot create a texture");
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  std::fprintf(stderr, "floor: renderer %s, texture %s\n", info.name, SDL_GetPixelFormatName(format));
 
   std::FILE* log = nullptr;
   if (const char* path = std::getenv(kPresentLogEnv); path && *path) log = std::fopen(path, "w");
@@ -106,7 +122,7 @@ int main(int argc, char** argv) {
     while (SDL_PollEvent(&ev)) quit |= ev.type == SDL_QUIT;
     if (quit || (seconds > 0 && Clock::now() - start > std::chrono::duration<double>(seconds))) break;
     fill(px, frame);
-    SDL_UpdateTexture(texture, nullptr, px.data(), kFrameW * 4);
+    upload(texture, format, px);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);  // the frame covers the window
     SDL_RenderPresent(renderer);
     const long long t = now_ns();

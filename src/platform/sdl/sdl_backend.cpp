@@ -28,6 +28,9 @@ constexpr KeyMap kKeys[] = {
 // Audio queued beyond this is dropped rather than letting sound lag the game.
 constexpr double kMaxQueuedSeconds = 0.15;
 
+// The frame image's bytes: R, G, B, A.
+constexpr uint32_t kFrameFormat = SDL_PIXELFORMAT_ABGR8888;
+
 // A frame this many steps late starts the pacing afresh rather than racing to catch up.
 constexpr int kMaxFramesBehind = 4;
 
@@ -104,6 +107,18 @@ std::string renderer_name(SDL_Renderer* r) {
   return SDL_GetRendererInfo(r, &info) == 0 && info.name ? info.name : "unknown";
 }
 
+// A software renderer scales with a plain copy only between like formats, so its texture
+// takes the window's own format (converting 108 x 192 pixels costs far less than
+// converting them all the way up to the window's size). A GPU takes RGBA as it is.
+uint32_t texture_format(SDL_Renderer* r, SDL_Window* w) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return kFrameFormat;
+  const uint32_t native = SDL_GetWindowPixelFormat(w);
+  const bool plain = native != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(native) == 4 &&
+                     !SDL_ISPIXELFORMAT_INDEXED(native);
+  return plain ? native : kFrameFormat;
+}
+
 double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -173,6 +188,7 @@ bool SdlBackend::create_renderer(RendererChoice choice, DevLog& log) {
     log.write(std::string("desktop: cannot create a renderer: ") + SDL_GetError());
     return false;
   }
+  tex_format_ = texture_format(renderer_, window_);
   char took[32];
   std::snprintf(took, sizeof took, "%.1f", ms_since(started));
   log.write("desktop: renderer " + renderer_name(renderer_) + " (" + why + "; chosen in " + took + " ms)");
@@ -280,8 +296,7 @@ bool SdlBackend::present(const Canvas& frame) {
   if (frame.w() <= 0 || frame.h() <= 0) return false;
   if (!texture_ || tex_w_ != frame.w() || tex_h_ != frame.h()) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                 frame.w(), frame.h());
+    texture_ = SDL_CreateTexture(renderer_, tex_format_, SDL_TEXTUREACCESS_STREAMING, frame.w(), frame.h());
     tex_w_ = frame.w();
     tex_h_ = frame.h();
     // Opaque: the frame image's own colours are what the player sees, with nothing under
@@ -289,7 +304,7 @@ bool SdlBackend::present(const Canvas& frame) {
     if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   }
   if (!texture_) return false;
-  SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.w() * 4);
+  upload(frame);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   int rw = 0, rh = 0;
   SDL_GetRendererOutputSize(renderer_, &rw, &rh);
@@ -315,6 +330,20 @@ bool SdlBackend::present(const Canvas& frame) {
   content_shown_ = true;
   log_present_time("content");
   return true;
+}
+
+// Into the texture's own format: a straight copy for RGBA, else converted on the way (exact:
+// the colours are kept, the alpha is not shown anyway).
+void SdlBackend::upload(const Canvas& frame) {
+  if (tex_format_ == kFrameFormat) {
+    SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.w() * 4);
+    return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  SDL_ConvertPixels(frame.w(), frame.h(), kFrameFormat, frame.row(0), frame.w() * 4, tex_format_, pixels, pitch);
+  SDL_UnlockTexture(texture_);
 }
 
 // The window around the shown rectangle is painted black each frame (what a present leaves

@@ -58,11 +58,13 @@ class SdlBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool create_renderer(RendererChoice choice, DevLog& log);
+  void upload(const Canvas& frame);
   void fill_bars(int rw, int rh, int x, int y, int w, int h);
   // A line "WHAT NS" in the present log (steady clock), when there is one.
   void log_present_time(const char* what);
 
   int tex_w_ = 0, tex_h_ = 0;
+  uint32_t tex_format_ = 0;  // chosen with the renderer
   // Where the frame image was last shown, as a share of the window (0..1): it keeps its
   // shape, centred with black bars, until the next run fits the view to a resized window.
   double show_x_ = 0, show_y_ = 0, show_w_ = 1, show_h_ = 1;
