@@ -83,10 +83,20 @@ ROWS = [
 if idle:
     ROWS.append(("game idle, auto", lambda: game_cmd("auto", False)))
 
-def cpu_ticks(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+def cpu_seconds(pid):
+    """CPU time of all of a process's threads. The scheduler's own count (ns) where the
+    kernel keeps one: at 2 % of a core, utime + stime in 10 ms ticks would put a tick's
+    error on every ratio."""
+    try:
+        total = 0
+        for tid in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                total += int(f.read().split()[0])
+        return total / 1e9
+    except (OSError, ValueError, IndexError):
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / tick  # utime, stime
 
 def vm_hwm_mb(pid):
     with open("/proc/%d/status" % pid) as f:
@@ -96,14 +106,14 @@ def vm_hwm_mb(pid):
     return float("nan")
 
 def run(cmd, extra_env):
-    log = os.path.join(work, "presents.txt")
+    log = os.path.join(work, "presents-%d.txt" % time.monotonic_ns())  # an older game writes none
     env = dict(os.environ, MC_PRESENT_LOG=log, **extra_env)
     t0 = time.monotonic_ns()
     p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(warmup)
-    c0, x0, w0 = cpu_ticks(p.pid), cpu_ticks(xvfb_pid), time.monotonic_ns()
+    c0, x0, w0 = cpu_seconds(p.pid), cpu_seconds(xvfb_pid), time.monotonic_ns()
     time.sleep(seconds)
-    c1, x1, w1 = cpu_ticks(p.pid), cpu_ticks(xvfb_pid), time.monotonic_ns()
+    c1, x1, w1 = cpu_seconds(p.pid), cpu_seconds(xvfb_pid), time.monotonic_ns()
     hwm = vm_hwm_mb(p.pid)
     p.send_signal(signal.SIGTERM)
     try:
@@ -113,7 +123,7 @@ def run(cmd, extra_env):
         p.wait()
     wall = (w1 - w0) / 1e9
     presents, content = [], None
-    with open(log) as f:
+    with open(log) if os.path.exists(log) else open(os.devnull) as f:
         for line in f:
             what, ns = line.split()
             if what == "present":
@@ -123,14 +133,14 @@ def run(cmd, extra_env):
     window = [t for t in presents if w0 <= t <= w1]
     gaps = sorted((b - a) / 1e6 for a, b in zip(window, window[1:])) or [float("nan")]
     return {
-        "cpu": 100 * (c1 - c0) / tick / wall,
-        "xvfb": 100 * (x1 - x0) / tick / wall,
+        "cpu": 100 * (c1 - c0) / wall,
+        "xvfb": 100 * (x1 - x0) / wall,
         "present": (presents[0] - t0) / 1e6 if presents else float("nan"),
         "content": (content - t0) / 1e6 if content else float("nan"),
         "hwm": hwm,
         "p99": gaps[min(len(gaps) - 1, int(len(gaps) * 0.99))],
         "max": gaps[-1],
-        "fps": len(window) / wall,
+        "fps": len(window) / wall if presents else float("nan"),
     }
 
 results = {name: [] for name, _ in ROWS}
@@ -140,7 +150,9 @@ for r in range(rounds):
         print("  round %d: %-16s cpu %5.1f %%" % (r + 1, name, results[name][-1]["cpu"]), file=sys.stderr)
 
 def spread(values, fmt):
-    v = sorted(values)
+    v = sorted(x for x in values if x == x)  # an older game logs no presents: no figure
+    if not v:
+        return "-"
     return (fmt + " [" + fmt + ", " + fmt + "]") % (statistics.median(v), v[0], v[-1])
 
 def floor_for(name, r, key):
