@@ -61,6 +61,9 @@ options:
   --ios                  take the iOS paths of the game (default: Android)
   --autopilot            let the game play itself (window or headless); a recording
                          made with it replays with --autopilot too
+  --renderer R           window: auto (default), gpu or software; auto takes the GPU
+                         unless its GL driver rasterises in software (llvmpipe,
+                         softpipe, swrast), where SDL's software renderer is cheaper
   --autopilot-give-up S  headless, with --autopilot: lose on purpose once a run's score
                          reaches S, 2S, 3S or 4S (in turn, run by run), so that runs end
                          in game overs (soak runs)
@@ -74,7 +77,8 @@ struct Flags {
   bool help = false, headless = false, no_draw = false, ios = false, autopilot = false,
        report_runs = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
-              dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up;
+              dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up,
+              renderer = "auto";
 };
 
 int usage_error(const std::string& what) {
@@ -131,11 +135,20 @@ bool snapshot_saves(const std::filesystem::path& from, const std::filesystem::pa
   return !ec;
 }
 
+long long ms_since_start() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               g_process_start)
+      .count();
+}
+
 int run_window(const Flags& f, AppConfig config) {
+  RendererChoice renderer;
+  if (!parse_renderer_choice(f.renderer, renderer))
+    return usage_error("--renderer wants auto, gpu or software, not '" + f.renderer + "'");
   SdlBackend backend;
   DevLog boot_log;
   boot_log.set_echo(true);
-  if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", boot_log)) return 1;
+  if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", renderer, boot_log)) return 1;
   if (config.save_dir.empty()) {
     std::string pref = SdlBackend::pref_path();
     if (pref.empty()) {
@@ -195,19 +208,21 @@ int run_window(const Flags& f, AppConfig config) {
   Canvas shown;  // the frame image with the overlays over it
   double last_touch_x = 0, last_touch_y = 0;  // view coordinates of the game's last touch
   app.world.present = [&](const Canvas& frame) {
+    bool first_content = false;
     if (overlays.showing()) {
       shown = frame;
       overlays.draw_over(shown);
-      backend.present(shown);
+      first_content = backend.present(shown);
     } else {
-      backend.present(frame);
+      first_content = backend.present(frame);
     }
     if (first_frame) {
       first_frame = false;
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - g_process_start);
-      app.world.log.write("desktop: first frame shown " + std::to_string(ms.count()) + " ms after start");
+      app.world.log.write("desktop: first frame shown " + std::to_string(ms_since_start()) + " ms after start");
     }
+    if (first_content)
+      app.world.log.write("desktop: first frame with content shown " + std::to_string(ms_since_start()) +
+                          " ms after start");
   };
   std::vector<InputEvent> pushed;
   Autopilot autopilot;
@@ -328,7 +343,7 @@ int main(int argc, char** argv) {
       {"--save-dir", &Flags::save_dir}, {"--clock", &Flags::clock},   {"--script", &Flags::script},
       {"--dump-at", &Flags::dump_at}, {"--dump-dir", &Flags::dump_dir}, {"--record", &Flags::record},
       {"--assets", &Flags::assets}, {"--stop-after-runs", &Flags::stop_after_runs},
-      {"--autopilot-give-up", &Flags::autopilot_give_up},
+      {"--autopilot-give-up", &Flags::autopilot_give_up}, {"--renderer", &Flags::renderer},
   };
   struct Switch {
     const char* name;

@@ -64,6 +64,16 @@ TEST_F(Cli, BadScriptLineStopsTheRunBeforeItStarts) {
   }
 }
 
+// A wrong renderer word is refused before SDL starts: the dummy video driver and the time
+// limit only keep a faulty build from opening a window or hanging the suite.
+TEST_F(Cli, UnknownRendererIsRefusedBeforeAnyWindowOpens) {
+  GameRun r = testing::run_command("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " +
+                                   std::string(MC_GAME_BINARY) + " --renderer opengl");
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("--renderer wants auto, gpu or software, not 'opengl'"), std::string::npos)
+      << r.output;
+}
+
 TEST_F(Cli, DumpsFollowTheDisplaySize) {
   struct Case {
     const char* display;

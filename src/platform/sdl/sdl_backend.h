@@ -2,8 +2,11 @@
 // the mouse as the touch, the keys, audio through SDL's device, and frame pacing. The only
 // file set that includes SDL.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
@@ -18,22 +21,33 @@ struct SDL_Texture;
 
 namespace mc {
 
+// How the frame image reaches the screen. `automatic` takes the GPU renderer unless the
+// GL driver is itself a software rasteriser, where SDL's own software renderer shows the
+// same pixels for a fraction of the work.
+enum class RendererChoice { automatic, gpu, software };
+
+// The flag's words for each choice; false for an unknown word.
+bool parse_renderer_choice(std::string_view word, RendererChoice& out);
+
 class SdlBackend {
  public:
   ~SdlBackend();
 
   // Opens a resizable window of w x h logical pixels. False (with a log line) on failure.
-  bool open(int w, int h, const std::string& title, DevLog& log);
+  // Logs the renderer it took and why ("desktop: renderer ...").
+  bool open(int w, int h, const std::string& title, RendererChoice renderer, DevLog& log);
   // The window's size in pixels: the display size the game sees.
   void drawable_size(int& w, int& h) const;
 
   // Turns the window's pending events into input events in view coordinates. Returns
   // false when the window was closed. Every event pushed is also appended to `pushed`.
   bool poll(Input& input, const View& view, std::vector<InputEvent>& pushed);
-  void present(const Canvas& frame);
+  // Shows the frame image, opaque, scaled to fit with black bars. Returns true for the
+  // first frame shown with content (a pixel that is not black), once.
+  bool present(const Canvas& frame);
   // Mixes `samples` output samples of the mixer and queues them on the audio device.
   void play_audio(Audio& audio, int samples);
-  // Sleeps until the next frame is due at `fps`.
+  // Sleeps (never spins) until the next frame is due at `fps`.
   void pace(double fps);
 
   // The per-user app data folder for saves (created when missing); empty on failure.
@@ -43,14 +57,24 @@ class SdlBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool create_renderer(RendererChoice choice, DevLog& log);
+  void upload(const Canvas& frame);
+  void fill_bars(int rw, int rh, int x, int y, int w, int h);
+  // A line "WHAT NS" in the present log (steady clock), when there is one.
+  void log_present_time(const char* what);
+
   int tex_w_ = 0, tex_h_ = 0;
+  uint32_t tex_format_ = 0;  // chosen with the renderer
   // Where the frame image was last shown, as a share of the window (0..1): it keeps its
   // shape, centred with black bars, until the next run fits the view to a resized window.
   double show_x_ = 0, show_y_ = 0, show_w_ = 1, show_h_ = 1;
   uint32_t audio_dev_ = 0;
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
-  uint64_t next_frame_ = 0;
+  std::chrono::steady_clock::time_point next_frame_;
+  bool content_shown_ = false;
+  // Present times for the side-by-side benchmark, when MC_PRESENT_LOG names a file.
+  std::FILE* present_log_ = nullptr;
   bool mouse_down_ = false;
 };
 
