@@ -258,6 +258,7 @@ int run_window(const Flags& f, AppConfig config) {
     if (f.autopilot) autopilot.plan(app.world);
     app.run_frame();
     backend.play_audio(app.world.audio, app.world.audio_samples_last_frame());
+    if (!first_frame) backend.open_audio(app.world.log);  // once the first picture is up
     backend.pace(app.world.frame_rate());
     // A resize is seen from the next frame on (never between start-up and frame 1, so the
     // recording's header holds the display the game started with).

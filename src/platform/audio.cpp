@@ -107,8 +107,8 @@ int Audio::load_folder(const std::string& dir, DevLog* log) {
 }
 
 Audio::Sound* Audio::find_sound(std::string_view name) {
-  if (auto it = sounds_.find(std::string(name)); it != sounds_.end()) return &it->second;
-  auto file = unread_.find(std::string(name));
+  if (auto it = sounds_.find(name); it != sounds_.end()) return &it->second;
+  auto file = unread_.find(name);
   if (file == unread_.end()) return nullptr;
   const std::string key = file->first, path = file->second;
   unread_.erase(file);
@@ -194,8 +194,7 @@ void Audio::install(const std::string& name, Sound s) {
 }
 
 bool Audio::has_sound(std::string_view name) const {
-  const std::string key(name);
-  return sounds_.count(key) > 0 || unread_.count(key) > 0;
+  return sounds_.find(name) != sounds_.end() || unread_.find(name) != unread_.end();
 }
 
 SoundHandle Audio::play(std::string_view name, bool loop) {

@@ -11,8 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/name_map.h"
 
 namespace mc {
 
@@ -100,13 +101,13 @@ class Audio {
   void install(const std::string& name, Sound s);
   void mix_voice(Voice& v, int frames, float scale, float* out);
 
-  std::unordered_map<std::string, Sound> sounds_;
-  std::unordered_map<std::string, std::string> unread_;  // name -> file not read yet
+  NameMap<Sound> sounds_;
+  NameMap<std::string> unread_;  // name -> file not read yet
   std::vector<Voice> voices_;
   SoundHandle next_handle_ = 1;
   double master_ = 1.0;
   DevLog* log_ = nullptr;
-  std::unordered_map<std::string, bool> reported_missing_;
+  NameMap<bool> reported_missing_;
 };
 
 }  // namespace mc

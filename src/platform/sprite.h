@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/name_map.h"
 
 namespace mc {
 
@@ -80,10 +81,6 @@ class SpriteBank {
     int box_l = 0, box_t = 0, box_r = 0, box_b = 0;
   };
   // Looks names up without building a string (the draw code asks ~100 times a frame).
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   Sprite& slot(std::string_view name);
   void set_manifest_fields(Sprite& s, const ManifestLine& m);
   bool load_png_sheet(const std::string& assets_dir, const ManifestLine& m);
@@ -93,7 +90,7 @@ class SpriteBank {
                   const std::vector<ManifestLine>& lines, int& loaded);
 
   std::deque<Sprite> sprites_;
-  std::unordered_map<std::string, Sprite*, NameHash, std::equal_to<>> by_name_;
+  NameMap<Sprite*> by_name_;
   DevLog* log_ = nullptr;
 };
 

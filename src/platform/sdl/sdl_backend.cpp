@@ -218,6 +218,13 @@ bool SdlBackend::open(int w, int h, const std::string& title, RendererChoice ren
     present_log_ = std::fopen(path, "w");
     if (!present_log_) log.write(std::string("desktop: cannot write the present log ") + path);
   }
+  next_frame_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+void SdlBackend::open_audio(DevLog& log) {
+  if (audio_tried_) return;
+  audio_tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = Audio::kRate;
@@ -230,8 +237,6 @@ bool SdlBackend::open(int w, int h, const std::string& title, RendererChoice ren
   } else {
     log.write(std::string("desktop: no audio, playing silently: ") + SDL_GetError());
   }
-  next_frame_ = std::chrono::steady_clock::now();
-  return true;
 }
 
 void SdlBackend::drawable_size(int& w, int& h) const {

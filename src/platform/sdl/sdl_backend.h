@@ -45,7 +45,11 @@ class SdlBackend {
   // Shows the frame image, opaque, scaled to fit with black bars. Returns true for the
   // first frame shown with content (a pixel that is not black), once.
   bool present(const Canvas& frame);
-  // Mixes `samples` output samples of the mixer and queues them on the audio device.
+  // Opens the audio device (once; a failure is logged and the game plays silently). Opening
+  // it takes 10-30 ms, so the window shows its first frame before it is asked for.
+  void open_audio(DevLog& log);
+  // Mixes `samples` output samples of the mixer and queues them on the audio device (only
+  // moves the mixer on while there is none).
   void play_audio(Audio& audio, int samples);
   // Sleeps (never spins) until the next frame is due at `fps`.
   void pace(double fps);
@@ -69,6 +73,7 @@ class SdlBackend {
   // shape, centred with black bars, until the next run fits the view to a resized window.
   double show_x_ = 0, show_y_ = 0, show_w_ = 1, show_h_ = 1;
   uint32_t audio_dev_ = 0;
+  bool audio_tried_ = false;
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
   std::chrono::steady_clock::time_point next_frame_;
