@@ -501,6 +501,22 @@ bool finger_for(const Scene& s, const Handle& aim, double view_top, double view_
   return found;
 }
 
+// What every planning frame asks of the course, found in one walk over it.
+struct Glance {
+  bool game_over = false;  // the game-over screen is up (or switched off while it waits)
+  player* cat = nullptr;
+};
+
+Glance glance(World& w) {
+  Glance g;
+  for (const auto& p : w.instances()) {
+    if (!p->alive()) continue;
+    if (p->kind() == &score_display::kName) g.game_over = true;
+    else if (!g.cat && p->active() && p->kind() == &player::kName) g.cat = static_cast<player*>(p.get());
+  }
+  return g;
+}
+
 }  // namespace
 
 struct Autopilot::Scratch {
@@ -545,7 +561,8 @@ void Autopilot::plan(World& w) {
     run_counted_ = false;
     return;
   }
-  if (w.exists<score_display>() || w.find_switched_off<score_display>()) {
+  const Glance seen = glance(w);
+  if (seen.game_over) {
     drag_.reset();
     plan_game_over(w);
     return;
@@ -564,7 +581,7 @@ void Autopilot::plan(World& w) {
     drag_.reset();
     return;
   }
-  plan_run(w);
+  plan_run(w, seen.cat);
 }
 
 bool Autopilot::giving_up(const World& w) const {
@@ -581,43 +598,42 @@ void Autopilot::plan_game_over(World& w) {
   wait_ = kTapPause;
 }
 
-Autopilot::Track* Autopilot::track_of(int64_t id) {
-  auto it = std::lower_bound(tracks_.begin(), tracks_.end(), id,
-                             [](const Track& t, int64_t v) { return t.id < v; });
-  return it != tracks_.end() && it->id == id ? &*it : nullptr;
+Autopilot::Track* Autopilot::seek(size_t& cursor, int64_t id) {
+  while (cursor < tracks_.size() && tracks_[cursor].id < id) ++cursor;
+  return cursor < tracks_.size() && tracks_[cursor].id == id ? &tracks_[cursor] : nullptr;
 }
 
 void Autopilot::watch_motion(World& w) {
   const int64_t now = w.frame();
   // The scrolls move everything alike; a gap marker moves by nothing else.
   double scroll = 0;
+  size_t cursor = 0;
   w.for_each_in(group_marker, [&](Instance& m) {
-    const Track* t = track_of(m.id());
+    const Track* t = seek(cursor, m.id());
     if (t && t->frame == now - 1) scroll = m.y - t->y;
   });
+  cursor = 0;
   auto note = [&](Instance& p) {
-    auto it = std::lower_bound(tracks_.begin(), tracks_.end(), p.id(),
-                               [](const Track& t, int64_t v) { return t.id < v; });
-    if (it == tracks_.end() || it->id != p.id()) {
-      tracks_.insert(it, Track{p.id(), p.x, p.y, 0, 0, now});
+    Track* t = seek(cursor, p.id());
+    if (!t) {
+      tracks_.insert(tracks_.begin() + std::ptrdiff_t(cursor), Track{p.id(), p.x, p.y, 0, 0, now});
       return;
     }
-    Track& t = *it;
-    if (t.frame == now - 1 && moved_on_frame_ != now) {
-      const double dx = p.x - t.x, dy = p.y - t.y - scroll;
-      if (std::fabs(dx) < kMaxSeenSpeed) t.vx = dx;
-      if (std::fabs(dy) < kMaxSeenSpeed) t.vy = dy;
+    if (t->frame == now - 1 && moved_on_frame_ != now) {
+      const double dx = p.x - t->x, dy = p.y - t->y - scroll;
+      if (std::fabs(dx) < kMaxSeenSpeed) t->vx = dx;
+      if (std::fabs(dy) < kMaxSeenSpeed) t->vy = dy;
     }
-    t.x = p.x;
-    t.y = p.y;
-    t.frame = now;
+    t->x = p.x;
+    t->y = p.y;
+    t->frame = now;
   };
   w.for_each_in(group_wall | group_marker, note);
   // Pieces gone from the course are forgotten now and then.
   if (now % kForgetEvery == 0) std::erase_if(tracks_, [&](const Track& t) { return t.frame != now; });
 }
 
-void Autopilot::plan_run(World& w) {
+void Autopilot::plan_run(World& w, player* cat) {
   watch_motion(w);
   if (drag_) {
     Drag& d = *drag_;
@@ -631,7 +647,6 @@ void Autopilot::plan_run(World& w) {
     }
     return;
   }
-  player* cat = w.find_first<player>();
   if (!cat || cat->death == 1) return;
 
   // Nothing wanted a drag a moment ago: look again after a few frames, or at once when
@@ -645,7 +660,8 @@ void Autopilot::plan_run(World& w) {
   idle_ = 0;
   Scratch& k = *scratch_;
   const Scene& scene = k.scene;
-  look(w, [this](int64_t id) { return track_of(id); }, k.scene);
+  size_t cursor = 0;
+  look(w, [&](int64_t id) { return seek(cursor, id); }, k.scene);
   foresee(*cat, scene, k.path);
   const CatPath& path = k.path;
   const Box cat_box = cat->box();

@@ -23,6 +23,8 @@
 
 namespace mc {
 
+class player;
+
 class Autopilot {
  public:
   Autopilot();
@@ -57,9 +59,11 @@ class Autopilot {
     double vx = 0, vy = 0;  // pixels a frame; vy on top of the scrolls
     int64_t frame = 0;
   };
-  void plan_run(World& w);
+  void plan_run(World& w, player* cat);
   void watch_motion(World& w);
-  Track* track_of(int64_t id);
+  // The track of instance `id`, searched from `cursor` on: the world visits instances in
+  // creation order, so a walk over them moves the cursor forwards only.
+  Track* seek(size_t& cursor, int64_t id);
   void start_drag(World& w, double finger_y, double shift);
   void plan_game_over(World& w);
   void tap(World& w, double view_x, double view_y);
@@ -71,9 +75,7 @@ class Autopilot {
   int wait_ = 0;  // frames to let pass before the next action
   bool run_counted_ = false;
   int runs_started_ = 0;
-  // Sorted by id: the world visits its instances in creation order, so ids come in order
-  // and a look-up is a short binary search.
-  std::vector<Track> tracks_;
+  std::vector<Track> tracks_;  // sorted by instance id
   int64_t moved_on_frame_ = -1;                // the frame whose touch_move shifted pieces
   int idle_ = 0;          // frames before the course is looked at again
   double last_vsp_ = 0;   // the cat's speed a frame ago, to see it bounce

@@ -181,7 +181,8 @@ void World::run_frame() {
   }
 
   // 2. timers
-  MC_FOR_PHASE(inst) {
+  for (size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* inst = instances_[i].get();
     // Only the running timers, in order; one set by a handler fires in a later frame.
     for (uint32_t running = inst->armed_; running != 0 && inst->alive() && inst->active();
          running &= running - 1) {
@@ -206,7 +207,9 @@ void World::run_frame() {
   sweep();
 
   // 4. normal step
-  MC_FOR_PHASE(inst) inst->on_step();
+  MC_FOR_PHASE(inst) {
+    if (inst->hooks_ & hook_step) inst->on_step();
+  }
   sweep();
 
   // 5. collisions with the cat
@@ -228,7 +231,9 @@ void World::run_frame() {
   }
 
   // 6. end step
-  MC_FOR_PHASE(inst) inst->on_end_step();
+  MC_FOR_PHASE(inst) {
+    if (inst->hooks_ & hook_end_step) inst->on_end_step();
+  }
   sweep();
 
   // 7. draw
