@@ -328,18 +328,22 @@ void levels_on(const Scene& s, const CatPath& path, Levels& out) {
     if (p.box.b + std::max(0.0, sink) < reach_top || p.box.t + std::min(0.0, sink) > reach_bottom) {
       continue;
     }
+    // A plain loop without early exits, so that the compiler can do several frames at once.
     char* at = out.at.data() + i * size_t(out.length);
-    bool any = false;
-    int first = 0;
+    const double* top = path.top.data();
+    const double* bottom = path.bottom.data();
     for (int t = 0; t <= last; ++t) {
       const double dy = p.vy * t;
-      at[t] = level(path.top[size_t(t)], path.bottom[size_t(t)],
-                    {p.box.l, p.box.t + dy, p.box.r, p.box.b + dy}, kLevelMargin);
-      if (at[t] && t > 0 && first == 0) first = t;
-      any = any || at[t];
+      at[t] = char(level(top[t], bottom[t], {p.box.l, p.box.t + dy, p.box.r, p.box.b + dy}, kLevelMargin));
     }
-    out.met[i] = any;
-    out.first[i] = first;
+    const char* row = at;
+    const char* end = row + out.length;
+    const char* met = std::find(row, end, char(1));
+    out.met[i] = met != end;
+    if (met != end) {
+      const char* ahead = std::find(std::max(met, row + 1), end, char(1));
+      out.first[i] = ahead != end ? int(ahead - row) : 0;
+    }
   }
 }
 
@@ -605,30 +609,32 @@ Autopilot::Track* Autopilot::seek(size_t& cursor, int64_t id) {
 
 void Autopilot::watch_motion(World& w) {
   const int64_t now = w.frame();
-  // The scrolls move everything alike; a gap marker moves by nothing else.
+  // One walk finds (or starts) every piece's track and reads the scrolls off the gap
+  // markers, which move by nothing else; the tracks are brought up to date after it, when
+  // the scroll is known.
   double scroll = 0;
+  seen_.clear();
   size_t cursor = 0;
-  w.for_each_in(group_marker, [&](Instance& m) {
-    const Track* t = seek(cursor, m.id());
-    if (t && t->frame == now - 1) scroll = m.y - t->y;
-  });
-  cursor = 0;
-  auto note = [&](Instance& p) {
-    Track* t = seek(cursor, p.id());
+  w.for_each_in(group_wall | group_marker, [&](Instance& p) {
+    const Track* t = seek(cursor, p.id());
     if (!t) {
       tracks_.insert(tracks_.begin() + std::ptrdiff_t(cursor), Track{p.id(), p.x, p.y, 0, 0, now});
       return;
     }
-    if (t->frame == now - 1 && moved_on_frame_ != now) {
-      const double dx = p.x - t->x, dy = p.y - t->y - scroll;
-      if (std::fabs(dx) < kMaxSeenSpeed) t->vx = dx;
-      if (std::fabs(dy) < kMaxSeenSpeed) t->vy = dy;
+    if ((p.groups & group_marker) && t->frame == now - 1) scroll = p.y - t->y;
+    seen_.push_back({&p, cursor});
+  });
+  for (const auto& [p, index] : seen_) {
+    Track& t = tracks_[index];
+    if (t.frame == now - 1 && moved_on_frame_ != now) {
+      const double dx = p->x - t.x, dy = p->y - t.y - scroll;
+      if (std::fabs(dx) < kMaxSeenSpeed) t.vx = dx;
+      if (std::fabs(dy) < kMaxSeenSpeed) t.vy = dy;
     }
-    t->x = p.x;
-    t->y = p.y;
-    t->frame = now;
-  };
-  w.for_each_in(group_wall | group_marker, note);
+    t.x = p->x;
+    t.y = p->y;
+    t.frame = now;
+  }
   // Pieces gone from the course are forgotten now and then.
   if (now % kForgetEvery == 0) std::erase_if(tracks_, [&](const Track& t) { return t.frame != now; });
 }

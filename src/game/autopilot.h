@@ -76,6 +76,7 @@ class Autopilot {
   bool run_counted_ = false;
   int runs_started_ = 0;
   std::vector<Track> tracks_;  // sorted by instance id
+  std::vector<std::pair<Instance*, size_t>> seen_;  // this frame's pieces and their tracks
   int64_t moved_on_frame_ = -1;                // the frame whose touch_move shifted pieces
   int idle_ = 0;          // frames before the course is looked at again
   double last_vsp_ = 0;   // the cat's speed a frame ago, to see it bounce
