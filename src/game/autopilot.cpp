@@ -1,7 +1,9 @@
 #include "game/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -122,13 +124,26 @@ struct Scene {
 
 // The cat's next bounces, frame by frame (t = 0 is now).
 struct CatPath {
-  std::vector<double> top, bottom;
+  static constexpr int kMostFrames = std::max(kHorizon, kStarsHorizon) + 1;
+  std::array<double, kMostFrames> top, bottom;
   // The row the cat is coming down on (or standing on) at t, -1 while rising.
-  std::vector<int> floor;
+  std::array<int, kMostFrames> floor;
   // When that descent lands (kHorizon + 1 if not within the horizon).
-  std::vector<int> lands_at;
-  std::vector<char> landing;  // the cat lands at t
-  int length() const { return int(top.size()); }
+  std::array<int, kMostFrames> lands_at;
+  std::array<char, kMostFrames> landing;  // the cat lands at t
+  int frames = 0;
+  double highest_top = 0, lowest_bottom = 0;  // over the whole path
+  int length() const { return frames; }
+  void start() { frames = 0; }
+  void add(double t, double b, int on, bool lands) {
+    if (frames == 0 || t < highest_top) highest_top = t;
+    if (frames == 0 || lowest_bottom < b) lowest_bottom = b;
+    top[size_t(frames)] = t;
+    bottom[size_t(frames)] = b;
+    floor[size_t(frames)] = on;
+    landing[size_t(frames)] = lands;
+    ++frames;
+  }
 };
 
 // How a touch takes the solid pieces: each by the row band around its own y, except the
@@ -212,10 +227,7 @@ int floor_below(const Scene& s, double feet, int t) {
 // Follows the cat's own rules of motion: the stars phase shaping, gravity, a bounce on
 // landing, assuming it comes down on the row it is falling towards.
 void foresee(const player& cat, const Scene& s, CatPath& path) {
-  path.top.clear();
-  path.bottom.clear();
-  path.floor.clear();
-  path.landing.clear();
+  path.start();
   const Box box = cat.box();
   double top = box.t, bottom = box.b, v = cat.vsp;
   const bool stars = cat.climb_100 == 1;
@@ -223,10 +235,7 @@ void foresee(const player& cat, const Scene& s, CatPath& path) {
   int floor = v >= 0 && !stars ? standing_row(s, box) : -1;
   bool landed = floor >= 0;
   int landings = 0;
-  path.top.push_back(top);
-  path.bottom.push_back(bottom);
-  path.floor.push_back(floor);
-  path.landing.push_back(landed);
+  path.add(top, bottom, floor, landed);
   const int horizon = stars ? kStarsHorizon : kHorizon;
   for (int t = 1; t <= horizon && landings < kBouncesAhead; ++t) {
     if (stars) {
@@ -256,13 +265,9 @@ void foresee(const player& cat, const Scene& s, CatPath& path) {
     if (v < 0) floor = -1;
     top += v;
     bottom += v;
-    path.top.push_back(top);
-    path.bottom.push_back(bottom);
-    path.floor.push_back(floor);
-    path.landing.push_back(lands);
+    path.add(top, bottom, floor, lands);
   }
   // Each descent's landing frame, for the frames leading up to it.
-  path.lands_at.resize(path.top.size());
   int next_landing = kHorizon + 1;
   for (int t = path.length() - 1; t >= 0; --t) {
     if (path.floor[size_t(t)] < 0) next_landing = kHorizon + 1;
@@ -314,9 +319,15 @@ struct Levels {
   }
 };
 
+// The first frame from `from` on at which the cat is level, or `end`.
+const char* first_level(const char* from, const char* end) {
+  const void* at = std::memchr(from, 1, size_t(end - from));
+  return at ? static_cast<const char*>(at) : end;
+}
+
 void levels_on(const Scene& s, const CatPath& path, Levels& out) {
-  const double reach_top = *std::min_element(path.top.begin(), path.top.end()) - kLevelMargin;
-  const double reach_bottom = *std::max_element(path.bottom.begin(), path.bottom.end()) + kLevelMargin;
+  const double reach_top = path.highest_top - kLevelMargin;
+  const double reach_bottom = path.lowest_bottom + kLevelMargin;
   const int last = path.length() - 1;
   out.length = path.length();
   out.at.resize(s.pieces.size() * size_t(out.length));
@@ -328,20 +339,24 @@ void levels_on(const Scene& s, const CatPath& path, Levels& out) {
     if (p.box.b + std::max(0.0, sink) < reach_top || p.box.t + std::min(0.0, sink) > reach_bottom) {
       continue;
     }
-    // A plain loop without early exits, so that the compiler can do several frames at once.
+    // The test of level() without branches (both halves are always worked out): the
+    // outcome flips unpredictably along the path, and a plain loop can do several frames
+    // at once.
+    // The piece's numbers are copied out first: the char row could alias them.
     char* at = out.at.data() + i * size_t(out.length);
     const double* top = path.top.data();
     const double* bottom = path.bottom.data();
+    const double piece_top = p.box.t, piece_bottom = p.box.b, sinks = p.vy;
     for (int t = 0; t <= last; ++t) {
-      const double dy = p.vy * t;
-      at[t] = char(level(top[t], bottom[t], {p.box.l, p.box.t + dy, p.box.r, p.box.b + dy}, kLevelMargin));
+      const double dy = sinks * t;
+      at[t] = char((top[t] < (piece_bottom + dy) + kLevelMargin) & ((piece_top + dy) < bottom[t] + kLevelMargin));
     }
     const char* row = at;
     const char* end = row + out.length;
-    const char* met = std::find(row, end, char(1));
+    const char* met = first_level(row, end);
     out.met[i] = met != end;
     if (met != end) {
-      const char* ahead = std::find(std::max(met, row + 1), end, char(1));
+      const char* ahead = first_level(std::max(met, row + 1), end);
       out.first[i] = ahead != end ? int(ahead - row) : 0;
     }
   }
