@@ -308,14 +308,38 @@ std::optional<double> nearest_to_zero(const Spans& a) {
   return best;
 }
 
-// For each piece, the frames at which the cat is level with it.
+// For each piece, the frames at which the cat is level with it. Whether and when the cat
+// first meets a piece is worked out for every piece; the rest of a piece's frames only
+// when a shift search asks for them (most pieces never get that far).
 struct Levels {
+  const Scene* scene = nullptr;
+  const CatPath* path = nullptr;
   int length = 0;          // frames on the path
-  std::vector<char> at;    // piece * length + t; read only for met pieces
   std::vector<char> met;   // the cat is level with the piece at some frame of the path
   std::vector<int> first;  // the first such frame after now (0: none)
+  mutable std::vector<char> at;     // piece * length + t, worked out up to filled[piece]
+  mutable std::vector<int> filled;
+
   bool level_at(int piece, int t) const {
-    return met[size_t(piece)] && at[size_t(piece) * size_t(length) + size_t(t)];
+    if (!met[size_t(piece)]) return false;
+    if (t >= filled[size_t(piece)]) fill(piece, length);
+    return at[size_t(piece) * size_t(length) + size_t(t)];
+  }
+
+  // Works out the piece's frames up to `to`. The test of level() without branches (both
+  // halves always worked out): the outcome flips unpredictably along the path. The
+  // piece's numbers are copied out first, since the char row could alias them.
+  void fill(int piece, int to) const {
+    const Piece& p = scene->pieces[size_t(piece)];
+    char* row = at.data() + size_t(piece) * size_t(length);
+    const double* top = path->top.data();
+    const double* bottom = path->bottom.data();
+    const double piece_top = p.box.t, piece_bottom = p.box.b, sinks = p.vy;
+    for (int t = filled[size_t(piece)]; t < to; ++t) {
+      const double dy = sinks * t;
+      row[t] = char((top[t] < (piece_bottom + dy) + kLevelMargin) & ((piece_top + dy) < bottom[t] + kLevelMargin));
+    }
+    filled[size_t(piece)] = std::max(filled[size_t(piece)], to);
   }
 };
 
@@ -325,40 +349,37 @@ const char* first_level(const char* from, const char* end) {
   return at ? static_cast<const char*>(at) : end;
 }
 
+// Frames worked out at a time while looking for a piece's first meeting.
+constexpr int kLevelChunk = 16;
+
 void levels_on(const Scene& s, const CatPath& path, Levels& out) {
   const double reach_top = path.highest_top - kLevelMargin;
   const double reach_bottom = path.lowest_bottom + kLevelMargin;
   const int last = path.length() - 1;
+  out.scene = &s;
+  out.path = &path;
   out.length = path.length();
   out.at.resize(s.pieces.size() * size_t(out.length));
   out.met.assign(s.pieces.size(), 0);
   out.first.assign(s.pieces.size(), 0);
+  out.filled.assign(s.pieces.size(), 0);
   for (size_t i = 0; i < s.pieces.size(); ++i) {
     const Piece& p = s.pieces[i];
     const double sink = p.vy * last;
     if (p.box.b + std::max(0.0, sink) < reach_top || p.box.t + std::min(0.0, sink) > reach_bottom) {
       continue;
     }
-    // The test of level() without branches (both halves are always worked out): the
-    // outcome flips unpredictably along the path, and a plain loop can do several frames
-    // at once.
-    // The piece's numbers are copied out first: the char row could alias them.
-    char* at = out.at.data() + i * size_t(out.length);
-    const double* top = path.top.data();
-    const double* bottom = path.bottom.data();
-    const double piece_top = p.box.t, piece_bottom = p.box.b, sinks = p.vy;
-    for (int t = 0; t <= last; ++t) {
-      const double dy = sinks * t;
-      at[t] = char((top[t] < (piece_bottom + dy) + kLevelMargin) & ((piece_top + dy) < bottom[t] + kLevelMargin));
+    const char* row = out.at.data() + i * size_t(out.length);
+    int first = 0;
+    while (first == 0 && out.filled[i] < out.length) {
+      const int from = out.filled[i];
+      out.fill(int(i), std::min(from + kLevelChunk, out.length));
+      const char* end = row + out.filled[i];
+      const char* ahead = first_level(row + std::max(from, 1), end);
+      if (ahead != end) first = int(ahead - row);
     }
-    const char* row = at;
-    const char* end = row + out.length;
-    const char* met = first_level(row, end);
-    out.met[i] = met != end;
-    if (met != end) {
-      const char* ahead = first_level(std::max(met, row + 1), end);
-      out.first[i] = ahead != end ? int(ahead - row) : 0;
-    }
+    out.met[i] = first > 0 || (out.length > 0 && row[0] != 0);
+    out.first[i] = first;
   }
 }
 
