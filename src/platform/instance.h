@@ -89,23 +89,28 @@ class Instance {
   // The mask of a sprite drawn at the given scale with its origin at the position.
   void mask_from_sprite(const Sprite& s, double xscale = 5, double yscale = 5);
 
+ private:
+  friend class World;
+  // What every walk over the room reads (the kind, whether it takes part, its groups and
+  // position) comes first, so that a walk touches one cache line of each instance.
+  Kind kind_;
+  uint32_t hooks_;  // Hook bits
+  bool alive_ = true;
+  bool active_ = true;
+  uint32_t armed_ = 0;  // bit n set while fire_at_[n] is not 0: the timer phase skips the rest
+
+ public:
   double x = 0, y = 0;
   int depth = 0;        // drawn back to front: larger depth first
   uint32_t groups = 0;  // Group bits
   bool has_mask = false;
-  Box mask;             // relative to (x, y)
   bool wants_cat_collision = false;
+  Box mask;             // relative to (x, y)
 
  private:
-  friend class World;
-  Kind kind_;
-  uint32_t hooks_;  // Hook bits
   World* world_ = nullptr;
   int64_t id_ = 0;
-  bool alive_ = true;
-  bool active_ = true;
   std::array<int64_t, kTimerCount> fire_at_{};  // frame number, 0 = idle
-  uint32_t armed_ = 0;  // bit n set while fire_at_[n] is not 0: the timer phase skips the rest
   std::array<int64_t, kTimerCount> frozen_left_{};  // frames left while switched off
 };
 
