@@ -308,6 +308,10 @@ std::optional<double> nearest_to_zero(const Spans& a) {
   return best;
 }
 
+// Frames of a piece worked out at a time: the searches read a few dozen frames from the
+// first meeting on, seldom the whole path.
+constexpr int kLevelChunk = 16;
+
 // For each piece, the frames at which the cat is level with it. Whether and when the cat
 // first meets a piece is worked out for every piece; the rest of a piece's frames only
 // when a shift search asks for them (most pieces never get that far).
@@ -322,7 +326,7 @@ struct Levels {
 
   bool level_at(int piece, int t) const {
     if (!met[size_t(piece)]) return false;
-    if (t >= filled[size_t(piece)]) fill(piece, length);
+    if (t >= filled[size_t(piece)]) fill(piece, std::min(t + kLevelChunk, length));
     return at[size_t(piece) * size_t(length) + size_t(t)];
   }
 
@@ -348,9 +352,6 @@ const char* first_level(const char* from, const char* end) {
   const void* at = std::memchr(from, 1, size_t(end - from));
   return at ? static_cast<const char*>(at) : end;
 }
-
-// Frames worked out at a time while looking for a piece's first meeting.
-constexpr int kLevelChunk = 16;
 
 void levels_on(const Scene& s, const CatPath& path, Levels& out) {
   const double reach_top = path.highest_top - kLevelMargin;
