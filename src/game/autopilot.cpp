@@ -203,10 +203,6 @@ void look(World& w, Motion&& motion, Scene& s) {
   });
 }
 
-bool level(double top_a, double bottom_a, const Box& b, double margin) {
-  return top_a < b.b + margin && b.t < bottom_a + margin;
-}
-
 // The row the cat stands on now (its feet on or in a piece), or -1.
 int standing_row(const Scene& s, const Box& cat) {
   const Box feet{cat.l, cat.t + 1, cat.r, cat.b + 1};
@@ -330,9 +326,10 @@ struct Levels {
     return at[size_t(piece) * size_t(length) + size_t(t)];
   }
 
-  // Works out the piece's frames up to `to`. The test of level() without branches (both
-  // halves always worked out): the outcome flips unpredictably along the path. The
-  // piece's numbers are copied out first, since the char row could alias them.
+  // Works out the piece's frames up to `to`: the cat is level with the piece when their
+  // spans of height overlap, kLevelMargin early. Both halves of the test are always worked
+  // out, without branches: the outcome flips unpredictably along the path. The piece's
+  // numbers are copied out first, since the char row could alias them.
   void fill(int piece, int to) const {
     const Piece& p = scene->pieces[size_t(piece)];
     char* row = at.data() + size_t(piece) * size_t(length);

@@ -124,7 +124,7 @@ concept keeps_no_op_end_step = std::is_same_v<decltype(&T::on_end_step), void (I
 
 template <class T>
 constexpr uint32_t overridden_hooks() {
-  return (keeps_no_op_step<T> ? 0 : hook_step) | (keeps_no_op_end_step<T> ? 0 : hook_end_step);
+  return (keeps_no_op_step<T> ? 0u : uint32_t(hook_step)) | (keeps_no_op_end_step<T> ? 0u : uint32_t(hook_end_step));
 }
 
 // Base for a concrete kind T that has `static constexpr std::string_view kName`.
