@@ -698,6 +698,7 @@ void Autopilot::plan_run(World& w, player* cat) {
     return;
   }
   idle_ = 0;
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();  // a pilot moved from starts afresh
   Scratch& k = *scratch_;
   const Scene& scene = k.scene;
   size_t cursor = 0;

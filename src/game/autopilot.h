@@ -61,8 +61,9 @@ class Autopilot {
   };
   void plan_run(World& w, player* cat);
   void watch_motion(World& w);
-  // The track of instance `id`, searched from `cursor` on: the world visits instances in
-  // creation order, so a walk over them moves the cursor forwards only.
+  // The track of instance `id`, searched from `cursor` on: the world keeps its instances
+  // in creation order, and ids rise with creation, so a walk over them moves the cursor
+  // forwards only.
   Track* seek(size_t& cursor, int64_t id);
   void start_drag(World& w, double finger_y, double shift);
   void plan_game_over(World& w);
