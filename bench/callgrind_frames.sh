@@ -6,9 +6,12 @@
 #
 # Runs the autopilot (seed SEED, default 1) under valgrind --tool=callgrind, counting only
 # inside World::run_frame, for SHORT (default 1000) and LONG (default 4000) frames, with
-# drawing and without. The difference of the two runs divided by LONG - SHORT frames is the
-# cost of a frame in the play room, without start-up, the boot room or the first frames.
-# Prints one line each: "drawing: N instructions a frame" and "no drawing: N ...".
+# drawing and without; and once more without drawing, counting the autopilot's planning
+# too, as the no-draw benchmark (BM_PlayRoomNoDraw) pays for it. The difference of the two
+# runs divided by LONG - SHORT frames is the cost of a frame in the play room, without
+# start-up, the boot room or the first frames.
+# Prints one line each: "drawing: N instructions a frame", "no drawing: N ..." and
+# "no drawing, with the planner: N ...".
 set -euo pipefail
 
 build=${1:-build}
@@ -38,19 +41,28 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Instructions counted inside the frame function for a run of $1 frames (more flags after).
+frame_fn='mc::World::run_frame()'
+planner_fn='mc::Autopilot::plan(mc::World&)'
+
+# Instructions counted inside the functions of $2 (comma-separated) for a run of $1 frames
+# (more flags after).
 instructions() {
-  local frames=$1
-  shift
-  valgrind --tool=callgrind --callgrind-out-file="$work/out" --toggle-collect='mc::World::run_frame()' \
+  local frames=$1 counted=$2
+  shift 2
+  local toggles=()
+  IFS=, read -ra fns <<<"$counted"
+  for fn in "${fns[@]}"; do toggles+=(--toggle-collect="$fn"); done
+  valgrind --tool=callgrind --callgrind-out-file="$work/out" "${toggles[@]}" \
     "$game" --headless --frames "$frames" --seed "$seed" --autopilot "$@" >/dev/null 2>"$work/log"
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/log"
 }
 
-for mode in drawing "no drawing"; do
+for mode in drawing "no drawing" "no drawing, with the planner"; do
   flags=()
-  [[ $mode == "no drawing" ]] && flags=(--no-draw)
-  a=$(instructions "$short" "${flags[@]}")
-  b=$(instructions "$long" "${flags[@]}")
+  counted=$frame_fn
+  [[ $mode == no* ]] && flags=(--no-draw)
+  [[ $mode == *planner ]] && counted="$frame_fn,$planner_fn"
+  a=$(instructions "$short" "$counted" "${flags[@]}")
+  b=$(instructions "$long" "$counted" "${flags[@]}")
   echo "$mode: $(( (b - a) / (long - short) )) instructions a frame (frames $short to $long, seed $seed)"
 done

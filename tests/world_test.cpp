@@ -1,6 +1,7 @@
 // The runtime's frame order and instance life cycle, on a room of probe objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,63 @@ TEST_F(WorldTest, CollisionPhaseNeedsAnOverlapWithTheCat) {
   g_events.clear();
   w.run_frame();
   EXPECT_TRUE(events_of("a1:collide").empty());
+}
+
+// Walks that match instances to what they remember by id (the autopilot's motion tracks)
+// rely on ids rising along the instance list, through sweeps and room changes.
+TEST_F(WorldTest, IdsRiseAlongTheInstances) {
+  w.start("b");
+  w.create<probe>(0, 0, "c1");
+  w.instances()[1]->destroy();
+  w.run_frame();
+  w.create<probe>(0, 0, "c2");
+  auto rising = [&] {
+    const auto& all = w.instances();
+    return std::adjacent_find(all.begin(), all.end(),
+                              [](const auto& a, const auto& b) { return a->id() >= b->id(); }) == all.end();
+  };
+  EXPECT_EQ(w.instances().size(), 3u);
+  EXPECT_TRUE(rising());
+  w.goto_room("b");
+  w.run_frame();
+  w.create<probe>(0, 0, "c3");
+  EXPECT_TRUE(rising());
+}
+
+// Kinds that step in the ways the game's kinds do: through a shared base, with the hook
+// declared private, or with only an end step.
+template <class T>
+class stepping_base : public Object<T> {
+ public:
+  void on_step() override { g_events.push_back(std::string(T::kName) + ":step"); }
+};
+class steps_through_base : public stepping_base<steps_through_base> {
+ public:
+  static constexpr std::string_view kName = "steps_through_base";
+};
+class steps_privately : public Object<steps_privately> {
+ public:
+  static constexpr std::string_view kName = "steps_privately";
+
+ private:
+  void on_step() override { g_events.push_back("steps_privately:step"); }
+};
+class only_ends : public Object<only_ends> {
+ public:
+  static constexpr std::string_view kName = "only_ends";
+  void on_end_step() override { g_events.push_back("only_ends:end"); }
+};
+
+TEST_F(WorldTest, EveryOverriddenStepHookRuns) {
+  w.start("a");
+  w.create<steps_through_base>(0, 0);
+  w.create<steps_privately>(0, 0);
+  w.create<only_ends>(0, 0);
+  g_events.clear();
+  w.run_frame();
+  EXPECT_EQ(events_of("steps_through_base:"), std::vector<std::string>{"step"});
+  EXPECT_EQ(events_of("steps_privately:"), std::vector<std::string>{"step"});
+  EXPECT_EQ(events_of("only_ends:"), std::vector<std::string>{"end"});
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "game/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "boot/curtains.h"
@@ -86,17 +89,23 @@ struct Piece {
   Box at(int t) const { return {box.l + vx * t, box.t + vy * t, box.r + vx * t, box.b + vy * t}; }
 };
 
-// Solid pieces at one height.
+// A stretch [begin, end) of one of the scene's index lists.
+struct Range {
+  int begin = 0, end = 0;
+  int size() const { return end - begin; }
+};
+
+// Solid pieces at one height: a stretch of the pieces ordered by box top.
 struct Row {
   double top = 0, vy = 0;
-  std::vector<int> pieces;
+  Range pieces;  // into Scene::by_top
   double top_at(int t) const { return top + vy * t; }
 };
 
 // A touch strictly between top and bottom takes these pieces (none for a coin).
 struct Handle {
   double top = 0, bottom = 0;
-  std::vector<int> pieces;
+  Range pieces;  // into Scene::handle_pieces
   bool coin = false;
 };
 
@@ -104,16 +113,37 @@ struct Scene {
   std::vector<Piece> pieces;
   std::vector<Row> rows;  // highest first
   std::vector<Handle> handles;
+  std::vector<std::pair<double, int>> by_top;  // (box top, piece), sorted
+  std::vector<int> handle_pieces;
+  std::vector<int> branches;
+  std::span<const int> of(Range r, const std::vector<int>& list) const {
+    return {list.data() + r.begin, size_t(r.size())};
+  }
+  std::span<const int> taken_by(const Handle& h) const { return of(h.pieces, handle_pieces); }
 };
 
 // The cat's next bounces, frame by frame (t = 0 is now).
 struct CatPath {
-  std::vector<double> top, bottom;
+  static constexpr int kMostFrames = std::max(kHorizon, kStarsHorizon) + 1;
+  std::array<double, kMostFrames> top, bottom;
   // The row the cat is coming down on (or standing on) at t, -1 while rising.
-  std::vector<int> floor;
+  std::array<int, kMostFrames> floor;
   // When that descent lands (kHorizon + 1 if not within the horizon).
-  std::vector<int> lands_at;
-  int length() const { return int(top.size()); }
+  std::array<int, kMostFrames> lands_at;
+  std::array<char, kMostFrames> landing;  // the cat lands at t
+  int frames = 0;
+  double highest_top = 0, lowest_bottom = 0;  // over the whole path
+  int length() const { return frames; }
+  void start() { frames = 0; }
+  void add(double t, double b, int on, bool lands) {
+    if (frames == 0 || t < highest_top) highest_top = t;
+    if (frames == 0 || lowest_bottom < b) lowest_bottom = b;
+    top[size_t(frames)] = t;
+    bottom[size_t(frames)] = b;
+    floor[size_t(frames)] = on;
+    landing[size_t(frames)] = lands;
+    ++frames;
+  }
 };
 
 // How a touch takes the solid pieces: each by the row band around its own y, except the
@@ -121,49 +151,56 @@ struct CatPath {
 // tree is dragged by a touch anywhere on its height, so all branches move together.
 bool follows_the_tree(const Instance& p) { return branch_kind_of(p).has_value(); }
 
-template <class Tracks>
-Scene look(World& w, const Tracks& tracks) {
-  Scene s;
-  std::vector<std::pair<double, int>> by_top;
-  std::vector<int> branches;
+// Fills `s` from the course; `motion(id)` gives a piece's drift and sink (null: none seen).
+template <class Motion>
+void look(World& w, Motion&& motion, Scene& s) {
+  s.pieces.clear();
+  s.rows.clear();
+  s.handles.clear();
+  s.by_top.clear();
+  s.handle_pieces.clear();
+  s.branches.clear();
   w.for_each_in(group_wall, [&](Instance& p) {
     if (!p.has_mask) return;
     Piece piece;
     piece.box = p.box();
-    if (auto it = tracks.find(p.id()); it != tracks.end()) {
-      piece.vx = it->second.vx;
-      piece.vy = it->second.vy;
+    if (const auto* track = motion(p.id())) {
+      piece.vx = track->vx;
+      piece.vy = track->vy;
     }
     const int i = int(s.pieces.size());
     s.pieces.push_back(piece);
-    by_top.push_back({piece.box.t, i});
-    if (follows_the_tree(p)) branches.push_back(i);
-    else s.handles.push_back({p.y - kRowBand.above, p.y + kRowBand.below, {i}, false});
+    s.by_top.push_back({piece.box.t, i});
+    if (follows_the_tree(p)) {
+      s.branches.push_back(i);
+    } else {
+      const int at = int(s.handle_pieces.size());
+      s.handle_pieces.push_back(i);
+      s.handles.push_back({p.y - kRowBand.above, p.y + kRowBand.below, {at, at + 1}, false});
+    }
   });
-  if (const tree* t = w.find_first<tree>(); t && !branches.empty()) {
-    s.handles.push_back({t->y - tree::kBand.above, t->y + tree::kBand.below, branches, false});
+  if (const tree* t = w.find_first<tree>(); t && !s.branches.empty()) {
+    const int at = int(s.handle_pieces.size());
+    s.handle_pieces.insert(s.handle_pieces.end(), s.branches.begin(), s.branches.end());
+    s.handles.push_back({t->y - tree::kBand.above, t->y + tree::kBand.below,
+                         {at, int(s.handle_pieces.size())}, false});
   }
-  std::sort(by_top.begin(), by_top.end());
-  for (const auto& [top, i] : by_top) {
-    if (s.rows.empty() || top - s.rows.back().top > kRowJoin) s.rows.push_back({top, 0, {}});
-    Row& r = s.rows.back();
-    r.pieces.push_back(i);
+  std::sort(s.by_top.begin(), s.by_top.end());
+  for (int k = 0; k < int(s.by_top.size()); ++k) {
+    const auto [top, i] = s.by_top[size_t(k)];
+    if (s.rows.empty() || top - s.rows.back().top > kRowJoin) s.rows.push_back({top, 0, {k, k}});
+    s.rows.back().pieces.end = k + 1;
     s.pieces[size_t(i)].row = int(s.rows.size()) - 1;
   }
   for (Row& r : s.rows) {
     double sum = 0;
-    for (int i : r.pieces) sum += s.pieces[size_t(i)].vy;
+    for (int k = r.pieces.begin; k < r.pieces.end; ++k) sum += s.pieces[size_t(s.by_top[size_t(k)].second)].vy;
     r.vy = sum / double(r.pieces.size());
   }
   w.for_each_in(group_coin, [&](Instance& c) {
     if (c.kind() == &cat_coin_tree::kName) return;  // it follows the tree, takes no touch
     s.handles.push_back({c.y - kCoinBand.above, c.y + kCoinBand.below, {}, true});
   });
-  return s;
-}
-
-bool level(double top_a, double bottom_a, const Box& b, double margin) {
-  return top_a < b.b + margin && b.t < bottom_a + margin;
 }
 
 // The row the cat stands on now (its feet on or in a piece), or -1.
@@ -185,8 +222,8 @@ int floor_below(const Scene& s, double feet, int t) {
 
 // Follows the cat's own rules of motion: the stars phase shaping, gravity, a bounce on
 // landing, assuming it comes down on the row it is falling towards.
-CatPath foresee(const player& cat, const Scene& s) {
-  CatPath path;
+void foresee(const player& cat, const Scene& s, CatPath& path) {
+  path.start();
   const Box box = cat.box();
   double top = box.t, bottom = box.b, v = cat.vsp;
   const bool stars = cat.climb_100 == 1;
@@ -194,10 +231,7 @@ CatPath foresee(const player& cat, const Scene& s) {
   int floor = v >= 0 && !stars ? standing_row(s, box) : -1;
   bool landed = floor >= 0;
   int landings = 0;
-  path.top.push_back(top);
-  path.bottom.push_back(bottom);
-  path.floor.push_back(floor);
-  std::vector<bool> landing{landed};
+  path.add(top, bottom, floor, landed);
   const int horizon = stars ? kStarsHorizon : kHorizon;
   for (int t = 1; t <= horizon && landings < kBouncesAhead; ++t) {
     if (stars) {
@@ -227,36 +261,30 @@ CatPath foresee(const player& cat, const Scene& s) {
     if (v < 0) floor = -1;
     top += v;
     bottom += v;
-    path.top.push_back(top);
-    path.bottom.push_back(bottom);
-    path.floor.push_back(floor);
-    landing.push_back(lands);
+    path.add(top, bottom, floor, lands);
   }
   // Each descent's landing frame, for the frames leading up to it.
-  path.lands_at.assign(path.top.size(), kHorizon + 1);
   int next_landing = kHorizon + 1;
   for (int t = path.length() - 1; t >= 0; --t) {
     if (path.floor[size_t(t)] < 0) next_landing = kHorizon + 1;
-    if (landing[size_t(t)]) next_landing = t;
+    if (path.landing[size_t(t)]) next_landing = t;
     path.lands_at[size_t(t)] = next_landing;
   }
-  return path;
 }
 
 // --- sets of shifts ---
-Spans intersect(const Spans& a, const Spans& b) {
-  Spans out;
+void intersect(const Spans& a, const Spans& b, Spans& out) {
+  out.clear();
   for (const Span& x : a) {
     for (const Span& y : b) {
       const double lo = std::max(x.lo, y.lo), hi = std::min(x.hi, y.hi);
       if (lo <= hi) out.push_back({lo, hi});
     }
   }
-  return out;
 }
 
-Spans remove(const Spans& a, Span cut) {
-  Spans out;
+void remove(const Spans& a, Span cut, Spans& out) {
+  out.clear();
   for (const Span& x : a) {
     if (cut.hi <= x.lo || cut.lo >= x.hi) {
       out.push_back(x);
@@ -265,7 +293,6 @@ Spans remove(const Spans& a, Span cut) {
     if (x.lo < cut.lo) out.push_back({x.lo, cut.lo});
     if (cut.hi < x.hi) out.push_back({cut.hi, x.hi});
   }
-  return out;
 }
 
 std::optional<double> nearest_to_zero(const Spans& a) {
@@ -277,36 +304,81 @@ std::optional<double> nearest_to_zero(const Spans& a) {
   return best;
 }
 
-// For each piece, the frames at which the cat is level with it (empty: never on the path).
-using Levels = std::vector<std::vector<char>>;
+// Frames of a piece worked out at a time: the searches read a few dozen frames from the
+// first meeting on, seldom the whole path.
+constexpr int kLevelChunk = 16;
 
-Levels levels_on(const Scene& s, const CatPath& path) {
-  const double reach_top = *std::min_element(path.top.begin(), path.top.end()) - kLevelMargin;
-  const double reach_bottom = *std::max_element(path.bottom.begin(), path.bottom.end()) + kLevelMargin;
+// For each piece, the frames at which the cat is level with it. Whether and when the cat
+// first meets a piece is worked out for every piece; the rest of a piece's frames only
+// when a shift search asks for them (most pieces never get that far).
+struct Levels {
+  const Scene* scene = nullptr;
+  const CatPath* path = nullptr;
+  int length = 0;          // frames on the path
+  std::vector<char> met;   // the cat is level with the piece at some frame of the path
+  std::vector<int> first;  // the first such frame after now (0: none)
+  mutable std::vector<char> at;     // piece * length + t, worked out up to filled[piece]
+  mutable std::vector<int> filled;
+
+  bool level_at(int piece, int t) const {
+    if (!met[size_t(piece)]) return false;
+    if (t >= filled[size_t(piece)]) fill(piece, std::min(t + kLevelChunk, length));
+    return at[size_t(piece) * size_t(length) + size_t(t)];
+  }
+
+  // Works out the piece's frames up to `to`: the cat is level with the piece when their
+  // spans of height overlap, kLevelMargin early. Both halves of the test are always worked
+  // out, without branches: the outcome flips unpredictably along the path. The piece's
+  // numbers are copied out first, since the char row could alias them.
+  void fill(int piece, int to) const {
+    const Piece& p = scene->pieces[size_t(piece)];
+    char* row = at.data() + size_t(piece) * size_t(length);
+    const double* top = path->top.data();
+    const double* bottom = path->bottom.data();
+    const double piece_top = p.box.t, piece_bottom = p.box.b, sinks = p.vy;
+    for (int t = filled[size_t(piece)]; t < to; ++t) {
+      const double dy = sinks * t;
+      row[t] = char((top[t] < (piece_bottom + dy) + kLevelMargin) & ((piece_top + dy) < bottom[t] + kLevelMargin));
+    }
+    filled[size_t(piece)] = std::max(filled[size_t(piece)], to);
+  }
+};
+
+// The first frame from `from` on at which the cat is level, or `end`.
+const char* first_level(const char* from, const char* end) {
+  const void* at = std::memchr(from, 1, size_t(end - from));
+  return at ? static_cast<const char*>(at) : end;
+}
+
+void levels_on(const Scene& s, const CatPath& path, Levels& out) {
+  const double reach_top = path.highest_top - kLevelMargin;
+  const double reach_bottom = path.lowest_bottom + kLevelMargin;
   const int last = path.length() - 1;
-  Levels out(s.pieces.size());
+  out.scene = &s;
+  out.path = &path;
+  out.length = path.length();
+  out.at.resize(s.pieces.size() * size_t(out.length));
+  out.met.assign(s.pieces.size(), 0);
+  out.first.assign(s.pieces.size(), 0);
+  out.filled.assign(s.pieces.size(), 0);
   for (size_t i = 0; i < s.pieces.size(); ++i) {
     const Piece& p = s.pieces[i];
     const double sink = p.vy * last;
     if (p.box.b + std::max(0.0, sink) < reach_top || p.box.t + std::min(0.0, sink) > reach_bottom) {
       continue;
     }
-    std::vector<char> at(path.top.size(), 0);
-    bool any = false;
-    for (int t = 0; t <= last; ++t) {
-      const double dy = p.vy * t;
-      at[size_t(t)] = level(path.top[size_t(t)], path.bottom[size_t(t)],
-                            {p.box.l, p.box.t + dy, p.box.r, p.box.b + dy}, kLevelMargin);
-      any = any || at[size_t(t)];
+    const char* row = out.at.data() + i * size_t(out.length);
+    int first = 0;
+    while (first == 0 && out.filled[i] < out.length) {
+      const int from = out.filled[i];
+      out.fill(int(i), std::min(from + kLevelChunk, out.length));
+      const char* end = row + out.filled[i];
+      const char* ahead = first_level(row + std::max(from, 1), end);
+      if (ahead != end) first = int(ahead - row);
     }
-    if (any) out[i] = std::move(at);
+    out.met[i] = first > 0 || (out.length > 0 && row[0] != 0);
+    out.first[i] = first;
   }
-  return out;
-}
-
-bool level_at(const Levels& levels, int piece, int t) {
-  const std::vector<char>& at = levels[size_t(piece)];
-  return !at.empty() && at[size_t(t)] != 0;
 }
 
 // What a set of pieces that one touch moves needs before the cat next meets it.
@@ -315,26 +387,37 @@ struct Need {
   double shift = 0;  // the sideways move wanted (0: none)
 };
 
+// The working buffers of one shift search.
+struct ShiftWork {
+  struct Clear {
+    int piece, from, to;
+  };
+  std::vector<Clear> clears;
+  std::vector<std::pair<int, int>> landings;  // (landing frame, piece), sorted
+  Spans allowed, under, next;
+};
+
 std::optional<double> shift_for(const Scene& s, const CatPath& path, const Levels& levels,
-                                const Box& cat, const std::vector<int>& set, int first, int last,
-                                double max_shift);
+                                const Box& cat, std::span<const int> set, int first, int last,
+                                double max_shift, ShiftWork& work);
 
 // The shifts that keep every piece of the set that the cat rises or falls past out of its
 // box, and put one under it where it lands, during the first stretch of time in which the
-// cat is level with the set. Empty when the set needs nothing or cannot be helped now.
+// cat is level with the set. Empty when the set needs nothing or cannot be helped now, or
+// when the cat meets it no earlier than `meets_before` (a set met earlier is chosen anyway).
 std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& levels,
-                            const Box& cat, const std::vector<int>& set, double max_shift) {
-  if (std::all_of(set.begin(), set.end(), [&](int i) { return levels[size_t(i)].empty(); })) {
-    return std::nullopt;
-  }
-  auto set_level = [&](int t) {
-    return std::any_of(set.begin(), set.end(), [&](int i) { return level_at(levels, i, t); });
-  };
+                            const Box& cat, std::span<const int> set, double max_shift,
+                            int meets_before, ShiftWork& work) {
   int first = 0;
-  for (int t = 1; t < path.length() && !first; ++t) {
-    if (set_level(t)) first = t;
+  for (int i : set) {
+    const int f = levels.first[size_t(i)];
+    if (f > 0 && (first == 0 || f < first)) first = f;
   }
   if (first < kFirstMovedFrame) return std::nullopt;  // not met ahead, or level with it now
+  if (first >= meets_before) return std::nullopt;
+  auto set_level = [&](int t) {
+    return std::any_of(set.begin(), set.end(), [&](int i) { return levels.level_at(i, t); });
+  };
   // First with the next meeting too when it follows closely (no time for another drag in
   // between), then, if no shift serves both, with the first meeting alone.
   for (int gap : {kMinDragGap, 1}) {
@@ -342,7 +425,7 @@ std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& l
     for (int t = first + 1; t < path.length() && t - last <= gap; ++t) {
       if (set_level(t)) last = t;
     }
-    if (std::optional<double> shift = shift_for(s, path, levels, cat, set, first, last, max_shift)) {
+    if (std::optional<double> shift = shift_for(s, path, levels, cat, set, first, last, max_shift, work)) {
       return Need{first, std::fabs(*shift) <= kAimTolerance ? 0 : *shift};
     }
   }
@@ -352,51 +435,50 @@ std::optional<Need> need_of(const Scene& s, const CatPath& path, const Levels& l
 // The shift nearest to none that serves every meeting from frame `first` to `last`, with
 // the most generous margins that allow one.
 std::optional<double> shift_for(const Scene& s, const CatPath& path, const Levels& levels,
-                                const Box& cat, const std::vector<int>& set, int first, int last,
-                                double max_shift) {
+                                const Box& cat, std::span<const int> set, int first, int last,
+                                double max_shift, ShiftWork& work) {
   // Per piece: the frames it must stay clear; per landing: the frame and the pieces it
   // may land on.
-  struct Clear {
-    int piece, from, to;
-  };
-  std::vector<Clear> clears;
-  std::map<int, std::vector<int>> landings;  // landing frame -> pieces
+  work.clears.clear();
+  work.landings.clear();
   for (int i : set) {
     int from = -1, to = -1;
     for (int t = first; t <= last; ++t) {
-      if (!level_at(levels, i, t)) continue;
+      if (!levels.level_at(i, t)) continue;
       const int floor = path.floor[size_t(t)];
       if (floor >= 0 && floor == s.pieces[size_t(i)].row) {
         const int at = path.lands_at[size_t(t)];
-        if (at < path.length()) landings[at].push_back(i);
+        if (at < path.length()) work.landings.push_back({at, i});
         continue;
       }
       if (from < 0) from = t;
       to = t;
     }
-    if (from >= 0) clears.push_back({i, from, to});
+    if (from >= 0) work.clears.push_back({i, from, to});
   }
-  for (auto& [at, pieces] : landings) {
-    std::sort(pieces.begin(), pieces.end());
-    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
-  }
+  std::sort(work.landings.begin(), work.landings.end());
+  work.landings.erase(std::unique(work.landings.begin(), work.landings.end()), work.landings.end());
 
+  Spans& allowed = work.allowed;
   for (const Margins& m : kMarginLevels) {
-    Spans allowed{{-max_shift, max_shift}};
-    for (const auto& [at, pieces] : landings) {
-      Spans under;
-      for (int i : pieces) {
-        const Box b = s.pieces[size_t(i)].at(at);
+    allowed.assign(1, {-max_shift, max_shift});
+    for (size_t k = 0; k < work.landings.size();) {
+      const int at = work.landings[k].first;
+      work.under.clear();
+      for (; k < work.landings.size() && work.landings[k].first == at; ++k) {
+        const Box b = s.pieces[size_t(work.landings[k].second)].at(at);
         const double lo = cat.r + m.inside - b.r, hi = cat.l - m.inside - b.l;
-        if (lo <= hi) under.push_back({lo, hi});
+        if (lo <= hi) work.under.push_back({lo, hi});
       }
-      allowed = intersect(allowed, under);
+      intersect(allowed, work.under, work.next);
+      allowed.swap(work.next);
     }
-    for (const Clear& c : clears) {
+    for (const ShiftWork::Clear& c : work.clears) {
       const Box a = s.pieces[size_t(c.piece)].at(c.from), b = s.pieces[size_t(c.piece)].at(c.to);
       const double lo = std::min(cat.l - a.r, cat.l - b.r) - m.clear;
       const double hi = std::max(cat.r - a.l, cat.r - b.l) + m.clear;
-      allowed = remove(allowed, {lo, hi});
+      remove(allowed, {lo, hi}, work.next);
+      allowed.swap(work.next);
     }
     if (std::optional<double> shift = nearest_to_zero(allowed)) return shift;
   }
@@ -409,44 +491,87 @@ struct Finger {
   std::vector<int> taken;  // solid pieces, sorted
 };
 
-std::optional<Finger> finger_for(const Scene& s, const Handle& aim, double view_top, double view_bottom) {
+// The working buffers of the finger search; `best` holds its answer.
+struct FingerWork {
+  std::vector<double> edges;
+  Finger trial, best;
+};
+
+bool finger_for(const Scene& s, const Handle& aim, double view_top, double view_bottom, FingerWork& work) {
   const double lo = std::max(aim.top, view_top + kFingerInset);
   const double hi = std::min(aim.bottom, view_bottom - kFingerInset);
-  if (lo >= hi) return std::nullopt;
+  if (lo >= hi) return false;
   // The band edges inside the aimed band split it into pieces that take the same things;
   // the middle of each piece is tried.
-  std::vector<double> edges{lo, hi};
+  std::vector<double>& edges = work.edges;
+  edges.assign({lo, hi});
   for (const Handle& h : s.handles) {
     for (double e : {h.top, h.bottom}) {
       if (lo < e && e < hi) edges.push_back(e);
     }
   }
   std::sort(edges.begin(), edges.end());
-  std::optional<Finger> best;
+  bool found = false;
   double best_cost = 0;
   for (size_t k = 0; k + 1 < edges.size(); ++k) {
     if (edges[k + 1] - edges[k] < 1) continue;
     const double y = (edges[k] + edges[k + 1]) / 2;
-    Finger f{y, {}};
+    Finger& f = work.trial;
+    f.y = y;
+    f.taken.clear();
     double cost = std::fabs(y - (aim.top + aim.bottom) / 2) / 1000;
     for (const Handle& h : s.handles) {
       if (!(h.top < y && y < h.bottom)) continue;
       if (y - h.top < kBandEdgeRoom || h.bottom - y < kBandEdgeRoom) cost += kSolidTakenCost / 2;
       if (h.coin) cost += kCoinTakenCost;
-      f.taken.insert(f.taken.end(), h.pieces.begin(), h.pieces.end());
+      const std::span<const int> pieces = s.taken_by(h);
+      f.taken.insert(f.taken.end(), pieces.begin(), pieces.end());
     }
     std::sort(f.taken.begin(), f.taken.end());
     f.taken.erase(std::unique(f.taken.begin(), f.taken.end()), f.taken.end());
-    cost += kSolidTakenCost * double(f.taken.size() - aim.pieces.size());
-    if (!best || cost < best_cost) {
-      best = std::move(f);
+    cost += kSolidTakenCost * double(f.taken.size() - size_t(aim.pieces.size()));
+    if (!found || cost < best_cost) {
+      std::swap(work.best, work.trial);
+      found = true;
       best_cost = cost;
     }
   }
-  return best;
+  return found;
+}
+
+// What every planning frame asks of the course, found in one walk over it.
+struct Glance {
+  bool game_over = false;  // the game-over screen is up (or switched off while it waits)
+  player* cat = nullptr;
+};
+
+Glance glance(World& w) {
+  Glance g;
+  for (const auto& p : w.instances()) {
+    if (!p->alive()) continue;
+    if (p->kind() == &score_display::kName) g.game_over = true;
+    else if (!g.cat && p->active() && p->kind() == &player::kName) g.cat = static_cast<player*>(p.get());
+  }
+  return g;
 }
 
 }  // namespace
+
+struct Autopilot::Scratch {
+  Scene scene;
+  CatPath path;
+  Levels levels;
+  ShiftWork shift;
+  FingerWork finger;
+  std::vector<std::pair<double, double>> bands_tried;
+  std::vector<int> tried_pieces;  // the sets of pieces tried, one after another ...
+  std::vector<Range> tried;       // ... each a stretch of tried_pieces
+};
+
+Autopilot::Autopilot() : scratch_(std::make_unique<Scratch>()) {}
+Autopilot::~Autopilot() = default;
+Autopilot::Autopilot(Autopilot&&) noexcept = default;
+Autopilot& Autopilot::operator=(Autopilot&&) noexcept = default;
 
 void Autopilot::tap(World& w, double view_x, double view_y) {
   w.input.push({InputEvent::touch_down, view_x, view_y});
@@ -474,7 +599,8 @@ void Autopilot::plan(World& w) {
     run_counted_ = false;
     return;
   }
-  if (w.exists<score_display>() || w.find_switched_off<score_display>()) {
+  const Glance seen = glance(w);
+  if (seen.game_over) {
     drag_.reset();
     plan_game_over(w);
     return;
@@ -493,7 +619,7 @@ void Autopilot::plan(World& w) {
     drag_.reset();
     return;
   }
-  plan_run(w);
+  plan_run(w, seen.cat);
 }
 
 bool Autopilot::giving_up(const World& w) const {
@@ -510,32 +636,44 @@ void Autopilot::plan_game_over(World& w) {
   wait_ = kTapPause;
 }
 
+Autopilot::Track* Autopilot::seek(size_t& cursor, int64_t id) {
+  while (cursor < tracks_.size() && tracks_[cursor].id < id) ++cursor;
+  return cursor < tracks_.size() && tracks_[cursor].id == id ? &tracks_[cursor] : nullptr;
+}
+
 void Autopilot::watch_motion(World& w) {
   const int64_t now = w.frame();
-  // The scrolls move everything alike; a gap marker moves by nothing else.
+  // One walk finds (or starts) every piece's track and reads the scrolls off the gap
+  // markers, which move by nothing else; the tracks are brought up to date after it, when
+  // the scroll is known.
   double scroll = 0;
-  w.for_each_in(group_marker, [&](Instance& m) {
-    auto it = tracks_.find(m.id());
-    if (it != tracks_.end() && it->second.frame == now - 1) scroll = m.y - it->second.y;
+  seen_.clear();
+  size_t cursor = 0;
+  w.for_each_in(group_wall | group_marker, [&](Instance& p) {
+    const Track* t = seek(cursor, p.id());
+    if (!t) {
+      tracks_.insert(tracks_.begin() + std::ptrdiff_t(cursor), Track{p.id(), p.x, p.y, 0, 0, now});
+      return;
+    }
+    if ((p.groups & group_marker) && t->frame == now - 1) scroll = p.y - t->y;
+    seen_.push_back({&p, cursor});
   });
-  auto note = [&](Instance& p) {
-    auto [it, fresh] = tracks_.try_emplace(p.id(), Track{p.x, p.y, 0, 0, now});
-    Track& t = it->second;
-    if (!fresh && t.frame == now - 1 && moved_on_frame_ != now) {
-      const double dx = p.x - t.x, dy = p.y - t.y - scroll;
+  for (const auto& [p, index] : seen_) {
+    Track& t = tracks_[index];
+    if (t.frame == now - 1 && moved_on_frame_ != now) {
+      const double dx = p->x - t.x, dy = p->y - t.y - scroll;
       if (std::fabs(dx) < kMaxSeenSpeed) t.vx = dx;
       if (std::fabs(dy) < kMaxSeenSpeed) t.vy = dy;
     }
-    t.x = p.x;
-    t.y = p.y;
+    t.x = p->x;
+    t.y = p->y;
     t.frame = now;
-  };
-  w.for_each_in(group_wall | group_marker, note);
+  }
   // Pieces gone from the course are forgotten now and then.
-  if (now % kForgetEvery == 0) std::erase_if(tracks_, [&](const auto& e) { return e.second.frame != now; });
+  if (now % kForgetEvery == 0) std::erase_if(tracks_, [&](const Track& t) { return t.frame != now; });
 }
 
-void Autopilot::plan_run(World& w) {
+void Autopilot::plan_run(World& w, player* cat) {
   watch_motion(w);
   if (drag_) {
     Drag& d = *drag_;
@@ -549,7 +687,6 @@ void Autopilot::plan_run(World& w) {
     }
     return;
   }
-  player* cat = w.find_first<player>();
   if (!cat || cat->death == 1) return;
 
   // Nothing wanted a drag a moment ago: look again after a few frames, or at once when
@@ -561,35 +698,49 @@ void Autopilot::plan_run(World& w) {
     return;
   }
   idle_ = 0;
-  const Scene scene = look(w, tracks_);
-  const CatPath path = foresee(*cat, scene);
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();  // a pilot moved from starts afresh
+  Scratch& k = *scratch_;
+  const Scene& scene = k.scene;
+  size_t cursor = 0;
+  look(w, [&](int64_t id) { return seek(cursor, id); }, k.scene);
+  foresee(*cat, scene, k.path);
+  const CatPath& path = k.path;
   const Box cat_box = cat->box();
   const double max_shift = 2 * (w.view.w - 2 * kFingerInset);
 
-  const Levels levels = levels_on(scene, path);
+  levels_on(scene, path, k.levels);
+  const Levels& levels = k.levels;
   std::optional<Need> best;
   double best_y = 0;
-  std::vector<std::vector<int>> tried;
-  std::vector<std::pair<double, double>> bands_tried;
+  k.tried.clear();
+  k.tried_pieces.clear();
+  k.bands_tried.clear();
   for (const Handle& h : scene.handles) {
     if (h.coin) continue;
     // Only sets the cat meets on its way are worth a look.
-    if (std::all_of(h.pieces.begin(), h.pieces.end(),
-                    [&](int i) { return levels[size_t(i)].empty(); })) {
-      continue;
-    }
+    const std::span<const int> aimed = scene.taken_by(h);
+    if (std::none_of(aimed.begin(), aimed.end(), [&](int i) { return levels.met[size_t(i)]; })) continue;
     const std::pair<double, double> band{h.top, h.bottom};
-    if (std::find(bands_tried.begin(), bands_tried.end(), band) != bands_tried.end()) continue;
-    bands_tried.push_back(band);
-    std::optional<Finger> f = finger_for(scene, h, w.view.y, w.view.y + w.view.h);
-    if (!f || f->taken.empty()) continue;
-    if (std::find(tried.begin(), tried.end(), f->taken) != tried.end()) continue;
-    tried.push_back(f->taken);
-    std::optional<Need> need = need_of(scene, path, levels, cat_box, f->taken, max_shift);
+    if (std::find(k.bands_tried.begin(), k.bands_tried.end(), band) != k.bands_tried.end()) continue;
+    k.bands_tried.push_back(band);
+    if (!finger_for(scene, h, w.view.y, w.view.y + w.view.h, k.finger)) continue;
+    const Finger& f = k.finger.best;
+    if (f.taken.empty()) continue;
+    auto same_set = [&](Range r) {
+      return std::equal(f.taken.begin(), f.taken.end(), k.tried_pieces.begin() + r.begin,
+                        k.tried_pieces.begin() + r.end);
+    };
+    if (std::any_of(k.tried.begin(), k.tried.end(), same_set)) continue;
+    const int at = int(k.tried_pieces.size());
+    k.tried_pieces.insert(k.tried_pieces.end(), f.taken.begin(), f.taken.end());
+    k.tried.push_back({at, int(k.tried_pieces.size())});
+    // Only a set the cat meets sooner than the best one so far can take its place.
+    const int meets_before = best ? best->meets_at : std::numeric_limits<int>::max();
+    std::optional<Need> need = need_of(scene, path, levels, cat_box, f.taken, max_shift, meets_before, k.shift);
     if (!need || need->shift == 0) continue;
     if (!best || need->meets_at < best->meets_at) {
       best = need;
-      best_y = f->y;
+      best_y = f.y;
     }
   }
   if (best) start_drag(w, best_y - w.view.y, best->shift);

@@ -15,15 +15,23 @@
 // phase, that the cat never comes down.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/world.h"
 
 namespace mc {
 
+class player;
+
 class Autopilot {
  public:
+  Autopilot();
+  ~Autopilot();
+  Autopilot(Autopilot&&) noexcept;
+  Autopilot& operator=(Autopilot&&) noexcept;
+
   // Queues the touches for the frame about to run.
   void plan(World& w);
 
@@ -46,12 +54,17 @@ class Autopilot {
   };
   // What the pilot remembers of a piece from the frame before, to see it drift or sink.
   struct Track {
+    int64_t id = 0;  // the instance's
     double x = 0, y = 0;
     double vx = 0, vy = 0;  // pixels a frame; vy on top of the scrolls
     int64_t frame = 0;
   };
-  void plan_run(World& w);
+  void plan_run(World& w, player* cat);
   void watch_motion(World& w);
+  // The track of instance `id`, searched from `cursor` on: the world keeps its instances
+  // in creation order, and ids rise with creation, so a walk over them moves the cursor
+  // forwards only.
+  Track* seek(size_t& cursor, int64_t id);
   void start_drag(World& w, double finger_y, double shift);
   void plan_game_over(World& w);
   void tap(World& w, double view_x, double view_y);
@@ -63,11 +76,16 @@ class Autopilot {
   int wait_ = 0;  // frames to let pass before the next action
   bool run_counted_ = false;
   int runs_started_ = 0;
-  std::unordered_map<int64_t, Track> tracks_;  // by instance id
+  std::vector<Track> tracks_;  // sorted by instance id
+  std::vector<std::pair<Instance*, size_t>> seen_;  // this frame's pieces and their tracks
   int64_t moved_on_frame_ = -1;                // the frame whose touch_move shifted pieces
   int idle_ = 0;          // frames before the course is looked at again
   double last_vsp_ = 0;   // the cat's speed a frame ago, to see it bounce
   double give_up_at_ = 0;
+  // The planning's working buffers, kept from frame to frame so that planning allocates
+  // nothing once they have grown to the course's size.
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace mc

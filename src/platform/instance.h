@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/input.h"
 
@@ -36,9 +37,17 @@ struct Box {
 
 inline constexpr int kTimerCount = 12;
 
+// The every-frame hooks a kind overrides: the world calls only those (the others are no-ops,
+// and most kinds step or end-step but not both).
+enum Hook : uint32_t {
+  hook_step = 1u << 0,
+  hook_end_step = 1u << 1,
+  hook_all = hook_step | hook_end_step,
+};
+
 class Instance {
  public:
-  explicit Instance(Kind kind) : kind_(kind) {}
+  explicit Instance(Kind kind, uint32_t hooks = hook_all) : kind_(kind), hooks_(hooks) {}
   virtual ~Instance() = default;
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
@@ -80,30 +89,49 @@ class Instance {
   // The mask of a sprite drawn at the given scale with its origin at the position.
   void mask_from_sprite(const Sprite& s, double xscale = 5, double yscale = 5);
 
+ private:
+  friend class World;
+  // What every walk over the room reads (the kind, whether it takes part, its groups and
+  // position) comes first, so that a walk touches one cache line of each instance.
+  Kind kind_;
+  uint32_t hooks_;  // Hook bits
+  bool alive_ = true;
+  bool active_ = true;
+  uint32_t armed_ = 0;  // bit n set while fire_at_[n] is not 0: the timer phase skips the rest
+
+ public:
   double x = 0, y = 0;
   int depth = 0;        // drawn back to front: larger depth first
   uint32_t groups = 0;  // Group bits
   bool has_mask = false;
-  Box mask;             // relative to (x, y)
   bool wants_cat_collision = false;
+  Box mask;             // relative to (x, y)
 
  private:
-  friend class World;
-  Kind kind_;
   World* world_ = nullptr;
   int64_t id_ = 0;
-  bool alive_ = true;
-  bool active_ = true;
   std::array<int64_t, kTimerCount> fire_at_{};  // frame number, 0 = idle
-  uint32_t armed_ = 0;  // bit n set while fire_at_[n] is not 0: the timer phase skips the rest
   std::array<int64_t, kTimerCount> frozen_left_{};  // frames left while switched off
 };
+
+// A hook that T (or a base between it and Instance) does not override is still Instance's
+// own, so its member pointer has Instance's type. A hook out of reach (declared private)
+// does not satisfy these and is called.
+template <class T>
+concept keeps_no_op_step = std::is_same_v<decltype(&T::on_step), void (Instance::*)()>;
+template <class T>
+concept keeps_no_op_end_step = std::is_same_v<decltype(&T::on_end_step), void (Instance::*)()>;
+
+template <class T>
+constexpr uint32_t overridden_hooks() {
+  return (keeps_no_op_step<T> ? 0u : uint32_t(hook_step)) | (keeps_no_op_end_step<T> ? 0u : uint32_t(hook_end_step));
+}
 
 // Base for a concrete kind T that has `static constexpr std::string_view kName`.
 template <class T>
 class Object : public Instance {
  public:
-  Object() : Instance(&T::kName) {}
+  Object() : Instance(&T::kName, overridden_hooks<T>()) {}
 };
 
 }  // namespace mc

@@ -161,10 +161,12 @@ void World::apply_view_for_display() {
 }
 
 // The phase loops visit the instances that existed when the phase began (n is taken
-// first), skip any destroyed or switched off since, and sweep the dead afterwards.
-#define MC_FOR_PHASE(inst)                                  \
+// first), skip any destroyed or switched off since, and sweep the dead afterwards. The
+// _IF form first skips, by a cheaper test, the instances the phase has nothing for.
+#define MC_FOR_PHASE_IF(inst, wanted)                        \
   for (size_t i_ = 0, n_ = instances_.size(); i_ < n_; ++i_) \
-    if (Instance* inst = instances_[i_].get(); visible(*inst))
+    if (Instance* inst = instances_[i_].get(); (wanted) && visible(*inst))
+#define MC_FOR_PHASE(inst) MC_FOR_PHASE_IF(inst, true)
 
 void World::run_frame() {
   ++frame_;
@@ -181,7 +183,8 @@ void World::run_frame() {
   }
 
   // 2. timers
-  MC_FOR_PHASE(inst) {
+  for (size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* inst = instances_[i].get();
     // Only the running timers, in order; one set by a handler fires in a later frame.
     for (uint32_t running = inst->armed_; running != 0 && inst->alive() && inst->active();
          running &= running - 1) {
@@ -206,7 +209,7 @@ void World::run_frame() {
   sweep();
 
   // 4. normal step
-  MC_FOR_PHASE(inst) inst->on_step();
+  MC_FOR_PHASE_IF(inst, inst->hooks_ & hook_step) inst->on_step();
   sweep();
 
   // 5. collisions with the cat
@@ -219,8 +222,7 @@ void World::run_frame() {
       }
     }
     if (cat && cat->has_mask) {
-      MC_FOR_PHASE(inst) {
-        if (!inst->wants_cat_collision || !inst->has_mask || inst == cat) continue;
+      MC_FOR_PHASE_IF(inst, inst->wants_cat_collision && inst->has_mask && inst != cat) {
         if (cat->alive() && inst->box().overlaps(cat->box())) inst->on_cat_collision(*cat);
       }
     }
@@ -228,7 +230,7 @@ void World::run_frame() {
   }
 
   // 6. end step
-  MC_FOR_PHASE(inst) inst->on_end_step();
+  MC_FOR_PHASE_IF(inst, inst->hooks_ & hook_end_step) inst->on_end_step();
   sweep();
 
   // 7. draw
@@ -263,5 +265,6 @@ void World::run_frame() {
 }
 
 #undef MC_FOR_PHASE
+#undef MC_FOR_PHASE_IF
 
 }  // namespace mc

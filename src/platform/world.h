@@ -98,6 +98,14 @@ class World {
       if ((p->groups & groups) && visible(*p)) fn(*p);
     }
   }
+  // Every visible instance, creation order.
+  template <class F>
+  void for_each_visible(F&& fn) {
+    for (size_t i = 0, n = instances_.size(); i < n; ++i) {
+      Instance* p = instances_[i].get();
+      if (visible(*p)) fn(*p);
+    }
+  }
   bool exists_in(uint32_t groups) const;
   // Finds an instance of kind T even while it is switched off (to switch it on again).
   template <class T>

@@ -10,9 +10,11 @@ void scroll_course(World& w, double dy) {
 }
 
 void scroll_120::on_step() {
-  World& w = world();
-  scroll_course(w, kStep);
-  w.for_each<background>([](background& b) { b.yvar += kBackgroundStep; });
+  // The course and the background's parallax in one walk over the room.
+  world().for_each_visible([](Instance& i) {
+    if (i.groups & kScrolledGroups) i.y += kStep;
+    if (i.kind() == &background::kName) static_cast<background&>(i).yvar += kBackgroundStep;
+  });
   if (--moves_left <= 0) destroy();
 }
 
