@@ -232,8 +232,14 @@ void SdlBackend::open_audio(DevLog& log) {
     want.channels = 1;
     want.samples = 1024;
     audio_dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_dev_) SDL_PauseAudioDevice(audio_dev_, 0);
-    else log.write(std::string("desktop: no audio device, playing silently: ") + SDL_GetError());
+    if (audio_dev_) {
+      SDL_PauseAudioDevice(audio_dev_, 0);
+    } else {
+      log.write(std::string("desktop: no audio device, playing silently: ") + SDL_GetError());
+      // SDL's audio keeps a thread that re-reads the sound system's devices every second or
+      // so (ALSA's whole configuration each time): without a device it only costs CPU.
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   } else {
     log.write(std::string("desktop: no audio, playing silently: ") + SDL_GetError());
   }
