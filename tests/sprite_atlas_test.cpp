@@ -145,12 +145,35 @@ TEST_F(AtlasFolder, ADamagedOrStaleAtlasFallsBackToTheStripsWithOneLine) {
     DevLog log;
     SpriteBank bank;
     EXPECT_EQ(bank.load(dir.path().string(), &log), 2) << c.name;
+    // Damaged pixels show when their sheet is first asked for: after every sprite was.
+    expect_same_sprites(bank, png_bank);
     const auto lines = log.take();
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_NE(lines[0].find(c.why), std::string::npos) << c.name << ": " << lines[0];
-    EXPECT_NE(lines[0].find("reading the PNG strips"), std::string::npos) << c.name;
-    expect_same_sprites(bank, png_bank);
+    EXPECT_NE(lines[0].find("reading the PNG strip"), std::string::npos) << c.name;
   }
+}
+
+TEST_F(AtlasFolder, ASheetIsReadWhenFirstAskedForAndADamagedOneWithoutItsPngIsAPlaceholder) {
+  std::vector<uint8_t> bytes = read_bytes(atlas_path());
+  bytes[bytes.size() - stacked_b.size() - 1] ^= 0x40;  // spr_a's last byte
+  write_bytes(atlas_path(), bytes);
+  fs::remove(dir.path() / "sprites/spr_a.png");
+  DevLog log;
+  SpriteBank bank;
+  ASSERT_EQ(bank.load(dir.path().string(), &log), 2);
+  // Start-up reads no sheet, so spr_a's damage is found only when it is asked for.
+  EXPECT_TRUE(log.take().empty());
+  EXPECT_EQ(bank.get("spr_b").sheet.image().px, png_bank.get("spr_b").sheet.image().px);
+  const Sprite& a = bank.get("spr_a");
+  EXPECT_TRUE(a.placeholder);
+  EXPECT_EQ(size_t(a.sheet.w()) * a.sheet.h(), size_t(a.w) * a.h * a.frames);
+  const auto lines = log.take();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("spr_a's pixels do not match"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("cannot load spr_a.png"), std::string::npos) << lines[1];
+  EXPECT_EQ(&bank.get("spr_a"), &a);
+  EXPECT_TRUE(log.take().empty());  // logged once
 }
 
 TEST_F(AtlasFolder, ADirectoryBeyondTheFirstReadAsksForMore) {

@@ -94,25 +94,6 @@ std::string read_atlas_directory(std::FILE* f, AtlasDirectory& dir) {
   return err.empty() ? err : "is damaged (" + err + ")";
 }
 
-// One sprite's block, read straight into its sheet (zero-filled once, by the resize) and
-// checked. Returns "" or why the atlas cannot be used.
-std::string read_atlas_sheet(std::FILE* f, const AtlasEntry& a, size_t offset, Sprite& s) {
-  s.frames = a.frames;
-  s.w = a.w;
-  s.h = a.h;
-  s.frame_opaque = a.frame_opaque;
-  s.sheet.resize(a.w, a.h * a.frames);
-  uint8_t* px = s.sheet.row(0);
-  if (offset > size_t(std::numeric_limits<long>::max()) || std::fseek(f, long(offset), SEEK_SET) != 0 ||
-      std::fread(px, 1, a.pixel_bytes(), f) != a.pixel_bytes()) {
-    return "cannot be read";
-  }
-  if (atlas_checksum(std::span<const uint8_t>(px, a.pixel_bytes())) != a.checksum) {
-    return "is damaged (" + a.name + "'s pixels do not match their checksum)";
-  }
-  return "";
-}
-
 }  // namespace
 
 int Sprite::frame_index(double f) const {
@@ -195,44 +176,69 @@ bool SpriteBank::load_atlas(const std::string& assets_dir, std::string_view mani
   if (const std::string err = read_atlas_directory(file.get(), dir); !err.empty()) return fallback(err);
   if (dir.manifest_checksum != atlas_checksum(manifest)) return fallback("was made with another sprites.txt");
 
-  std::unordered_map<std::string_view, size_t> entry_of;
+  NameMap<size_t> entry_of;
   std::vector<size_t> offset(dir.entries.size());
   for (size_t i = 0, at = dir.pixels_offset; i < dir.entries.size(); at += dir.entries[i].pixel_bytes(), ++i) {
     entry_of.emplace(dir.entries[i].name, i);
     offset[i] = at;
   }
-  const auto atlas_time = modified_time(path);
-  // Built aside, so that a block found damaged half-way leaves the bank untouched.
-  std::vector<Sprite> sheets(lines.size());
-  std::vector<bool> from_png(lines.size(), false);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const ManifestLine& m = lines[i];
+  for (const ManifestLine& m : lines) {
     const auto e = entry_of.find(m.name);
     if (e == entry_of.end() || dir.entries[e->second].frames != m.frames) {
       return fallback("is damaged (" + m.name + " is not in it as " + std::to_string(m.frames) + " frames)");
     }
-    if (png_edited_after(assets_dir, m.name, atlas_time)) {
-      from_png[i] = true;
-      continue;
-    }
-    if (const std::string err = read_atlas_sheet(file.get(), dir.entries[e->second], offset[e->second], sheets[i]);
-        !err.empty()) {
-      return fallback(err);
-    }
   }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (from_png[i]) {
-      if (log_) log_->write("sprites: " + lines[i].name + ".png is newer than the atlas, read from the PNG");
-      if (load_png_sheet(assets_dir, lines[i])) ++loaded;
+  const auto atlas_time = modified_time(path);
+  for (const ManifestLine& m : lines) {
+    if (png_edited_after(assets_dir, m.name, atlas_time)) {
+      if (log_) log_->write("sprites: " + m.name + ".png is newer than the atlas, read from the PNG");
+      if (load_png_sheet(assets_dir, m)) ++loaded;
       continue;
     }
-    Sprite& s = slot(lines[i].name);
-    sheets[i].name = std::move(s.name);
-    s = std::move(sheets[i]);
-    set_manifest_fields(s, lines[i]);
+    const size_t i = entry_of.find(m.name)->second;
+    const AtlasEntry& a = dir.entries[i];
+    Sprite& s = slot(m.name);
+    s.frames = a.frames;
+    s.w = a.w;
+    s.h = a.h;
+    s.frame_opaque = a.frame_opaque;
+    s.placeholder = false;
+    set_manifest_fields(s, m);
+    s.atlas_block = int(atlas_blocks_.size());
+    atlas_blocks_.push_back({offset[i], a.pixel_bytes(), a.checksum, m});
     ++loaded;
   }
+  atlas_.reset(file.release());
+  atlas_path_ = path;
+  assets_dir_ = assets_dir;
   return true;
+}
+
+void SpriteBank::read_waiting_sheet(Sprite& s) {
+  const AtlasBlock& b = atlas_blocks_[size_t(s.atlas_block)];
+  s.atlas_block = -1;
+  s.sheet.resize(s.w, s.h * s.frames);  // zero-filled once, then read over
+  uint8_t* px = s.sheet.row(0);
+  std::string why;
+  if (b.offset > size_t(std::numeric_limits<long>::max()) || std::fseek(atlas_.get(), long(b.offset), SEEK_SET) != 0 ||
+      std::fread(px, 1, b.bytes, atlas_.get()) != b.bytes) {
+    why = "cannot be read";
+  } else if (atlas_checksum(std::span<const uint8_t>(px, b.bytes)) != b.checksum) {
+    why = "is damaged (" + s.name + "'s pixels do not match their checksum)";
+  }
+  if (why.empty()) return;
+  if (log_) log_->write("sprites: " + atlas_path_ + " " + why + "; reading the PNG strip " + s.name + ".png");
+  s.sheet.resize(0, 0);
+  if (!load_png_sheet(assets_dir_, b.line)) make_placeholder(s);
+}
+
+void SpriteBank::make_placeholder(Sprite& s) {
+  add(s.name, checker(kPlaceholderSize, kPlaceholderSize), 1, 0, 0);
+  s.placeholder = true;
+  s.has_box = true;
+  s.box_l = s.box_t = 0;
+  s.box_r = kPlaceholderSize;
+  s.box_b = kPlaceholderSize;
 }
 
 int SpriteBank::load(const std::string& assets_dir, DevLog* log) {
@@ -284,13 +290,13 @@ bool SpriteBank::has(std::string_view name) const {
 
 const Sprite& SpriteBank::get(std::string_view name) {
   auto it = by_name_.find(name);
-  if (it != by_name_.end()) return *it->second;
+  if (it != by_name_.end()) {
+    if (it->second->atlas_block >= 0) read_waiting_sheet(*it->second);
+    return *it->second;
+  }
   if (log_) log_->write("sprites: " + std::string(name) + " is missing, drawn as a placeholder");
-  Sprite& s = const_cast<Sprite&>(add(std::string(name), checker(kPlaceholderSize, kPlaceholderSize), 1, 0, 0));
-  s.placeholder = true;
-  s.has_box = true;
-  s.box_r = kPlaceholderSize;
-  s.box_b = kPlaceholderSize;
+  Sprite& s = slot(name);
+  make_placeholder(s);
   return s;
 }
 

@@ -17,6 +17,8 @@
 // a plausible size), so a missing picture shows instead of crashing.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <deque>
 #include <functional>
 #include <string>
@@ -44,6 +46,7 @@ struct Sprite {
   bool placeholder = false;
   std::vector<bool> frame_opaque;  // per frame: every pixel has alpha 255
   Canvas sheet;                    // frames stacked top to bottom: frame f at rows f*h ..
+  int atlas_block = -1;            // the bank's: its sheet still waits in the atlas file
 
   // Frame f wrapped into 0..frames-1 (f may be any real; its whole part is used).
   int frame_index(double f) const;
@@ -57,8 +60,9 @@ class SpriteBank {
   // Returns the number of sprites loaded.
   int load(const std::string& assets_dir, DevLog* log);
 
-  // The sprite of that name, or a placeholder (created once, logged once).
-  // The reference stays valid for the bank's lifetime.
+  // The sprite of that name, or a placeholder (created once, logged once). A sheet is read
+  // from the atlas the first time its sprite is asked for, so start-up reads only what the
+  // first frame draws. The reference stays valid for the bank's lifetime.
   const Sprite& get(std::string_view name);
   bool has(std::string_view name) const;
 
@@ -84,10 +88,29 @@ class SpriteBank {
   Sprite& slot(std::string_view name);
   void set_manifest_fields(Sprite& s, const ManifestLine& m);
   bool load_png_sheet(const std::string& assets_dir, const ManifestLine& m);
-  // Every line's sheet from the atlas; false (nothing added, one line logged) when the atlas
-  // is missing, damaged or made with another manifest.
+  // Every line's sprite from the atlas's directory, its sheet left in the file until first
+  // asked for; false (nothing added; one line logged unless there is no atlas) when the
+  // atlas is missing, damaged or made with another manifest.
   bool load_atlas(const std::string& assets_dir, std::string_view manifest,
                   const std::vector<ManifestLine>& lines, int& loaded);
+  // Reads a waiting sheet from the atlas; a block that cannot be read or is damaged is
+  // logged once and its PNG strip read instead.
+  void read_waiting_sheet(Sprite& s);
+  // The magenta and black check a missing picture shows as.
+  void make_placeholder(Sprite& s);
+
+  // A sheet still in the atlas file: where, and what its block must hold.
+  struct AtlasBlock {
+    size_t offset = 0, bytes = 0;
+    uint64_t checksum = 0;
+    ManifestLine line;
+  };
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> atlas_;
+  std::string atlas_path_, assets_dir_;
+  std::vector<AtlasBlock> atlas_blocks_;
 
   std::deque<Sprite> sprites_;
   NameMap<Sprite*> by_name_;
