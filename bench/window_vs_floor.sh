@@ -6,7 +6,7 @@
 # median [min, max]. It prints figures; it is not a test.
 #
 #   bench/window_vs_floor.sh [--seconds S] [--warmup S] [--rounds N] [--no-idle]
-#                            [--build DIR] [--game BINARY]
+#                            [--build DIR] [--game BINARY] [--first-launch]
 #
 #   --seconds S   the measuring window of each run (default 10)
 #   --warmup S    seconds each program runs before the window opens (default 3)
@@ -15,10 +15,14 @@
 #   --build DIR   the build folder holding meowclimb and meowclimb_floor (default build)
 #   --game BIN    another game binary to measure (e.g. an older build; without a
 #                 --renderer flag it is given the renderer through SDL's environment)
+#   --first-launch  every game run starts from an empty save folder, as the very first
+#                 launch does (the game then writes its four maps before its first
+#                 picture); by default each run starts from a copy of a folder saved by
+#                 one earlier start, as a player's every later launch does
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=10 warmup=3 rounds=3 idle=1 build=build game=""
+seconds=10 warmup=3 rounds=3 idle=1 build=build game="" first_launch=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -27,7 +31,8 @@ while [ $# -gt 0 ]; do
     --no-idle) idle=0; shift ;;
     --build) build="$2"; shift 2 ;;
     --game) game="$2"; shift 2 ;;
-    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
+    --first-launch) first_launch=1; shift ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -48,12 +53,15 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 [ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start on :$display" >&2; exit 1; }
 
-echo "Xvfb :$display, $rounds rounds, ${warmup} s warm-up + ${seconds} s window per run"
+launch="a returning player's (saves from one earlier start)"
+[ "$first_launch" -eq 1 ] && launch="the first launch (empty save folder)"
+echo "Xvfb :$display, $rounds rounds, ${warmup} s warm-up + ${seconds} s window per run; game starts: $launch"
 DISPLAY=":$display" python3 - "$build/meowclimb_floor" "$game" "$seconds" "$warmup" "$rounds" "$idle" \
-  "$work" "$xvfb_pid" <<'PY'
-import os, signal, statistics, subprocess, sys, time
+  "$work" "$xvfb_pid" "$first_launch" <<'PY'
+import os, shutil, signal, statistics, subprocess, sys, time
 
-floor, game, seconds, warmup, rounds, idle, work, xvfb_pid = sys.argv[1:]
+floor, game, seconds, warmup, rounds, idle, work, xvfb_pid, first_launch = sys.argv[1:]
+first_launch = first_launch == "1"
 seconds, warmup, rounds, idle, xvfb_pid = float(seconds), float(warmup), int(rounds), idle == "1", int(xvfb_pid)
 tick = os.sysconf("SC_CLK_TCK")
 game_knows_renderer = "--renderer" in subprocess.run([game, "--help"], capture_output=True, text=True).stdout
@@ -64,9 +72,16 @@ SDL_SOFTWARE_ENV = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATI
 def floor_cmd(renderer):
     return [floor, "--renderer", renderer], {}
 
+# The saves of one earlier start (a headless one: it writes the same four maps).
+primed = os.path.join(work, "saves-after-one-start")
+os.makedirs(primed)
+if not first_launch:
+    subprocess.run([game, "--headless", "--frames", "2", "--save-dir", primed],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
 def game_cmd(renderer, autopilot):
     save = os.path.join(work, "save-%d" % time.monotonic_ns())
-    os.makedirs(save)
+    shutil.copytree(primed, save)
     cmd = [game, "--save-dir", save] + (["--autopilot"] if autopilot else [])
     if game_knows_renderer:
         return cmd + ["--renderer", renderer], {}
