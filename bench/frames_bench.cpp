@@ -6,6 +6,8 @@
 // Instructions per frame, stable on a noisy machine: bench/callgrind_frames.sh
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "game/headless_run.h"
@@ -45,6 +47,32 @@ void BM_PlayRoomNoDraw(benchmark::State& state) { play_room_frames(state, false)
 
 BENCHMARK(BM_PlayRoomWithDrawing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayRoomNoDraw)->Unit(benchmark::kMicrosecond);
+
+// The first 3000 frames of a start, drawn, with the autopilot playing: the splash, the first
+// run, the sheets read from the atlas as they are first drawn, game overs and new runs.
+// Reports the longest frame ("longest_ms"), which must stay well inside a 60 Hz frame's
+// 16.7 ms although things load along the way. (The headless mixer moves on without
+// mixing, so the music's streamed reads are not in it: they are at most 4096 samples a
+// frame.)
+void BM_LongestFrameOfAStart(benchmark::State& state) {
+  constexpr int kFrames = 3000;
+  const auto dir = std::filesystem::temp_directory_path() / "meowclimb-bench-start";
+  double longest = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    HeadlessSession s(bench_config(dir), {});
+    s.set_autopilot(true);
+    for (int f = 0; f < kFrames; ++f) {
+      const auto t0 = std::chrono::steady_clock::now();
+      s.run_until(s.frame() + 1);
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+      longest = std::max(longest, took.count());
+    }
+  }
+  state.counters["longest_ms"] = longest;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LongestFrameOfAStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A picture as large as the frame image whose pixels cycle through the alphas in `alphas`.
 RgbaImage frame_sized_picture(std::initializer_list<uint8_t> alphas) {
