@@ -34,24 +34,4 @@ bool decode_png(std::string_view bytes, RgbaImage& img, DevLog* log, std::string
   return false;
 }
 
-bool load_png(const std::string& path, RgbaImage& img, DevLog* log) {
-  img = RgbaImage{};
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) return false;
-  std::string bytes;
-  char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) {
-    bytes.append(buf, n);
-    if (bytes.size() > kMaxPngFileBytes) {
-      if (log) log->write("png: " + path + ": larger than " + std::to_string(kMaxPngFileBytes) + " bytes");
-      return false;
-    }
-  }
-  if (std::ferror(f.get())) {
-    if (log) log->write("png: " + path + ": could not be read");
-    return false;
-  }
-  return decode_png(bytes, img, log, path);
-}
-
 }  // namespace mc
