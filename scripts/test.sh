@@ -10,16 +10,7 @@ scripts/deps.sh g++ cmake make libsdl2-dev libpng-dev zlib1g-dev libgtest-dev li
 jobs="$(nproc)"
 failed=0
 
-# Runs "$@" with its output into the log $1; on failure prints the log and stops the script.
-quiet() {
-  local log="$1"
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log"
-    echo "FAILED: $* (log: $log)" >&2
-    exit 1
-  fi
-}
+source scripts/quiet.sh
 
 # test_build DIR NAME CMAKE_ARGS... -- BUILD_ARGS...: configures, builds and tests one tree.
 test_build() {

@@ -24,16 +24,7 @@ scripts/deps.sh opus-tools lame python3
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="$(nproc)"
 
-# Runs "$@" quietly; on failure prints its log and stops.
-quiet() {
-  local log="$1"
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log"
-    echo "FAILED: $* (log: $log)" >&2
-    exit 1
-  fi
-}
+source scripts/quiet.sh
 
 mkdir -p build-web/host
 quiet build-web/host/configure.log cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DMC_BUILD_GAME=OFF

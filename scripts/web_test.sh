@@ -21,16 +21,7 @@ start=$SECONDS
 log=build-web/web_test.log
 mkdir -p build-web
 
-# Runs "$@" with its output into the log $1; on failure prints the log and stops the script.
-quiet() {
-  local out="$1"
-  shift
-  if ! "$@" >"$out" 2>&1; then
-    cat "$out"
-    echo "FAILED: $* (log: $out)" >&2
-    exit 1
-  fi
-}
+source scripts/quiet.sh
 
 if [ "$build" -eq 1 ]; then
   quiet build-web/web_build.log scripts/web.sh --build-only
