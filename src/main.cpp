@@ -157,6 +157,10 @@ int run_window(const Flags& f, AppConfig config) {
     }
     config.save_dir = pref;
   }
+  // Made before the desktop's stand-ins first write their files into it.
+  if (std::string problem = save_folder_problem(config.save_dir); !problem.empty())
+    std::fprintf(stderr, "meowclimb: the save folder %s cannot be used (%s); the game goes on without saving\n",
+                 config.save_dir.c_str(), problem.c_str());
   config.open_urls = true;
   backend.drawable_size(config.display_w, config.display_h);
   std::ofstream record_file;
