@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 
 #include "platform/devlog.h"
+#include "platform/file_handle.h"
 #include "platform/wav_io.h"
 
 namespace mc {
@@ -16,15 +16,6 @@ namespace {
 constexpr size_t kStreamAheadSamples = 16384;
 // ... and tops them up by at most this many a frame (8 KB read; a frame mixes 735).
 constexpr size_t kStreamChunkSamples = 4096;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool seek(std::FILE* f, size_t offset) {
-  return offset <= size_t(std::numeric_limits<long>::max()) && std::fseek(f, long(offset), SEEK_SET) == 0;
-}
 
 }  // namespace
 
@@ -45,7 +36,7 @@ struct Audio::Stream {
   bool restart_at(size_t pos) {
     head = count = 0;
     start = next = pos;
-    return file && seek(file.get(), layout.data_offset + pos * layout.frame_bytes());
+    return file && seek_to(file.get(), layout.data_offset + pos * layout.frame_bytes());
   }
 
   // Reads up to `want` more samples behind the buffered ones (fewer when the ring is full
@@ -87,7 +78,7 @@ struct Audio::Stream {
  private:
   bool restart_file() {
     next = 0;
-    return !failed && seek(file.get(), layout.data_offset);
+    return !failed && seek_to(file.get(), layout.data_offset);
   }
 };
 
@@ -121,7 +112,7 @@ bool Audio::load_file(const std::string& name, const std::string& path) {
   WavLayout layout;
   long size = -1;
   bool ok = f && std::fseek(f.get(), 0, SEEK_END) == 0 && (size = std::ftell(f.get())) >= 0 &&
-            read_wav_layout(f.get(), size_t(size), layout) && seek(f.get(), layout.data_offset);
+            read_wav_layout(f.get(), size_t(size), layout) && seek_to(f.get(), layout.data_offset);
   // Streaming reads at the mixer's rate only; a file at another rate is read in full and
   // resampled (our own assets are all at kRate).
   if (ok && layout.rate == kRate && layout.frames * layout.frame_bytes() > kStreamAboveBytes) {

@@ -5,20 +5,14 @@
 #include <string>
 
 #include "platform/devlog.h"
+#include "platform/file_handle.h"
 #include "platform/png_io.h"
 
 namespace mc {
 
-namespace {
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-}  // namespace
-
 bool load_png(const std::string& path, RgbaImage& img, DevLog* log) {
   img = RgbaImage{};
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+  File f(std::fopen(path.c_str(), "rb"));
   if (!f) return false;
   std::string bytes;
   char buf[65536];

@@ -7,15 +7,11 @@
 #include <memory>
 
 #include "platform/devlog.h"
+#include "platform/file_handle.h"
 
 namespace mc {
 
 namespace {
-struct FileCloser {
-  void operator()(FILE* f) const { if (f) std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 constexpr size_t kPngSignatureBytes = 8;
 
 // Where libpng reads from and tells its troubles: the bytes, a position in them, and the log.
@@ -79,7 +75,7 @@ bool read_rgba(png_structp png, png_infop info, RgbaImage& out, std::vector<png_
 
 bool save_png(const std::string& path, const RgbaImage& img) {
   if (img.w <= 0 || img.h <= 0 || img.px.size() != size_t(img.w) * img.h * 4) return false;
-  FilePtr f(std::fopen(path.c_str(), "wb"));
+  File f(std::fopen(path.c_str(), "wb"));
   if (!f) return false;
   PngSource quiet;  // no log: a failed write shows in the result, not on stderr
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &quiet, png_error_to_log,

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <sstream>
 
 #include "platform/devlog.h"
+#include "platform/file_handle.h"
 #include "platform/sprite_atlas.h"
 
 namespace mc {
@@ -43,11 +43,6 @@ constexpr size_t kAtlasFirstRead = size_t(32) << 10;
 // A PNG this much newer than the atlas was replaced by hand after the generator ran (copies
 // of the folder may shuffle the times of files written together by a little).
 constexpr auto kHandEditSlack = std::chrono::seconds(2);
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool file_size_of(std::FILE* f, size_t& size) {
   if (std::fseek(f, 0, SEEK_END) != 0) return false;
@@ -182,20 +177,23 @@ bool SpriteBank::load_atlas(const std::string& assets_dir, std::string_view mani
     entry_of.emplace(dir.entries[i].name, i);
     offset[i] = at;
   }
+  std::vector<size_t> entry_of_line;  // each manifest line's entry
   for (const ManifestLine& m : lines) {
     const auto e = entry_of.find(m.name);
     if (e == entry_of.end() || dir.entries[e->second].frames != m.frames) {
       return fallback("is damaged (" + m.name + " is not in it as " + std::to_string(m.frames) + " frames)");
     }
+    entry_of_line.push_back(e->second);
   }
   const auto atlas_time = modified_time(path);
-  for (const ManifestLine& m : lines) {
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const ManifestLine& m = lines[l];
     if (png_edited_after(assets_dir, m.name, atlas_time)) {
       if (log_) log_->write("sprites: " + m.name + ".png is newer than the atlas, read from the PNG");
       if (load_png_sheet(assets_dir, m)) ++loaded;
       continue;
     }
-    const size_t i = entry_of.find(m.name)->second;
+    const size_t i = entry_of_line[l];
     const AtlasEntry& a = dir.entries[i];
     Sprite& s = slot(m.name);
     s.frames = a.frames;
@@ -220,8 +218,7 @@ void SpriteBank::read_waiting_sheet(Sprite& s) {
   s.sheet.resize(s.w, s.h * s.frames);  // zero-filled once, then read over
   uint8_t* px = s.sheet.row(0);
   std::string why;
-  if (b.offset > size_t(std::numeric_limits<long>::max()) || std::fseek(atlas_.get(), long(b.offset), SEEK_SET) != 0 ||
-      std::fread(px, 1, b.bytes, atlas_.get()) != b.bytes) {
+  if (!seek_to(atlas_.get(), b.offset) || std::fread(px, 1, b.bytes, atlas_.get()) != b.bytes) {
     why = "cannot be read";
   } else if (atlas_checksum(std::span<const uint8_t>(px, b.bytes)) != b.checksum) {
     why = "is damaged (" + s.name + "'s pixels do not match their checksum)";

@@ -17,16 +17,13 @@
 // a plausible size), so a missing picture shows instead of crashing.
 #pragma once
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/file_handle.h"
 #include "platform/name_map.h"
 
 namespace mc {
@@ -105,10 +102,7 @@ class SpriteBank {
     uint64_t checksum = 0;
     ManifestLine line;
   };
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> atlas_;
+  File atlas_;
   std::string atlas_path_, assets_dir_;
   std::vector<AtlasBlock> atlas_blocks_;
 

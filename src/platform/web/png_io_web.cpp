@@ -4,24 +4,16 @@
 #include <memory>
 
 #include "platform/devlog.h"
+#include "platform/file_handle.h"
 #include "platform/png_codec.h"
 #include "platform/png_io.h"
 
 namespace mc {
 
-namespace {
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-}  // namespace
-
 bool save_png(const std::string& path, const RgbaImage& img) {
   const std::string bytes = encode_png_plain(img);
   if (bytes.empty()) return false;
-  FilePtr f(std::fopen(path.c_str(), "wb"));
+  File f(std::fopen(path.c_str(), "wb"));
   if (!f) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
   return std::fclose(f.release()) == 0 && written;
