@@ -191,6 +191,7 @@ int run_window(const Flags& f, AppConfig config) {
   app.world.services.share = &share_sheet;
   NotificationFile notifications(app.world, config.save_dir);
   notifications.load();
+  notifications.hold_while([&app] { return app.run_in_progress(); });
   app.world.services.notifications = &notifications;
   // The desktop's game services keep a local player, its scores and achievements in a file.
   DesktopGameServices game_services(app.world.log, config.save_dir);
@@ -206,6 +207,7 @@ int run_window(const Flags& f, AppConfig config) {
   overlays.add(share_sheet);
   overlays.add(notifications);
   overlays.add(game_services);
+  overlays.add(app.desktop_urls);
   overlays.add(app.message_box);
   app.begin();
   bool first_frame = true;
@@ -213,7 +215,7 @@ int run_window(const Flags& f, AppConfig config) {
   double last_touch_x = 0, last_touch_y = 0;  // view coordinates of the game's last touch
   app.world.present = [&](const Canvas& frame) {
     bool first_content = false;
-    if (overlays.showing()) {
+    if (overlays.drawn()) {
       shown = frame;
       overlays.draw_over(shown);
       first_content = backend.present(shown);

@@ -2,7 +2,9 @@
 // screen, and the web buttons opening only the build's two addresses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "catselect_fixture.h"
@@ -161,6 +163,37 @@ TEST(CreditsWeb, TheDesktopOpenerGetsTheAddressAsOneArgument) {
   DesktopUrlLauncher missing((dir.path() / "no-such-opener").string());
   EXPECT_FALSE(missing.launch(url, why));
   EXPECT_FALSE(why.empty());
+  EXPECT_EQ(missing.notice().text(), DesktopUrlLauncher::kFailed);
+}
+
+// Each press is told at once, a finished opener is collected by the ticks alone (no defunct
+// child waits for the next press), and one that fails is told as well.
+TEST(CreditsWeb, TheDesktopOpenerIsCollectedAndItsOutcomeTold) {
+  testing::TempDir dir;
+  struct Case {
+    const char* exit_code;
+    const char* told_at_end;
+  };
+  for (const Case& c : {Case{"0", DesktopUrlLauncher::kOpening}, Case{"4", DesktopUrlLauncher::kFailed}}) {
+    const std::filesystem::path opener = dir.path() / (std::string("opener") + c.exit_code + ".sh");
+    {
+      std::ofstream script(opener);
+      script << "#!/bin/sh\nexit " << c.exit_code << "\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    DesktopUrlLauncher launcher(opener.string());
+    std::string why;
+    ASSERT_TRUE(launcher.launch("https://a.example", why)) << why;
+    EXPECT_TRUE(launcher.drawn());
+    EXPECT_FALSE(launcher.showing());  // a word, not a window: the game keeps its touches
+    EXPECT_EQ(launcher.notice().text(), DesktopUrlLauncher::kOpening);
+    for (int i = 0; i < 500 && launcher.running() > 0; ++i) {
+      launcher.tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(launcher.running(), 0u) << c.exit_code;
+    EXPECT_EQ(launcher.notice().text(), c.told_at_end) << c.exit_code;
+  }
 }
 
 }  // namespace

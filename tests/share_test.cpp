@@ -285,12 +285,13 @@ TEST_F(ChooserFixture, EachButtonReportsItsTarget) {
   struct Case {
     size_t row;  // in the sheet, top to bottom; the last is Cancel
     ShareOutcome want;
+    std::string said;  // the strip the sheet leaves at once ("" for none)
   };
   const Case cases[] = {
-      {0, {true, 4, "Mail"}},
-      {1, {true, 3, "Messages"}},
-      {2, {true, ShareChooser::kSavePicturesActivity, "Save to Pictures"}},
-      {3, {false, -1, ""}},
+      {0, {true, 4, "Mail"}, "Shared to Mail"},
+      {1, {true, 3, "Messages"}, "Shared to Messages"},
+      {2, {true, ShareChooser::kSavePicturesActivity, "Save to Pictures"}, "Saved to Pictures"},
+      {3, {false, -1, ""}, ""},
   };
   for (const Case& c : cases) {
     open();
@@ -299,6 +300,11 @@ TEST_F(ChooserFixture, EachButtonReportsItsTarget) {
     EXPECT_FALSE(chooser.take_finished());  // nothing before a choice
     chooser.click(kFrameW / 2, rows[c.row], kFrameW, kFrameH);
     EXPECT_FALSE(chooser.showing());
+    // The word stands over the game without taking its touches.
+    EXPECT_EQ(chooser.drawn(), !c.said.empty()) << c.row;
+    if (!c.said.empty()) {
+      EXPECT_EQ(chooser.notice().text(), c.said);
+    }
     const std::optional<ShareOutcome> got = chooser.take_finished();
     ASSERT_TRUE(got) << c.row;
     EXPECT_EQ(got->completed, c.want.completed) << c.row;
@@ -329,6 +335,7 @@ TEST_F(ChooserFixture, SaveToPicturesCopiesThePicture) {
   nowhere.tick();
   nowhere.choose(save);
   EXPECT_FALSE(nowhere.take_finished()->completed);
+  EXPECT_EQ(nowhere.notice().text(), "The picture could not be saved");
   chooser.share_image((saves.path() / "data_save.json").string(), "");
   chooser.tick();
   chooser.choose(save);
@@ -358,13 +365,16 @@ TEST(ShareChooserFolder, PicturesFolderTakesOnlyAbsoluteFolders) {
 
 // --- the desktop's notifications ---
 
-TEST(NotificationFile, KeepsPendingOnesAndShowsTheDueOnesAsMessages) {
+TEST(NotificationFile, KeepsPendingOnesAndShowsTheDueOnesAsABannerOutsideARun) {
   testing::Session t;
   World& w = t.s.world();
   RecordingMessageBox box;
   w.services.message_box = &box;
   const std::filesystem::path file = t.dir.path() / NotificationFile::kFile;
   const DateTime now = w.clock.now();
+  auto a_second = [](NotificationFile& notes) {
+    for (int f = 0; f < NotificationFile::kCheckEveryFrames; ++f) notes.tick();
+  };
   {
     NotificationFile notes(w, t.dir.path());
     notes.load();
@@ -379,13 +389,28 @@ TEST(NotificationFile, KeepsPendingOnesAndShowsTheDueOnesAsMessages) {
     NotificationFile notes(w, t.dir.path());
     notes.load();
     ASSERT_EQ(notes.pending().size(), 2u);
+    bool in_run = true;
+    notes.hold_while([&] { return in_run; });
     w.clock.advance(60);
-    for (int f = 0; f < NotificationFile::kCheckEveryFrames; ++f) notes.tick();
-    EXPECT_TRUE(box.shown.empty());  // a minute on: the replaced one is not due yet
+    a_second(notes);
+    EXPECT_TRUE(notes.waiting().empty());  // a minute on: the replaced one is not due yet
     w.clock.advance(61);
-    for (int f = 0; f < NotificationFile::kCheckEveryFrames; ++f) notes.tick();
-    EXPECT_EQ(box.shown, std::vector<std::string>{"Meow Meow! Your free gift is ready!"});
+    a_second(notes);
+    // Due in the middle of a run: off the list, but nothing comes over the run.
     EXPECT_EQ(notes.pending().size(), 1u);
+    ASSERT_EQ(notes.waiting().size(), 1u);
+    EXPECT_FALSE(notes.drawn());
+    EXPECT_FALSE(notes.showing());
+    in_run = false;
+    notes.tick();
+    // The run is over: the banner comes up for a while, taking no click and no message box.
+    EXPECT_TRUE(notes.drawn());
+    EXPECT_FALSE(notes.showing());
+    EXPECT_EQ(notes.banner().text(), "Your free gift is ready!");
+    EXPECT_TRUE(notes.waiting().empty());
+    EXPECT_TRUE(box.shown.empty());
+    for (int f = 0; f < OverlayNotice::kFrames; ++f) notes.tick();
+    EXPECT_FALSE(notes.drawn());
   }
   // Its time passed while the game was closed: dropped at the next start, not shown.
   w.clock.advance(2 * 60 * 60);
@@ -396,7 +421,8 @@ TEST(NotificationFile, KeepsPendingOnesAndShowsTheDueOnesAsMessages) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str().find("later"), std::string::npos);
-  EXPECT_EQ(box.shown.size(), 1u);
+  a_second(notes);
+  EXPECT_FALSE(notes.drawn());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "results/score_display.h"
+#include "run/mastercontrol.h"
+
 namespace mc {
 
 namespace {
@@ -38,6 +41,10 @@ App::App(const AppConfig& config) : config_(config) {
   game = std::make_unique<Game>(world, config.save_dir);
   world.game = game.get();
   urls.allow({game->settings.game_web_url, game->settings.partner_web_url});
+}
+
+bool App::run_in_progress() const {
+  return game && game->g.paused == 0 && world.exists<mastercontrol>() && !world.exists<scoredisplayexists>();
 }
 
 void App::begin() {

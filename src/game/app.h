@@ -42,6 +42,9 @@ class App {
   // Loads the assets, registers the rooms and enters the first one.
   void begin();
   void run_frame() { world.run_frame(); }
+  // A run is being played: the run controller stands, the first touch has let the cat go
+  // and the game-over screen is not up yet. Nothing of the device's own may come over it.
+  bool run_in_progress() const;
 
   World world;
   LocalNetwork network;

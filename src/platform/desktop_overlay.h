@@ -6,7 +6,8 @@
 //
 // The window loop, once a frame before the game's frame: tick() every overlay; while any
 // is showing(), the clicks go to the first that shows and the game's input stays empty;
-// each present draws every showing overlay over the frame image, in list order.
+// each present draws every drawn() overlay over the frame image, in list order. A stand-in
+// can be drawn without showing: a short notice that stands over nothing and takes no click.
 #pragma once
 #include <vector>
 
@@ -23,7 +24,10 @@ class DesktopOverlay {
   virtual bool showing() const = 0;
   // A click released at (px, py) in the pixels of a frame image of fw x fh.
   virtual void click(int px, int py, int fw, int fh) = 0;
-  // Draws itself over the frame image while it shows.
+  // It has something to draw over the frame image (all the time it shows, and while a
+  // notice of its own is up).
+  virtual bool drawn() const { return showing(); }
+  // Draws itself over the frame image while drawn().
   virtual void draw_over(Canvas& frame) const = 0;
 };
 
@@ -41,9 +45,16 @@ class DesktopOverlays {
     }
     return nullptr;
   }
+  // Something is to be drawn over the frame image.
+  bool drawn() const {
+    for (DesktopOverlay* o : list_) {
+      if (o->drawn()) return true;
+    }
+    return false;
+  }
   void draw_over(Canvas& frame) const {
     for (DesktopOverlay* o : list_) {
-      if (o->showing()) o->draw_over(frame);
+      if (o->drawn()) o->draw_over(frame);
     }
   }
 

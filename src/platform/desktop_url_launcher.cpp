@@ -17,9 +17,11 @@ bool DesktopUrlLauncher::launch(const std::string& url, std::string& why) {
   const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (err != 0) {
     why = program_ + ": " + std::strerror(err);
+    notice_.say(kFailed);
     return false;
   }
   running_.push_back(pid);
+  notice_.say(kOpening);
   return true;
 }
 
@@ -36,6 +38,7 @@ int DesktopUrlLauncher::collect(bool wait) {
       continue;
     }
     if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++succeeded;
+    else notice_.say(kFailed);
   }
   running_ = std::move(still);
   return succeeded;

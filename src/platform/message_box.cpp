@@ -1,7 +1,6 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/overlay_text.h"
 
@@ -14,25 +13,6 @@ using namespace overlay;
 constexpr Color kPanel{34, 36, 52}, kBorder{236, 236, 236}, kText{255, 255, 255};
 constexpr Color kOkColour{62, 120, 190};
 constexpr int kDialogMaxW = 92, kEdge = 4, kLineH = kGlyphH + 2, kButtonW = 24, kButtonH = 11;
-
-// Whole words to a line where they fit; a word longer than a line is cut.
-std::vector<std::string> wrap(const std::string& text, size_t per_line) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  for (std::string word; in >> word;) {
-    while (word.size() > per_line) {
-      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
-      lines.push_back(word.substr(0, per_line));
-      word.erase(0, per_line);
-    }
-    if (line.empty()) line = word;
-    else if (line.size() + 1 + word.size() <= per_line) line += " " + word;
-    else lines.push_back(std::exchange(line, word));
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 }  // namespace
 
@@ -59,7 +39,7 @@ void LocalMessageBox::answer() {
 LocalMessageBox::Layout LocalMessageBox::layout(const std::string& text, int fw, int fh) {
   Layout l;
   l.dialog.w = std::min(fw - 2 * kEdge, kDialogMaxW);
-  const int per_line = std::max(1, (l.dialog.w - 2 * kEdge + 1) / kAdvance);
+  const int per_line = chars_per_line(l.dialog.w - 2 * kEdge);
   l.lines = wrap(text, size_t(per_line));
   l.dialog.h = kEdge + int(l.lines.size()) * kLineH + kEdge + kButtonH + kEdge;
   l.dialog.x = (fw - l.dialog.w) / 2;

@@ -17,8 +17,6 @@ std::string one_field(std::string s) {
   return s;
 }
 
-std::string message_of(const LocalNotifications::Scheduled& n) { return n.title + " " + n.text; }
-
 }  // namespace
 
 NotificationFile::NotificationFile(World& world, std::filesystem::path folder)
@@ -73,15 +71,21 @@ void NotificationFile::deliver_due() {
   if (std::none_of(pending_.begin(), pending_.end(), due)) return;
   for (const Scheduled& n : pending_) {
     if (!due(n)) continue;
-    world_.log.write("notifications: " + n.tag + " is due");
-    if (world_.services.message_box) world_.services.message_box->show(message_of(n));
+    world_.log.write("notifications: " + n.tag + " is due: " + n.title + " " + n.text);
+    waiting_.push_back(n);
   }
   std::erase_if(pending_, due);
   save();
 }
 
 void NotificationFile::tick() {
+  banner_.tick();
   if (++frames_ % kCheckEveryFrames == 0) deliver_due();
+  if (waiting_.empty() || banner_.shown() || (busy_ && busy_())) return;
+  const Scheduled& n = waiting_.front();
+  banner_.say(n.text, n.title);
+  world_.log.write("notifications: banner for " + n.tag);
+  waiting_.pop_front();
 }
 
 void NotificationFile::save() const {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <sstream>
 #include <string>
+#include <utility>
 
 namespace mc::overlay {
 
@@ -38,6 +40,8 @@ constexpr Glyph kGlyphs[] = {
     {' ', {"...", "...", "...", "...", "..."}}, {kEuro, {".##", "###", "#..", "###", ".##"}},
     {'_', {"...", "...", "...", "...", "###"}}, {'/', {"..#", "..#", ".#.", "#..", "#.."}},
     {'%', {"#.#", "..#", ".#.", "#..", "#.#"}}, {':', {"...", ".#.", "...", ".#.", "..."}},
+    {'!', {".#.", ".#.", ".#.", "...", ".#."}}, {'\'', {".#.", ".#.", "...", "...", "..."}},
+    {'(', {"..#", ".#.", ".#.", ".#.", "..#"}}, {')', {"#..", ".#.", ".#.", ".#.", "#.."}},
     {kUnknown, {"##.", "..#", ".#.", "...", ".#."}},
 };
 
@@ -94,5 +98,25 @@ void draw_text_at(Canvas& f, int x, int y, std::string_view text, Color c) {
 void draw_text(Canvas& f, int cx, int y, std::string_view text, Color c) {
   draw_text_at(f, cx - text_width(text) / 2, y, text, c);
 }
+
+std::vector<std::string> wrap(std::string_view text, size_t per_line) {
+  std::vector<std::string> lines;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  for (std::string word; in >> word;) {
+    while (word.size() > per_line) {
+      if (!line.empty()) lines.push_back(std::exchange(line, std::string()));
+      lines.push_back(word.substr(0, per_line));
+      word.erase(0, per_line);
+    }
+    if (line.empty()) line = word;
+    else if (line.size() + 1 + word.size() <= per_line) line += " " + word;
+    else lines.push_back(std::exchange(line, word));
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+int chars_per_line(int width) { return std::max(1, (width + 1) / kAdvance); }
 
 }  // namespace mc::overlay

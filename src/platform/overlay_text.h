@@ -3,7 +3,9 @@
 // only; the euro sign is drawn for its UTF-8 bytes and '?' for any other character beyond
 // ASCII.
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -25,5 +27,10 @@ int text_width(std::string_view text);
 void draw_text(Canvas& frame, int cx, int y, std::string_view text, Color c);
 // The same, starting at x.
 void draw_text_at(Canvas& frame, int x, int y, std::string_view text, Color c);
+// Whole words to a line where they fit (counted in letters); a word longer than a line is
+// cut.
+std::vector<std::string> wrap(std::string_view text, size_t per_line);
+// How many letters fit across `width` pixels (at least one).
+int chars_per_line(int width);
 
 }  // namespace mc::overlay

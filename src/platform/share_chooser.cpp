@@ -24,6 +24,7 @@ constexpr Color kPanel{34, 36, 52}, kBorder{236, 236, 236}, kText{255, 255, 255}
 constexpr Color kTargetColour{70, 96, 170}, kCancelColour{178, 70, 70};
 constexpr int kEdge = 4, kRowH = 11, kRowGap = 3, kTitleH = 11, kCancelGap = 5;
 constexpr std::string_view kTitle = "Share";
+constexpr std::string_view kSharedTo = "Shared to ", kNotSaved = "The picture could not be saved";
 
 // An absolute folder path with no ".." in it, or empty.
 std::filesystem::path checked_folder(const char* text) {
@@ -78,9 +79,11 @@ void ShareChooser::share_image(const std::string& path, const std::string& text)
 }
 
 void ShareChooser::tick() {
+  notice_.tick();
   if (!requested_) return;
   requested_ = false;
   open_ = true;
+  notice_.clear();  // the sheet slides up over the last one's word
 }
 
 void ShareChooser::close_with(ShareOutcome outcome) {
@@ -93,9 +96,11 @@ void ShareChooser::choose(const Target& target) {
   if (!open_) return;
   if (target.saves_picture && !save_to_pictures()) {
     close_with({false, target.activity, std::string(target.name)});
+    notice_.say(kNotSaved);
     return;
   }
   close_with({true, target.activity, std::string(target.name)});
+  notice_.say(target.saves_picture ? std::string("Saved to Pictures") : std::string(kSharedTo) + std::string(target.name));
 }
 
 void ShareChooser::cancel() {
@@ -164,6 +169,7 @@ void ShareChooser::click(int px, int py, int fw, int fh) {
 }
 
 void ShareChooser::draw_over(Canvas& f) const {
+  notice_.draw(f);
   if (!open_) return;
   const Layout l = layout(f.w(), f.h());
   const Box& s = l.sheet;

@@ -2,7 +2,9 @@
 // in place of the phone's share sheet. A share opens it between frames; the player picks a
 // target or Cancel, and the outcome waits for the game to ask (take_finished), as a phone's
 // sheet reports it: completed or not, the target's activity number and the sheet's own name
-// for it. "Save to Pictures" really copies the picture into the user's pictures folder.
+// for it. "Save to Pictures" really copies the picture into the user's pictures folder. As
+// the sheet closes on a target it says at once, in a short strip where it stood, that the
+// picture went out ("Shared to Mail") or why not; the game's own notice comes later.
 // Headless runs keep the plain LocalShare, which the scenario script answers.
 #pragma once
 #include <array>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "platform/desktop_overlay.h"
+#include "platform/overlay_notice.h"
 #include "platform/overlay_text.h"
 #include "platform/services_local.h"
 
@@ -44,6 +47,7 @@ class ShareChooser : public LocalShare, public DesktopOverlay {
   // The chooser opens on the tick after the share, like a sheet sliding up.
   void tick() override;
   bool showing() const override { return open_; }
+  bool drawn() const override { return open_ || notice_.shown(); }
   void click(int px, int py, int fw, int fh) override;
   void draw_over(Canvas& frame) const override;
 
@@ -53,6 +57,8 @@ class ShareChooser : public LocalShare, public DesktopOverlay {
 
   // Where the last "Save to Pictures" put its copy (empty before one).
   const std::filesystem::path& last_saved() const { return last_saved_; }
+  // The strip the sheet leaves as it closes.
+  const OverlayNotice& notice() const { return notice_; }
 
  private:
   using Box = overlay::Box;
@@ -70,6 +76,7 @@ class ShareChooser : public LocalShare, public DesktopOverlay {
   bool requested_ = false;         // a share waits for the chooser to open
   bool open_ = false;
   std::filesystem::path last_saved_;
+  OverlayNotice notice_{OverlayNotice::Edge::bottom};
 };
 
 }  // namespace mc

@@ -7,6 +7,7 @@ namespace mc {
 
 bool DesktopUrlLauncher::launch(const std::string&, std::string& why) {
   why = "a browser page starts no programs";
+  notice_.say(kFailed);
   return false;
 }
 

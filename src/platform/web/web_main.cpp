@@ -141,6 +141,7 @@ void wire_services(WebGame& w) {
   world.services.store = &w.store;
   world.services.share = &w.share;
   w.notifications.load();
+  w.notifications.hold_while([&w] { return w.app.run_in_progress(); });
   world.services.notifications = &w.notifications;
   w.game_services.load();
   world.services.game_services = &w.game_services;
@@ -194,7 +195,7 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
   if (w.presented) {
     w.presented = false;
     const Canvas& frame = world.frame_image();
-    if (w.overlays.showing()) {
+    if (w.overlays.drawn()) {
       w.shown = frame;
       w.overlays.draw_over(w.shown);
       w.backend.present(w.shown);
