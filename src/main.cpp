@@ -196,6 +196,7 @@ int run_window(const Flags& f, AppConfig config) {
   // The desktop's game services keep a local player, its scores and achievements in a file.
   DesktopGameServices game_services(app.world.log, config.save_dir);
   game_services.load();
+  app.list_game_services(game_services);
   app.world.services.game_services = &game_services;
   // The desktop's ad network shows test ads itself.
   TestAdNetwork test_ads(app.world);

@@ -11,6 +11,7 @@
 #include "platform/game_services_local.h"
 #include "platform/png_io.h"
 #include "play_room.h"
+#include "results/achievements.h"
 #include "results/leaderboards.h"
 #include "services/share.h"
 #include "text/text.h"
@@ -249,6 +250,45 @@ TEST(DesktopGameServices, ViewsStandUntilClosed) {
   EXPECT_FALSE(gs.showing());
   gs.show_achievements();
   EXPECT_EQ(gs.view(), DesktopGameServices::View::achievements);
+}
+
+// The views list what the game registered, by title, each achievement earned or not; the
+// ids never show for a listed entry.
+TEST(DesktopGameServices, ViewsListEveryEntryByTitleWithItsState) {
+  testing::TempDir dir;
+  DevLog log;
+  std::ofstream(dir.path() / DesktopGameServices::kFile) << "signed_in 1\n";
+  DesktopGameServices gs(log, dir.path());
+  gs.load();
+  const AndroidGameServiceIds android;
+  auto listed = [](const std::vector<GameServiceTitle>& titles) {
+    std::vector<DesktopGameServices::Listing> out;
+    for (const GameServiceTitle& t : titles) out.push_back({t.id, t.title});
+    return out;
+  };
+  const std::vector<GameServiceTitle> achievements = achievement_titles(false, android);
+  ASSERT_EQ(achievements.size(), 8u);
+  gs.list_entries(listed(leaderboard_titles(false, android)), listed(achievements));
+  gs.post_score(android.leaderboard, 40);
+  gs.report_achievement(android.ach_25, 100);
+  gs.report_achievement("someone.elses", 50);
+  using Row = DesktopGameServices::Row;
+  gs.show_leaderboard();
+  std::vector<Row> rows = gs.view_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].title, "Best climbs");
+  EXPECT_EQ(rows[0].state, "1. Desktop Cat 40");
+  gs.show_achievements();
+  rows = gs.view_rows();
+  ASSERT_EQ(rows.size(), 9u);
+  for (size_t i = 0; i < achievements.size(); ++i) {
+    EXPECT_EQ(rows[i].title, achievements[i].title);
+    EXPECT_EQ(rows[i].earned, achievements[i].id == android.ach_25) << rows[i].title;
+    EXPECT_EQ(rows[i].state, rows[i].earned ? "Earned" : "Not earned yet");
+  }
+  EXPECT_EQ(rows[1].title, "Score 25 in one run");
+  EXPECT_EQ(rows[8].title, "someone.elses");  // never listed: by its id
+  EXPECT_EQ(rows[8].state, "50%");
 }
 
 }  // namespace

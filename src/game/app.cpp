@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "results/achievements.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 
@@ -45,6 +46,16 @@ App::App(const AppConfig& config) : config_(config) {
 
 bool App::run_in_progress() const {
   return game && game->g.paused == 0 && world.exists<mastercontrol>() && !world.exists<scoredisplayexists>();
+}
+
+void App::list_game_services(DesktopGameServices& gs) const {
+  auto listed = [](std::vector<GameServiceTitle> titles) {
+    std::vector<DesktopGameServices::Listing> out;
+    for (GameServiceTitle& t : titles) out.push_back({std::move(t.id), std::move(t.title)});
+    return out;
+  };
+  const AndroidGameServiceIds& android = game->settings.android_game_services;
+  gs.list_entries(listed(leaderboard_titles(config_.on_ios, android)), listed(achievement_titles(config_.on_ios, android)));
 }
 
 void App::begin() {

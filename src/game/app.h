@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "platform/desktop_url_launcher.h"
+#include "platform/game_services_local.h"
 #include "platform/message_box.h"
 #include "platform/services_local.h"
 #include "platform/world.h"
@@ -45,6 +46,8 @@ class App {
   // A run is being played: the run controller stands, the first touch has let the cat go
   // and the game-over screen is not up yet. Nothing of the device's own may come over it.
   bool run_in_progress() const;
+  // Tells the desktop's game services the game's board and achievements with their titles.
+  void list_game_services(DesktopGameServices& gs) const;
 
   World world;
   LocalNetwork network;

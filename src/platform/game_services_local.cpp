@@ -16,20 +16,16 @@ constexpr const char* kHeader =
     "# the achievements reported. The game writes it; edit available or signed_in (read at\n"
     "# start) to try the other states.\n";
 
-// The views: a panel over the frame with a title, the lines and a Close button.
-constexpr Color kPanel{34, 36, 52}, kBorder{236, 236, 236}, kText{255, 255, 255};
-constexpr Color kTitle{255, 209, 71}, kCloseColour{62, 110, 178};
-constexpr int kEdge = 4, kLineStep = overlay::kGlyphH + 2, kButtonH = 11, kButtonW = 40;
-constexpr int kTitleTop = 4, kLinesTop = 14;
+// The views, in the blues of the game's own rankings screen: a panel over the frame with a
+// title band, one row per entry (a badge, the title, its state below) and a Close button.
+constexpr Color kPanel{78, 98, 196}, kBand{44, 56, 128}, kBorder{236, 236, 236}, kText{255, 255, 255};
+constexpr Color kTitle{255, 209, 71}, kCloseColour{62, 110, 178}, kOutline{34, 36, 52};
+constexpr Color kEarned{255, 209, 71}, kEarnedText{170, 240, 150}, kLocked{150, 160, 205}, kLockedText{200, 206, 235};
+constexpr int kEdge = 4, kButtonH = 11, kButtonW = 40;
+constexpr int kBandH = 12, kTitleTop = 4, kRowsTop = kBandH + 4, kBadge = 7, kRowStep = 2 * (overlay::kGlyphH + 1) + 2;
+constexpr const char* kNotEarned = "Not earned yet";
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
-
-// Splits a long id over several lines of at most `chars` letters.
-void wrap_into(std::vector<std::string>& out, const std::string& text, int chars) {
-  const size_t n = size_t(std::max(1, chars));
-  for (size_t i = 0; i < text.size(); i += n) out.push_back(text.substr(i, n));
-  if (text.empty()) out.emplace_back();
-}
 
 }  // namespace
 
@@ -102,6 +98,11 @@ double DesktopGameServices::achievement(const std::string& id) const {
   return 0;
 }
 
+void DesktopGameServices::list_entries(std::vector<Listing> boards, std::vector<Listing> achievements) {
+  boards_ = std::move(boards);
+  achievement_list_ = std::move(achievements);
+}
+
 void DesktopGameServices::sign_in() {
   if (!available_) {
     log_.write("game_services: sign in (unavailable)");
@@ -165,40 +166,66 @@ void DesktopGameServices::click(int px, int py, int fw, int fh) {
   if (layout(fw, fh).close.contains(px, py)) view_ = View::none;
 }
 
-std::vector<std::string> DesktopGameServices::view_lines(int chars) const {
-  std::vector<std::string> out;
+std::vector<DesktopGameServices::Row> DesktopGameServices::view_rows() const {
+  std::vector<Row> out;
+  auto title_of = [](const std::vector<Listing>& list, const std::string& id) {
+    for (const Listing& l : list)
+      if (l.id == id) return l.title;
+    return id;  // one the game never listed: shown by its id
+  };
   if (view_ == View::leaderboard) {
-    if (scores_.empty()) out.emplace_back("No scores yet");
-    for (const auto& [board, best] : scores_) {
-      wrap_into(out, board, chars);
-      out.push_back("1. " + player_ + " " + whole(best));
+    for (const Listing& b : boards_) {
+      const double got = best(b.id);
+      out.push_back({b.title, got > 0 ? "1. " + player_ + " " + whole(got) : "No scores yet", got > 0});
     }
-  } else {
-    out.push_back(std::to_string(achievements_.size()) + " earned by " + player_);
-    for (const auto& [id, percent] : achievements_) {
-      wrap_into(out, id, chars);
-      out.push_back("   " + whole(percent) + "%");
+    for (const auto& [board, got] : scores_) {
+      if (title_of(boards_, board) == board) out.push_back({board, "1. " + player_ + " " + whole(got), true});
     }
+    if (out.empty()) out.push_back({"No scores yet", "", false});
+    return out;
+  }
+  auto state_of = [](double percent) {
+    return percent >= 100 ? std::string("Earned") : percent > 0 ? whole(percent) + "%" : std::string(kNotEarned);
+  };
+  for (const Listing& a : achievement_list_) {
+    const double percent = achievement(a.id);
+    out.push_back({a.title, state_of(percent), percent >= 100});
+  }
+  for (const auto& [id, percent] : achievements_) {
+    if (title_of(achievement_list_, id) == id) out.push_back({id, state_of(percent), percent >= 100});
   }
   return out;
 }
 
 void DesktopGameServices::draw_over(Canvas& f) const {
+  using overlay::Box;
   if (view_ == View::none) return;
   const Layout l = layout(f.w(), f.h());
-  const Box& p = l.panel;
-  overlay::fill(f, overlay::Box{p.x - 1, p.y - 1, p.w + 2, p.h + 2}, kBorder);
-  overlay::fill(f, overlay::Box{p.x, p.y, p.w, p.h}, kPanel);
-  overlay::draw_text(f, p.x + p.w / 2, p.y + kTitleTop,
-                       view_ == View::leaderboard ? "Leaderboard" : "Achievements", kTitle);
-  const int chars = (p.w - 2 * kEdge + 1) / overlay::kAdvance;
-  int y = p.y + kLinesTop;
-  for (const std::string& line : view_lines(chars)) {
-    if (y + overlay::kGlyphH > l.close.y - 2) break;  // what does not fit stays off the panel
-    overlay::draw_text_at(f, p.x + kEdge, y, line.substr(0, size_t(chars)), kText);
-    y += kLineStep;
+  const Box p{l.panel.x, l.panel.y, l.panel.w, l.panel.h};
+  overlay::fill(f, Box{p.x - 1, p.y - 1, p.w + 2, p.h + 2}, kBorder);
+  overlay::fill(f, p, kPanel);
+  overlay::fill(f, Box{p.x, p.y, p.w, kBandH}, kBand);
+  const std::vector<Row> rows = view_rows();
+  int earned = 0;
+  for (const Row& r : rows) earned += r.earned ? 1 : 0;
+  std::string title = view_ == View::leaderboard ? "Leaderboard" : "Achievements";
+  if (view_ == View::achievements) title += " " + std::to_string(earned) + "/" + std::to_string(rows.size());
+  overlay::draw_text(f, p.x + p.w / 2, p.y + kTitleTop, title, kTitle);
+  const int text_x = p.x + kEdge + kBadge + 3;
+  const int chars = overlay::chars_per_line(p.x + p.w - kEdge - text_x);
+  int y = p.y + kRowsTop;
+  for (const Row& r : rows) {
+    if (y + kRowStep > l.close.y) break;  // what does not fit stays off the panel
+    const Color badge = r.earned ? kEarned : kLocked;
+    overlay::fill(f, Box{p.x + kEdge, y, kBadge, kBadge}, kOutline);
+    overlay::fill(f, Box{p.x + kEdge + 1, y + 1, kBadge - 2, kBadge - 2}, badge);
+    if (r.earned) overlay::fill(f, Box{p.x + kEdge + 3, y + 2, 1, kBadge - 4}, kOutline);  // a medal's ribbon
+    overlay::draw_text_at(f, text_x, y, r.title.substr(0, size_t(chars)), kText);
+    overlay::draw_text_at(f, text_x, y + overlay::kGlyphH + 1, r.state.substr(0, size_t(chars)),
+                          r.earned ? kEarnedText : kLockedText);
+    y += kRowStep;
   }
-  overlay::fill(f, overlay::Box{l.close.x, l.close.y, l.close.w, l.close.h}, kCloseColour);
+  overlay::fill(f, Box{l.close.x, l.close.y, l.close.w, l.close.h}, kCloseColour);
   overlay::draw_text(f, l.close.x + l.close.w / 2, l.close.y + (kButtonH - overlay::kGlyphH) / 2, "Close", kText);
 }
 

@@ -10,7 +10,10 @@
 //
 // A sign-in completes between frames a little later, as a device's does (the game looks
 // again 30 frames after asking). The leaderboard and achievement views are drawn over the
-// frame image by this stand-in and closed by their Close button.
+// frame image by this stand-in and closed by their Close button. As a real service knows
+// the boards and achievements registered for the game, this one is told their ids and
+// titles (`list_entries`): the leaderboard view names its board by its title and lists the
+// player's best, the achievements view lists every achievement, earned or not.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -30,6 +33,13 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
   static constexpr const char* kDefaultPlayer = "Desktop Cat";
 
   enum class View { none, leaderboard, achievements };
+  // An entry registered for the game: its id and the title the views show.
+  struct Listing {
+    std::string id, title;
+  };
+
+  // The boards and achievements the game has, in the order the views list them.
+  void list_entries(std::vector<Listing> boards, std::vector<Listing> achievements);
 
   DesktopGameServices(DevLog& log, std::filesystem::path folder);
 
@@ -50,6 +60,14 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
   void draw_over(Canvas& frame) const override;
 
   View view() const { return view_; }
+  // The open view's rows, as drawn: each listed entry by its title with its state (the
+  // player's best, or earned / how far / not yet), then any entry posted that the game
+  // never listed, by its id.
+  struct Row {
+    std::string title, state;
+    bool earned = false;
+  };
+  std::vector<Row> view_rows() const;
   const std::string& player() const { return player_; }
   double best(const std::string& leaderboard) const;
   double achievement(const std::string& id) const;  // 0 when never reported
@@ -67,7 +85,6 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
   static double* entry(Entries& list, const std::string& key);
   void apply(const std::vector<std::string>& words, int line);
   void save() const;
-  std::vector<std::string> view_lines(int chars) const;
 
   DevLog& log_;
   std::filesystem::path folder_;
@@ -75,6 +92,7 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
   bool signed_in_ = false;
   std::string player_ = kDefaultPlayer;
   Entries scores_, achievements_;  // in the order first posted
+  std::vector<Listing> boards_, achievement_list_;
   int sign_in_delay_ = 0;          // frames until a sign-in asked for completes
   View view_ = View::none;
 };

@@ -24,6 +24,21 @@ void post_run_results(GameServices& gs, bool on_ios, const AndroidGameServiceIds
   }
 }
 
+std::vector<GameServiceTitle> leaderboard_titles(bool on_ios, const AndroidGameServiceIds& android) {
+  return {{std::string(game_service_id(kLeaderboard, on_ios, android)), "Best climbs"}};
+}
+
+std::vector<GameServiceTitle> achievement_titles(bool on_ios, const AndroidGameServiceIds& android) {
+  std::vector<GameServiceTitle> out;
+  for (const RunAchievement& a : kRunAchievements) {
+    const std::string n = std::to_string(static_cast<long long>(a.threshold));
+    out.push_back({std::string(game_service_id(a.entry, on_ios, android)),
+                   a.measure == RunAchievement::total_climbs ? n + " jumps in all" : "Score " + n + " in one run"});
+  }
+  out.push_back({std::string(game_service_id(kAllFirstGroupCats, on_ios, android)), "All 50 first cats"});
+  return out;
+}
+
 int owned_cat_count(const ValueMap& purchaseMap) {
   const OwnedFlags owned = read_owned_flags(purchaseMap);
   return std::accumulate(owned.begin(), owned.end(), 0);

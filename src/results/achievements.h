@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/game.h"
 #include "platform/services.h"
@@ -54,6 +55,16 @@ inline constexpr double kAchievementComplete = 100;
 // saves achMap.
 void post_run_results(GameServices& gs, bool on_ios, const AndroidGameServiceIds& android,
                       ValueMap& achMap, double score);
+
+// Every entry as it is registered with the services: the id for the platform and its title,
+// the leaderboard first, then the eight achievements (the runs' in reporting order, then
+// the cats').
+struct GameServiceTitle {
+  std::string id;
+  std::string title;
+};
+std::vector<GameServiceTitle> leaderboard_titles(bool on_ios, const AndroidGameServiceIds& android);
+std::vector<GameServiceTitle> achievement_titles(bool on_ios, const AndroidGameServiceIds& android);
 
 // The number of owned cats among all 62 (the owned flags of purchaseMap).
 int owned_cat_count(const ValueMap& purchaseMap);

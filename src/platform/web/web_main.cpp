@@ -144,6 +144,7 @@ void wire_services(WebGame& w) {
   w.notifications.hold_while([&w] { return w.app.run_in_progress(); });
   world.services.notifications = &w.notifications;
   w.game_services.load();
+  w.app.list_game_services(w.game_services);
   world.services.game_services = &w.game_services;
   world.services.ads = &w.ads;
   w.app.urls.set_launcher(&w.urls);
