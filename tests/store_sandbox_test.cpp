@@ -95,7 +95,7 @@ TEST(DesktopStore, WritesItsDefaultsAndReadsTheSwitches) {
     const char* product;
     const char* text;
   };
-  const Price defaults[] = {{"vok.cat.2", "$0.99"},  {"vok.cat.50", "$1.99"}, {"vok.cat.51", "$0.00"},
+  const Price defaults[] = {{"vok.cat.2", "$0.99"},  {"vok.cat.50", "$1.99"}, {"vok.cat.51", "free"},
                             {"vok.cat.54", "$0.99"}, {"vok.cat.57", "$1.49"}, {"vok.cat.60", "$1.99"}};
   for (const Price& p : defaults) EXPECT_EQ(t.sandbox.price(p.product), p.text) << p.product;
 

@@ -99,6 +99,11 @@ void goto_start::describe(FieldWriter& out) const {
   out.field("hint_frame", hint_frame);
 }
 
+bool title_logo_standing(const World& w) {
+  const goto_start* curtain = w.find_first<goto_start>();
+  return curtain && curtain->offset == 0;
+}
+
 // --- goto_room ---
 
 void goto_room::on_create() {

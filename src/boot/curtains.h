@@ -56,6 +56,11 @@ class goto_start : public GameObject<goto_start> {
   double hint_frame = 0;  // the slide hint's animation frame
 };
 
+// The opening curtain's logo still stands on its spot (before the run's first touch sends
+// it off): the run's score, which stands behind the logo in the usual view, is not drawn
+// then, so that a taller view, where the logo sits lower, shows no "0" above it.
+bool title_logo_standing(const World& w);
+
 class goto_room : public GameObject<goto_room> {
  public:
   static constexpr std::string_view kName = "goto_room";

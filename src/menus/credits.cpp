@@ -52,7 +52,8 @@ void draw_centred(Draw& d, const View& v, const Sprite& s, double top) {
 }
 
 void draw_line(Draw& d, const View& v, std::string_view text, double top, const Sprite& font) {
-  text_all(d, std::floor(centre_x(v) - kHalfLetter * double(text.size())), top, text, font);
+  text_all_on_plate(d, std::floor(centre_x(v) - kHalfLetter * double(text.size())), top, text, font, kPanelLetterPlate,
+                    kLetterPlateAlpha);
 }
 
 void open_url(World& w, const std::string& url) {

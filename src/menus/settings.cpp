@@ -217,12 +217,14 @@ void settings::screen_draw(Draw& d) {
   draw_button(d, w, alerts_, alerts_face);
   draw_button(d, w, credits_, kCreditsRow.sprite);
   const Sprite& font = w.sprites.get(kSprFontPanel);
-  for (const Label& l : kLabels) text_all(d, v.left() + l.from_left, centre_y(v) + l.from_centre, l.text, font);
+  for (const Label& l : kLabels)
+    text_all_on_plate(d, v.left() + l.from_left, centre_y(v) + l.from_centre, l.text, font, kPanelLetterPlate,
+                      kLetterPlateAlpha);
   if (restore_alpha > 0) {
     const double alpha = d.alpha;
     d.alpha = alpha * restore_alpha;
     const double x = std::floor(centre_x(v) - kMessageHalfLetter * double(restore_string.size())) + kMessageNudge;
-    text_all(d, x, centre_y(v) + kMessageTop, restore_string, font);
+    text_all_on_plate(d, x, centre_y(v) + kMessageTop, restore_string, font, kPanelLetterPlate, kLetterPlateAlpha);
     d.alpha = alpha;
   }
 }

@@ -21,7 +21,8 @@ constexpr const char* kSource = "store";
 constexpr int kSettingsCheckFrames = 60;  // how often the settings file is looked at
 
 // The defaults: dollars, a regular cat at 0.99, the lucky cat dearer, and the Furlow tiers
-// of three cats each (the first tier free, as in the Furlow week).
+// of three cats each (the first tier free, as in the Furlow week: its price reads "free",
+// as a store names a product that costs nothing, rather than "$0.00").
 constexpr const char* kDefaultSettings =
     "# The desktop store sandbox. Read again whenever this file is saved.\n"
     "# available 0|1   the store answers at all\n"
@@ -31,9 +32,9 @@ constexpr const char* kDefaultSettings =
     "online 1\n"
     "price * $0.99\n"
     "price vok.cat.50 $1.99\n"
-    "price vok.cat.51 $0.00\n"
-    "price vok.cat.52 $0.00\n"
-    "price vok.cat.53 $0.00\n"
+    "price vok.cat.51 free\n"
+    "price vok.cat.52 free\n"
+    "price vok.cat.53 free\n"
     "price vok.cat.54 $0.99\n"
     "price vok.cat.55 $0.99\n"
     "price vok.cat.56 $0.99\n"

@@ -14,7 +14,7 @@ namespace {
 constexpr Color kCurtain{22, 24, 34}, kText{255, 255, 255}, kDim{150, 150, 160};
 constexpr Color kCloseColour{62, 156, 84}, kSkipColour{110, 110, 120};
 constexpr int kButtonW = 36, kButtonH = 11, kButtonBottomGap = 16;
-constexpr int kTitleRaise = 14, kLineGap = 9;
+constexpr int kTitleRaise = 14, kLineGap = 9;  // a line of letters and four blank rows
 
 void tick_load(int& delay, bool& ready, bool started, std::string_view suffix,
                const std::function<void(std::string_view, bool)>& answer) {
@@ -125,7 +125,8 @@ void TestAdNetwork::draw_over(Canvas& f) const {
   const bool rewarded = showing_ == Kind::rewarded;
   overlay::draw_text(f, cx, cy - kTitleRaise + kLineGap, rewarded ? "Rewarded video" : "Interstitial", kDim);
   const int left = seconds_left();
-  if (rewarded && left > 0) overlay::draw_text(f, cx, cy, "Reward in " + std::to_string(left), kDim);
+  if (rewarded && left > 0)
+    overlay::draw_text(f, cx, cy - kTitleRaise + 2 * kLineGap, "Reward in " + std::to_string(left), kDim);
   const overlay::Box b = layout(f.w(), f.h()).button;
   const bool skip = rewarded && left > 0;
   overlay::fill(f, b, skip ? kSkipColour : kCloseColour);

@@ -78,7 +78,7 @@ void draw_lifetime_figures(Draw& d, World& w, const LifetimeFigures& f, double c
   auto row_y = [&](double y) { return floor_rows ? std::floor(y) : y; };
   for (const FigureRow& r : kFigureRows) {
     const double label_x = std::floor(c - kLetterWidth * double(r.label.size()) / 2) + r.label_nudge;
-    text_all(d, label_x, row_y(m + r.label_y), r.label, letters);
+    text_all_on_plate(d, label_x, row_y(m + r.label_y), r.label, letters, kPanelLetterPlate, kLetterPlateAlpha);
     const std::string& figure = f.*r.figure;
     text_topscore(d, c - text_topscorereturnx(figure), row_y(m + r.label_y + kFigureDrop), figure, digits);
   }

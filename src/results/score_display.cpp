@@ -529,15 +529,17 @@ void score_display::draw_banner_contents(Draw& d) {
       continue;
     }
     if (offers_button(r.kind) && r.button) {
-      text_all(d, v.left() + v.w * kOfferTextColumn - kBannerLetterW * length(r.offer) - displace,
-               text_y, r.offer, font);
+      // White letters on the yellow band stand on a plate of their own.
+      const double offer_x = v.left() + v.w * kOfferTextColumn - kBannerLetterW * length(r.offer) - displace;
+      if (r.kind == Banner::rewardad) text_all_on_plate(d, offer_x, text_y, r.offer, font, kBannerLetterPlate, kLetterPlateAlpha);
+      else text_all(d, offer_x, text_y, r.offer, font);
       banner_button(i).draw(d, w.sprites.get(r.button->sprite), banner_light);
       continue;
     }
     switch (r.kind) {
       case Banner::rewardad:  // the video has paid
-        text_all(d, cx - kBannerLetterW * length(kEarnedText) / 2 + kEarnedNudgeX, text_y,
-                 kEarnedText, font);
+        text_all_on_plate(d, cx - kBannerLetterW * length(kEarnedText) / 2 + kEarnedNudgeX, text_y, kEarnedText, font,
+                          kBannerLetterPlate, kLetterPlateAlpha);
         break;
       case Banner::ctogo: {
         const std::string t = whole(kCatBoxPrice - dataMap().number("cat_coins")) + std::string(kCoinsToGoText);

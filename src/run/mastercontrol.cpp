@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "boot/curtains.h"
 #include "platform/draw.h"
 #include "results/score_display.h"
 #include "run/camera_bottom.h"
@@ -171,7 +172,7 @@ void mastercontrol::on_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
   d.alpha = 1;
-  if (!w.exists<scoredisplayexists>()) {
+  if (!w.exists<scoredisplayexists>() && !title_logo_standing(w)) {
     const std::string score = whole(globals().climb_count);
     text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX,
          v.top() + v.h / kScoreRowDivisor - kScoreRaiseY, score, w.sprites.get(kSprFontScore));

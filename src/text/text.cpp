@@ -1,5 +1,6 @@
 #include "text/text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "text/utf8.h"
@@ -63,6 +64,28 @@ void text_bubble(Draw& d, double x, double y, std::string_view s, const Sprite& 
   draw_glyphs(d, TextRoutine::text_bubble, x, y, s, sheet);
 }
 void text_all(Draw& d, double x, double y, std::string_view s, const Sprite& sheet) {
+  draw_glyphs(d, TextRoutine::text_all, x, y, s, sheet);
+}
+
+void text_all_on_plate(Draw& d, double x, double y, std::string_view s, const Sprite& sheet, Color plate,
+                       double plate_alpha) {
+  const GlyphSize size = glyph_size(TextRoutine::text_all);
+  constexpr double kPad = 5, kBlankColumn = 5;  // one art pixel round; a glyph's last column is blank
+  const std::vector<PlacedGlyph> glyphs = layout_glyphs(TextRoutine::text_all, s, sheet.w, sheet.h);
+  const double alpha = d.alpha;
+  d.alpha = alpha * plate_alpha;
+  for (size_t i = 0; i < glyphs.size();) {
+    size_t end = i;
+    double right = glyphs[i].x;
+    while (end < glyphs.size() && glyphs[end].y == glyphs[i].y) right = std::max(right, glyphs[end++].x + size.w);
+    const double left = x + glyphs[i].x, top = y + glyphs[i].y, w = right - glyphs[i].x - kBlankColumn;
+    // Three boxes that do not overlap, so the plate is even and its corners cut.
+    d.rect(left - kPad, top, w + 2 * kPad, size.h, plate);
+    d.rect(left, top - kPad, w, kPad, plate);
+    d.rect(left, top + size.h, w, kPad, plate);
+    i = end;
+  }
+  d.alpha = alpha;
   draw_glyphs(d, TextRoutine::text_all, x, y, s, sheet);
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/canvas.h"
 #include "platform/draw.h"
 #include "platform/sprite.h"
 #include "text/glyph_layouts.h"
@@ -55,6 +56,18 @@ void text_topscore(Draw& d, double x, double y, std::string_view text, const Spr
 void text_bubble(Draw& d, double x, double y, std::string_view text, const Sprite& sheet);
 // Banner, info and panel texts (either letter font).
 void text_all(Draw& d, double x, double y, std::string_view text, const Sprite& sheet);
+
+// The same over a plate: each line of the text on a rounded box of `plate` at `plate_alpha`
+// (times the caller's opacity) reaching one art pixel past its letters, so that a letter
+// font reads over any picture behind it (dark letters over a tinted course, light ones
+// over a light band). The letters stand exactly where text_all puts them.
+void text_all_on_plate(Draw& d, double x, double y, std::string_view text, const Sprite& sheet, Color plate,
+                       double plate_alpha);
+// The plates of the dark panel letters on the tinted screens, and of the light banner
+// letters on the yellow band.
+inline constexpr Color kPanelLetterPlate{236, 240, 255};
+inline constexpr Color kBannerLetterPlate{150, 96, 24};
+inline constexpr double kLetterPlateAlpha = 0.75;
 
 // Half the drawn width of a price text, for centring it (x = centre - result); may be
 // fractional. Counts every character, drawable or not.

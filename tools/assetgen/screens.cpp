@@ -14,17 +14,39 @@ namespace {
 
 const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz. 1234567890/";
 
-// Text in the 5 x 4 letter font, `scale` times, in colour c; returns the picture.
+// Text in the 5 x 4 letter font, `scale` times, in colour c; returns the picture. Each
+// letter takes its own ink's width and one blank column (a space three columns), so that
+// narrow letters ("i", "l", "t") sit in a word as closely as the wide ones.
 Img letters(const Ctx& ctx, const std::string& text, Color c, int scale = 1) {
   const SpriteDef* f = ctx.out.find("spr_font_banner");
+  constexpr int kSpaceAdvance = 3, kCellW = 5;
+  auto ink_of = [&](size_t k, int& left, int& right) {
+    left = kCellW;
+    right = -1;
+    const Img& g = f->frames[k];
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < g.w; ++x)
+        if (g.solid(x, y)) left = std::min(left, x), right = std::max(right, x);
+  };
+  auto advance = [&](char ch) {
+    const size_t k = kLetters.find(ch);
+    if (ch == ' ' || k == std::string::npos || !f) return kSpaceAdvance;
+    int left = 0, right = 0;
+    ink_of(k, left, right);
+    return right < left ? kSpaceAdvance : right - left + 2;
+  };
   int w = 0;
-  for (char ch : text) w += (ch == 'I' || ch == 'T') ? 4 : (ch == 'M' || ch == 'W') ? 6 : ch == ' ' ? 3 : 5;
+  for (char ch : text) w += advance(ch);
   Img out(std::max(1, w - 1), 4);
   int x = 0;
   for (char ch : text) {
     const size_t k = kLetters.find(ch);
-    if (k != std::string::npos && f) out.draw(f->frames[k], x, 0);
-    x += (ch == 'I' || ch == 'T') ? 4 : (ch == 'M' || ch == 'W') ? 6 : ch == ' ' ? 3 : 5;
+    if (k != std::string::npos && f && ch != ' ') {
+      int left = 0, right = 0;
+      ink_of(k, left, right);
+      out.draw(f->frames[k], x - std::min(left, kCellW - 1), 0);
+    }
+    x += advance(ch);
   }
   out.recolor(c);
   return scale > 1 ? out.scaled(scale, scale) : out;
@@ -153,7 +175,7 @@ Img game_logo(const Ctx& ctx, int scale, bool cat_in_middle = false) {
 // picture is clear: with a picture h rows high (at 5x), its rows from 27 / 5 + h / 2 on lie
 // in that band.
 constexpr int kCurtainHintDrop = 41;
-constexpr int kSlideW = 72, kSlideH = 22;  // the slide hint's frame
+constexpr int kSlideW = 80, kSlideH = 22;  // the slide hint's frame
 Img curtain_logo(const Ctx& ctx) {
   // The cat peeks over the middle, where the run's score "0" stands behind the curtain.
   const Img art = game_logo(ctx, 2, true);
@@ -297,9 +319,20 @@ void make_buttons(Ctx& ctx) {
   add(ctx, "spr_button_leaderboard", button(ctx, 15, 13, "btn_blue", icon("icon_bars")));
   add(ctx, "spr_button_achievement", button(ctx, 15, 13, "btn_yellow", icon("icon_medal")));
   {
-    Img ios = button(ctx, 15, 15, "btn_blue", icon("icon_trophy"))[0];
-    Img android = button(ctx, 15, 15, "btn_green", icon("icon_gamepad"))[0];
-    add(ctx, "spr_icon_store", {ios, android});
+    // The game services' sign, not a button: the bare symbol in a soft
+    // ring on the top band, with none of the buttons' raised face, rim or shade.
+    auto emblem = [&](const char* symbol) {
+      Img e(15, 15);
+      const Img big = icon(symbol);
+      for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) {
+          const double d = std::hypot(x - 7.0, y - 7.0);
+          if (d <= 7.2) e.set(x, y, fade(ctx.c("white"), d > 6.2 ? 0.55 : 0.18));
+        }
+      e.draw(big, (15 - big.w) / 2, (15 - big.h) / 2);
+      return e;
+    };
+    add(ctx, "spr_icon_store", {emblem("icon_trophy"), emblem("icon_gamepad")});
   }
   add(ctx, "spr_button_www", button(ctx, 40, 14, "btn_blue", with_label(ctx, icon("icon_globe"), "VISIT")));
   add(ctx, "spr_furlow_www", button(ctx, 40, 14, "btn_pink", with_label(ctx, icon("icon_globe"), "VISIT")));
@@ -364,11 +397,11 @@ void make_panels(Ctx& ctx) {
   }
   {  // new best: a ribbon that wobbles and flashes. The picture's top is drawn 85 below
      // the top of the run score's cell, whose shadow ends 15 lower (3 rows): the ribbon, also
-     // wobbled up a row, starts below that.
-    constexpr int kRibbonTop = 4;
+     // wobbled up a row, starts two rows below that, so the score stands clear of it.
+    constexpr int kRibbonTop = 6;
     std::vector<Img> frames;
     for (int k = 0; k < 8; ++k) {
-      Img f(60, 16);
+      Img f(60, 18);
       const int dy = (k % 4 == 1) ? -1 : (k % 4 == 3) ? 1 : 0;
       const Img t = label(ctx, "NEW BEST", 1, k % 2 ? "gold_hi" : "white");
       Img rib(t.w + 6, t.h + 2);
@@ -553,8 +586,11 @@ void make_boxes(Ctx& ctx) {
 
 // The slide hint under the curtain logo: a row of two ledges with the gap between them,
 // a finger holding the left one and sliding the whole row from side to side, and a bold
-// double arrow at each end (the one ahead of the motion bright). 72 pixels wide, 360 at 5x,
-// it spans most of the logo's width just below the lettering.
+// double arrow at each end (the one ahead of the motion bright). 80 pixels wide, 400 at 5x,
+// it spans most of the logo's width just below the lettering. The waiting cat bounces up
+// to the row's height in the middle of the view: the gap stays wider than the cat however
+// far the row swings, so the cat rises through the gap as it does through a row's in play,
+// never through a ledge.
 Img slide_ledge(const Ctx& ctx, int w) {
   Img l(w, 6);
   l.rect(0, 0, w, 3, ctx.c("grass"));
@@ -576,7 +612,8 @@ void chevron(Img& f, int x, int y, int s, Color c) {
 }
 
 void make_slide(Ctx& ctx) {
-  constexpr int kLedgeW = 18, kGap = 8, kRowY = 14, kSwing = 6, kFrames = 8;
+  constexpr int kCatW = 16;  // the widest cat's picture
+  constexpr int kLedgeW = 14, kSwing = 3, kGap = kCatW + 2 * kSwing + 2, kRowY = 14, kFrames = 8;
   const Img ledge = slide_ledge(ctx, kLedgeW);
   const int row_left = (kSlideW - (2 * kLedgeW + kGap)) / 2;
   std::vector<Img> frames;
