@@ -81,9 +81,11 @@ Img portrait(const Ctx& ctx, const CatEntry& e, bool owned) {
   Img p(kPortrait, kPortrait);
   TileColors t = tile_colors(group_of(e.product), ctx);
   if (!owned) t = {ctx.c("btn_grey_hi"), ctx.c("btn_grey"), ctx.c("btn_grey_dk")};
-  p.ellipse(24.5, 24.5, 23, 23, ctx.c("outline"));
-  p.ellipse(24.5, 24.5, 22, 22, t.dark);
-  p.ellipse(24.5, 23.5, 21, 21, t.mid);
+  // The bubble fills its frame: drawn over the centred icon, whose bottom corners lie 24
+  // art pixels from the bubble's middle, it must reach past them, or they peek out below it.
+  p.ellipse(24.5, 24.5, 24.5, 24.5, ctx.c("outline"));
+  p.ellipse(24.5, 24.5, 23.5, 23.5, t.dark);
+  p.ellipse(24.5, 23.5, 22, 22, t.mid);
   p.ellipse(24.5, 21.5, 17, 16, t.light);
   p.ellipse(24.5, 42.5, 12, 2.5, fade(ctx.c("outline"), 0.35));
   const Img cat = draw_cat(ctx, e.look, 4).scaled(2, 2);
