@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "boot/curtains.h"
+#include "results/score_display.h"
 #include "run/camera_bottom.h"
 #include "run/mastercontrol.h"
 #include "test_support.h"
@@ -43,6 +45,29 @@ TEST(RunController, FirstHeldTouchStartsTheRunOnThatFrame) {
   touch(t.s, InputEvent::touch_down);
   t.s.run_until(t.s.frame() + 1);
   EXPECT_EQ(t.s.game().g.paused, 0);
+}
+
+// What the desktop's stand-ins keep off (a notification's banner) and what the standing
+// title hides (the score): the run from its first touch until the game-over screen.
+TEST(RunController, ARunIsInProgressFromTheFirstTouchUntilTheGameOverScreen) {
+  Session t;
+  ASSERT_NE(wait_for_play_room(t.s), nullptr);
+  t.s.run_until(t.s.frame() + 5);
+  EXPECT_FALSE(t.s.app().run_in_progress());
+  EXPECT_TRUE(title_logo_standing(t.s.world()));
+  touch(t.s, InputEvent::touch_down);
+  t.s.run_until(t.s.frame() + 2);
+  EXPECT_TRUE(t.s.app().run_in_progress());
+  EXPECT_FALSE(title_logo_standing(t.s.world()));
+  touch(t.s, InputEvent::touch_up);
+  // Left alone, the cat falls back through the first gap and the run ends.
+  const long long limit = t.s.frame() + 900;
+  while (t.s.frame() < limit && !t.s.world().exists<scoredisplayexists>()) {
+    EXPECT_TRUE(t.s.app().run_in_progress()) << t.s.frame();
+    t.s.run_until(t.s.frame() + 1);
+  }
+  ASSERT_TRUE(t.s.world().exists<scoredisplayexists>());
+  EXPECT_FALSE(t.s.app().run_in_progress());
 }
 
 TEST(RunController, InterstitialCadence) {

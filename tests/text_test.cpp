@@ -241,5 +241,42 @@ TEST(TextDraw, StretchesGlyphsAtTheLayoutPositionsWithCallersOpacity) {
   EXPECT_EQ(alpha(5, 14), 0);           // below the glyphs
 }
 
+// Each line gets its own plate, one art pixel (5) round its letters with the corners cut;
+// the letters are exactly text_all's.
+TEST(TextDraw, PlateRunsRoundEachLineAndLeavesTheLettersAlone) {
+  SpriteBank bank;
+  const Sprite& sheet = solid_sheet(bank, int(glyph_layout(R::text_all).size()), 5, 4);
+  Canvas plated(100, 80), bare(100, 80);
+  plated.clear();
+  bare.clear();
+  Draw dp({&plated, 0, 0, 1.0}), db({&bare, 0, 0, 1.0});
+  const Color blue{0, 0, 255};
+  // "Ab" at (10, 10): glyphs 25 x 20 at x 10 and 35, the last column blank, so the letters
+  // end at 55. "c" on the next line, 25 lower, ends at 30.
+  text_all_on_plate(dp, 10, 10, "Ab#c", sheet, blue, 1.0);
+  text_all(db, 10, 10, "Ab#c", sheet);
+  EXPECT_EQ(dp.alpha, 1.0);
+  auto is_plate = [&](int x, int y) {
+    const uint8_t* p = plated.pixel(x, y);
+    return p[2] == 255 && p[3] == 255;
+  };
+  struct Probe {
+    int x, y;
+    bool plate;
+    const char* what;
+  };
+  // The solid test glyphs cover their blank column too, so the probes stay off the cells.
+  const Probe probes[] = {
+      {6, 15, true, "left of the first line"},   {61, 15, false, "past its plate"},
+      {30, 6, true, "above it"},                 {6, 6, false, "the cut corner"},
+      {50, 32, true, "below its long part"},     {20, 57, true, "below the short line"},
+      {40, 57, false, "past the short line's"},  {40, 45, false, "right of the short line's"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(is_plate(p.x, p.y), p.plate) << p.what;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (bare.pixel(x, y)[3] != 0) ASSERT_EQ(plated.pixel(x, y)[0], bare.pixel(x, y)[0]) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace mc
