@@ -275,7 +275,9 @@ TEST(TextDraw, PlateRunsRoundEachLineAndLeavesTheLettersAlone) {
   for (const Probe& p : probes) EXPECT_EQ(is_plate(p.x, p.y), p.plate) << p.what;
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 100; ++x)
-      if (bare.pixel(x, y)[3] != 0) ASSERT_EQ(plated.pixel(x, y)[0], bare.pixel(x, y)[0]) << x << "," << y;
+      if (bare.pixel(x, y)[3] != 0) {
+        ASSERT_EQ(plated.pixel(x, y)[0], bare.pixel(x, y)[0]) << x << "," << y;
+      }
 }
 
 }  // namespace
