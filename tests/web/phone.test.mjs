@@ -11,12 +11,14 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 import * as h from './harness.mjs';
-import { DRAG_FACTOR, cat, dragRow, inRun, rowAbove, sameRow, startRun } from './player.mjs';
+import { DRAG_FACTOR, cat, dragRow, inRun, rowAbove, rows, sameRow, startRun } from './player.mjs';
 
 const UPRIGHT = { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
 const SIDEWAYS = { ...UPRIGHT, width: 851, height: 393, isLandscape: true };
 const SCREENS = path.join(h.ROOT, 'build-web/screens');
 const DRAG_VIEW = 50;
+// Frames after a run's first touch until the start curtain has slid away.
+const CURTAIN_GONE = 36;
 
 let server;
 let browser;
@@ -129,6 +131,7 @@ describe('any way the phone is held', () => {
     const s = await startRun(page);
     assert.ok(inRun(s));
     assert.equal(s.view.h, 1168);
+    await h.frames(page, CURTAIN_GONE);
     await screenshot(page, 'sideways-then-upright.png');
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
@@ -144,7 +147,9 @@ describe('any way the phone is held', () => {
     assert.ok(inRun(s), 'the run goes on');
     assert.equal(s.view.y + s.view.h, bottom, 'the view keeps its bottom edge: the course stays put');
     assert.ok(Math.abs(cat(s).x - cat(before).x) < 1, 'the cat is where it was');
-    const row = rowAbove(s, rowAbove(s).y);
+    // The highest row the shorter view still shows, above the cat (out of its way).
+    const row = rows(s).filter((r) => r.y > s.view.y + 40 && r.y < cat(s).y).sort((a, b) => a.y - b.y)[0];
+    assert.ok(row, 'a row above the cat shows sideways');
     const travel = await dragRow(page, s, row, DRAG_VIEW);
     const moved = sameRow(await h.state(page), row);
     assert.ok(moved && Math.abs(moved.left.x - row.left.x - DRAG_FACTOR * travel) < 0.05,
@@ -202,7 +207,8 @@ describe('the first visit', () => {
     assert.ok(got.retries >= 3, `the failed downloads were tried again (${got.retries})`);
     assert.equal(own.sent.requests.filter((r) => r.startsWith('sounds/snd_coin.opus')).length, 3);
     assert.deepEqual(own.sent.requests.filter((r) => /\.mp3/.test(r)), [], 'no MP3 was fetched');
-    assert.deepEqual(page.errors, []);
+    // The browser reports each 503 itself; nothing else went wrong.
+    assert.deepEqual(page.errors.filter((e) => !/status of 503/.test(e)), []);
     await context.close();
     await own.stop();
   });
@@ -216,7 +222,7 @@ describe('the first visit', () => {
         proc.on('exit', () => reject(new Error('web_serve.py exited')));
       });
       const get = (rel, headers = {}) => new Promise((resolve, reject) => {
-        http.get(address + rel, { headers }, (res) => {
+        http.get(address + rel, { headers, agent: false }, (res) => {
           const chunks = [];
           res.on('data', (c) => chunks.push(c));
           res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
@@ -246,7 +252,7 @@ describe('the first visit', () => {
       assert.equal((await get('meowclimb.wasm.br')).status, 404, 'the copies are not addresses of their own');
       assert.equal((await get('../CMakeLists.txt')).status, 404);
     } finally {
-      proc.kill();
+      proc.kill('SIGKILL');
     }
   });
 });
@@ -254,7 +260,8 @@ describe('the first visit', () => {
 describe('hidden and back', () => {
   test('hidden, the speaker is suspended; back, the run waits for a tap that the game never sees', async () => {
     const page = await openAt(UPRIGHT);
-    const s = await startRun(page);
+    await startRun(page);
+    await h.frames(page, CURTAIN_GONE);
     assert.equal(await page.evaluate(() => Module.mcAudioState()), 'running');
     const setVisibility = (state) => page.evaluate((state) => {
       Object.defineProperty(document, 'visibilityState', { value: state, configurable: true });
@@ -282,7 +289,6 @@ describe('hidden and back', () => {
     const on = await h.state(page);
     assert.ok(inRun(on) && on.frame > held, 'the run goes on');
     assert.equal(sameRow(on, row).left.x, row.left.x, 'the tap moved nothing');
-    assert.equal(cat(frozen).x, cat(s).x === undefined ? cat(frozen).x : cat(frozen).x);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
