@@ -249,14 +249,19 @@ def sprite_frame_count(assets, sprite):
     fail(f"{assets}/sprites.txt lists no sprite {sprite}")
 
 
-def make_icons(assets, site):
-    """The grey cat's frame on the sky, scaled by whole pixels without smoothing."""
-    path = os.path.join(assets, "sprites", ICON_SPRITE + ".png")
+def sprite_strip(assets, sprite):
+    """A sprite's PNG strip: its frame width, height and RGBA rows."""
+    path = os.path.join(assets, "sprites", sprite + ".png")
     try:
         strip_w, frame_h, rows = read_rgba_png(path)
     except (OSError, ValueError, zlib.error) as e:
         fail(f"{path}: {e}")
-    frame_w = strip_w // sprite_frame_count(assets, ICON_SPRITE)
+    return strip_w // sprite_frame_count(assets, sprite), frame_h, rows
+
+
+def make_icons(assets, site):
+    """The grey cat's frame on the sky, scaled by whole pixels without smoothing."""
+    frame_w, frame_h, rows = sprite_strip(assets, ICON_SPRITE)
     left = ICON_FRAME * frame_w
     back = palette_colour(ICON_BACKGROUND) + (255,)
     os.makedirs(os.path.join(site, "icons"), exist_ok=True)
@@ -343,12 +348,7 @@ def write_site_manifest(site, sounds):
 
 def make_logo(assets):
     """The game's logo as a PNG (bytes), scaled by whole pixels without smoothing."""
-    path = os.path.join(assets, "sprites", LOGO_SPRITE + ".png")
-    try:
-        strip_w, frame_h, rows = read_rgba_png(path)
-    except (OSError, ValueError, zlib.error) as e:
-        fail(f"{path}: {e}")
-    frame_w = strip_w // sprite_frame_count(assets, LOGO_SPRITE)
+    frame_w, frame_h, rows = sprite_strip(assets, LOGO_SPRITE)
     out = os.path.join(os.path.dirname(os.path.abspath(assets)), "logo-page.png")
     write_rgba_png(out, frame_w * LOGO_SCALE, frame_h * LOGO_SCALE,
                    lambda x, y: bytes(rows[y // LOGO_SCALE][(x // LOGO_SCALE) * 4:(x // LOGO_SCALE) * 4 + 4]))

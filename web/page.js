@@ -149,7 +149,12 @@
     getPreloadedPackage: () => Module.dataPackage,
     instantiateWasm: (imports, receive) => {
       wasmResponse.then(async (r) => {
-        const counting = countedResponse(r);
+        // From the service worker's cache (a later visit) the wasm is there at once: compiled
+        // from its own response, which lets the browser keep the compiled code for the next
+        // start; on a first visit its bytes go through the bar.
+        const cached = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+        if (cached) counted(FILES[GAME_WASM] ? FILES[GAME_WASM].bytes : 0);
+        const counting = cached ? r : countedResponse(r);
         let result;
         try {
           result = await WebAssembly.instantiateStreaming(counting, imports);
@@ -158,6 +163,7 @@
           console.log(`wasm: streaming compile failed (${e.message || e}); compiling from the bytes`);
           result = await WebAssembly.instantiate(await bytesRetried(urlOf(GAME_WASM)), imports);
         }
+        performance.mark('mc-wasm-compiled');
         receive(result.instance, result.module);
       }).catch((e) => showProblem(`Meow Climb could not be loaded (${e.message || e}). Check the connection and reload.`));
       return {};
@@ -182,6 +188,7 @@
       setTimeout(release, MANIFEST_WAIT_MS);
     }],
     onRuntimeInitialized: () => {
+      performance.mark('mc-runtime');
       const announce = (manifest) => {
         if (manifest && gameTakesSounds()) expectSounds(manifest.sounds);
       };
@@ -199,6 +206,7 @@
     showProblem('This browser cannot run Meow Climb (it has no WebAssembly).');
   } else {
     Promise.all([scriptText, dataBytes]).then(([text, data]) => {
+      performance.mark('mc-script-and-data');
       Module.dataPackage = data;
       const game = document.createElement('script');
       game.textContent = `${text}\n//# sourceURL=${GAME_SCRIPT}`;

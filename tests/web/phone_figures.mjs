@@ -47,7 +47,9 @@ async function loadFigures(page) {
       const fcp = performance.getEntriesByName('first-contentful-paint')[0]?.startTime || 0;
       const bytes = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
         .filter((e) => e.responseEnd <= at).reduce((sum, e) => sum + e.transferSize, 0);
-      resolve({ fcp, lcp, firstFrame: at, bytes });
+      const marks = performance.getEntriesByType('mark').filter((m) => m.name.startsWith('mc-'))
+        .map((m) => `${m.name.slice(3)} ${m.startTime.toFixed(0)}`).join(', ');
+      resolve({ fcp, lcp, firstFrame: at, bytes, marks });
     }, 100);
   }), firstFrame);
 }
@@ -164,7 +166,9 @@ async function main() {
                  ['first visit: first contentful paint', ms(first.fcp)],
                  ['first visit: largest contentful paint', ms(first.lcp)],
                  ['first visit: first frame of the game', ms(first.firstFrame)],
+                 ['  on the way (ms)', first.marks],
                  ['second visit: first frame of the game', ms(second.firstFrame)],
+                 ['  on the way (ms)', second.marks],
                  ['second visit: bytes sent by the server', String(server.sent.bytes)]);
       await context.close();
     }

@@ -19,7 +19,7 @@ var LibraryMeowClimbWeb = {
 
     canvas: null,
     ctx2d: null,
-    imageData: null,
+    frameData: null,
     backdropCanvas: null,
     backdropCtx: null,
     backdropData: null,
@@ -53,6 +53,19 @@ var LibraryMeowClimbWeb = {
         MC.backdropCtx = b.getContext('2d', {alpha: false});
       }
       return MC.backdropCanvas;
+    },
+
+    // Puts w x h RGBA pixels from the wasm heap on canvas c at its own size (resized to it
+    // when it differs); gives the ImageData kept for the next time.
+    putRgba: function(c, ctx, data, ptr, w, h) {
+      if (c.width !== w || c.height !== h || !data) {
+        c.width = w;
+        c.height = h;
+        data = ctx.createImageData(w, h);
+      }
+      data.data.set(HEAPU8.subarray(ptr, ptr + w * h * 4));
+      ctx.putImageData(data, 0, 0);
+      return data;
     },
 
     // Where a pointer is, as a share (0..1) of the canvas's box.
@@ -207,14 +220,8 @@ var LibraryMeowClimbWeb = {
   // it up without smoothing, so the browser's compositor does the scaling.
   mc_js_present__deps: ['$MC'],
   mc_js_present: function(ptr, fw, fh) {
-    var c = MC.screen();
-    if (c.width !== fw || c.height !== fh || !MC.imageData) {
-      c.width = fw;
-      c.height = fh;
-      MC.imageData = MC.ctx2d.createImageData(fw, fh);
-    }
-    MC.imageData.data.set(HEAPU8.subarray(ptr, ptr + fw * fh * 4));
-    MC.ctx2d.putImageData(MC.imageData, 0, 0);
+    MC.screen();
+    MC.frameData = MC.putRgba(MC.canvas, MC.ctx2d, MC.frameData, ptr, fw, fh);
   },
 
   // The backdrop canvas holds the dimmed RGBA image of bw x bh; the CSS stretches it,
@@ -222,13 +229,7 @@ var LibraryMeowClimbWeb = {
   mc_js_backdrop__deps: ['$MC'],
   mc_js_backdrop: function(ptr, bw, bh) {
     var c = MC.backdrop();
-    if (c.width !== bw || c.height !== bh || !MC.backdropData) {
-      c.width = bw;
-      c.height = bh;
-      MC.backdropData = MC.backdropCtx.createImageData(bw, bh);
-    }
-    MC.backdropData.data.set(HEAPU8.subarray(ptr, ptr + bw * bh * 4));
-    MC.backdropCtx.putImageData(MC.backdropData, 0, 0);
+    MC.backdropData = MC.putRgba(c, MC.backdropCtx, MC.backdropData, ptr, bw, bh);
   },
 
   mc_js_listen__deps: ['$MC'],
