@@ -15,9 +15,16 @@ afresh, then writes:
                                      and whether the first frame waits for them: the effects
                                      (150 kB) do, the music (2.3 MB) arrives after it
   icons/icon-192.png, icon-512.png   the home-screen icons, the grey cat's first frame scaled up
-  files.json                         every file of the site with its size and whether the first
-                                     frame needs it; the service worker caches from it
-and stamps the build's content hash into sw.js, so that a new build installs a new cache.
+  files.json                         every file of the site with its size, its address (the path
+                                     with ?v= and its content hash) and whether the first frame
+                                     needs it; the service worker caches from it
+  FILE.br, FILE.gz                   the text and wasm files compressed ahead (brotli when the
+                                     `brotli` tool is there, gzip always), for a server that
+                                     sends them to browsers that ask (scripts/web_serve.py does)
+and stamps index.html (the game's logo as a picture, the first frame's files with their
+addresses and sizes) and sw.js (the build's content hash, so that a new build installs a new
+worker). Every address carries its file's content hash: a file a build did not change keeps
+its address, and the browser never fetches it again.
 
 Encodings are kept in the cache folder by the WAV's hash, so a rebuild encodes only what changed.
 """
@@ -56,6 +63,20 @@ LATER_SOUND_PREFIXES = ("snd_music_",)
 LATER_PREFIXES = ("icons/",)
 SOUND_CODECS = ("opus", "mp3")
 SERVICE_WORKER = "sw.js"
+PAGE = "index.html"
+# The loading page's picture: the game's logo, as the start curtain shows it, by whole pixels.
+LOGO_SPRITE = "spr_goto_logo"
+LOGO_SCALE = 2
+# The line of index.html that the packer fills with the first frame's files and the logo.
+PAGE_STAMP = re.compile(r'^<script id="build" type="application/json">.*</script>$', re.M)
+LOGO_STAMP = 'src="logo.png"'
+# What the first frame needs, fetched by the page itself (it counts their bytes).
+GAME_FILES = ("meowclimb.js", "meowclimb.wasm", "meowclimb.data")
+# Compressed ahead: what compresses (the pictures and sounds are compressed already).
+COMPRESSED_SUFFIXES = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest")
+# A 20 ms silent Opus file: the page decodes it to learn whether the browser plays Opus.
+PROBE_SAMPLES = 960
+PROBE_RATE = 48000
 BUILD_LINE = re.compile(r'^const BUILD = "[^"]*";$', re.M)  # the line of sw.js that names its build
 
 
@@ -113,15 +134,35 @@ def pack_sounds(assets, site, cache_dir):
                  "first": not name.startswith(LATER_SOUND_PREFIXES)}
         for codec, args in zip(SOUND_CODECS, (OPUS_ARGS, MP3_ARGS)):
             rel = f"sounds/{name}.{codec}"
-            entry[codec] = rel
             entry[codec + "_bytes"] = encode(args, wav, os.path.join(site, rel), cache_dir)
+            entry[codec] = address(site, rel)
         return entry
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         entries = list(pool.map(pack_one, names))
     # Smallest first: the short effects arrive at once, the long music tracks last.
     entries.sort(key=lambda e: (e["samples"], e["name"]))
-    return {"mp3_lead": MP3_LEAD, "sounds": entries}
+    return {"mp3_lead": MP3_LEAD, "opus_probe": opus_probe(cache_dir), "sounds": entries}
+
+
+def address(site, rel):
+    """The address a file is fetched by: its path and its content hash."""
+    return f"{rel}?v={sha256_file(os.path.join(site, rel))[:12]}"
+
+
+def opus_probe(cache_dir):
+    """A tiny silent Ogg Opus file, as base64."""
+    import base64
+    wav = os.path.join(cache_dir, "probe.wav")
+    with wave.open(wav, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(PROBE_RATE)
+        w.writeframes(b"\0\0" * PROBE_SAMPLES)
+    out = os.path.join(cache_dir, "probe.opus")
+    subprocess.run(OPUS_ARGS + [wav, out], check=True)
+    with open(out, "rb") as f:
+        return base64.b64encode(f.read()).decode()
 
 
 # --- Icons --------------------------------------------------------------------------------------
@@ -208,14 +249,19 @@ def sprite_frame_count(assets, sprite):
     fail(f"{assets}/sprites.txt lists no sprite {sprite}")
 
 
-def make_icons(assets, site):
-    """The grey cat's frame on the sky, scaled by whole pixels without smoothing."""
-    path = os.path.join(assets, "sprites", ICON_SPRITE + ".png")
+def sprite_strip(assets, sprite):
+    """A sprite's PNG strip: its frame width, height and RGBA rows."""
+    path = os.path.join(assets, "sprites", sprite + ".png")
     try:
         strip_w, frame_h, rows = read_rgba_png(path)
     except (OSError, ValueError, zlib.error) as e:
         fail(f"{path}: {e}")
-    frame_w = strip_w // sprite_frame_count(assets, ICON_SPRITE)
+    return strip_w // sprite_frame_count(assets, sprite), frame_h, rows
+
+
+def make_icons(assets, site):
+    """The grey cat's frame on the sky, scaled by whole pixels without smoothing."""
+    frame_w, frame_h, rows = sprite_strip(assets, ICON_SPRITE)
     left = ICON_FRAME * frame_w
     back = palette_colour(ICON_BACKGROUND) + (255,)
     os.makedirs(os.path.join(site, "icons"), exist_ok=True)
@@ -236,19 +282,27 @@ def make_icons(assets, site):
 
 # --- Site manifest and service worker -----------------------------------------------------------
 
+def site_files_with_copies(site):
+    """The compressed copies of an earlier pack."""
+    out = []
+    for dirpath, _, names in os.walk(site):
+        out += [os.path.relpath(os.path.join(dirpath, n), site) for n in names if n.endswith((".br", ".gz"))]
+    return out
+
+
 def site_files(site):
     files = []
     for dirpath, _, names in os.walk(site):
         for name in names:
             full = os.path.join(dirpath, name)
             files.append(os.path.relpath(full, site).replace(os.sep, "/"))
-    return sorted(f for f in files if f != "files.json")
+    return sorted(f for f in files if f != "files.json" and not f.endswith((".br", ".gz")))
 
 
 def file_entry(site, rel, sounds):
     """A file's size, whether the first frame needs it, and a sound's codec (a browser fetches
     one codec of each sound, never both)."""
-    entry = {"path": rel, "bytes": os.path.getsize(os.path.join(site, rel))}
+    entry = {"path": rel, "url": address(site, rel), "bytes": os.path.getsize(os.path.join(site, rel))}
     sound = sounds.get(rel)
     if sound:
         entry["first"] = sound["first"]
@@ -276,7 +330,7 @@ def write_site_manifest(site, sounds):
     with open(sw, "w") as f:
         f.write(BUILD_LINE.sub(f'const BUILD = "{build_id}";', text, count=1))
 
-    by_path = {s[c]: s for s in sounds["sounds"] for c in SOUND_CODECS}
+    by_path = {s[c].split("?")[0]: s for s in sounds["sounds"] for c in SOUND_CODECS}
     entries = [file_entry(site, rel, by_path) for rel in files]
     # What a browser that decodes Opus downloads: the first frame's share, and everything.
     in_opus = [e for e in entries if e.get("codec", "opus") == "opus"]
@@ -290,6 +344,60 @@ def write_site_manifest(site, sounds):
         json.dump(manifest, f, indent=1)
         f.write("\n")
     return manifest
+
+
+def make_logo(assets):
+    """The game's logo as a PNG (bytes), scaled by whole pixels without smoothing."""
+    frame_w, frame_h, rows = sprite_strip(assets, LOGO_SPRITE)
+    out = os.path.join(os.path.dirname(os.path.abspath(assets)), "logo-page.png")
+    write_rgba_png(out, frame_w * LOGO_SCALE, frame_h * LOGO_SCALE,
+                   lambda x, y: bytes(rows[y // LOGO_SCALE][(x // LOGO_SCALE) * 4:(x // LOGO_SCALE) * 4 + 4]))
+    with open(out, "rb") as f:
+        return f.read(), frame_w * LOGO_SCALE, frame_h * LOGO_SCALE
+
+
+def stamp_page(site, assets, sounds):
+    """index.html gets the logo inline (the first picture needs no second request) and the
+    first frame's files: their addresses and sizes (the page counts their bytes)."""
+    import base64
+    page = os.path.join(site, PAGE)
+    with open(page) as f:
+        text = f.read()
+    if not PAGE_STAMP.search(text) or LOGO_STAMP not in text:
+        fail(f'{page} has no <script id="build"> line or no {LOGO_STAMP} to stamp')
+    logo, w, h = make_logo(assets)
+    text = text.replace(LOGO_STAMP, f'src="data:image/png;base64,{base64.b64encode(logo).decode()}" '
+                                    f'width="{w}" height="{h}"')
+    files = {rel: {"url": address(site, rel), "bytes": os.path.getsize(os.path.join(site, rel))}
+             for rel in GAME_FILES}
+    effects = sum(s["opus_bytes"] for s in sounds["sounds"] if s["first"])
+    stamp = json.dumps({"files": files, "sounds": address(site, "sounds.json"), "effects_bytes": effects},
+                       separators=(",", ":"))
+    text = PAGE_STAMP.sub(lambda m: f'<script id="build" type="application/json">{stamp}</script>', text, count=1)
+    text = text.replace('src="page.js"', f'src="{address(site, "page.js")}"')
+    with open(page, "w") as f:
+        f.write(text)
+
+
+def compress_site(site):
+    """FILE.gz (and FILE.br with the brotli tool) beside each file that compresses; a copy
+    that saves nothing is not kept."""
+    import gzip
+    brotli = shutil.which("brotli")
+    for rel in site_files(site):
+        if not rel.endswith(COMPRESSED_SUFFIXES):
+            continue
+        full = os.path.join(site, rel)
+        with open(full, "rb") as f:
+            data = f.read()
+        packed = gzip.compress(data, compresslevel=9, mtime=0)
+        if len(packed) < len(data):
+            with open(full + ".gz", "wb") as f:
+                f.write(packed)
+        if brotli:
+            subprocess.run([brotli, "--force", "--best", "--output=" + full + ".br", full], check=True)
+            if os.path.getsize(full + ".br") >= len(data):
+                os.remove(full + ".br")
 
 
 def copy_page(site):
@@ -317,12 +425,16 @@ def main():
     os.makedirs(cache_dir, exist_ok=True)
 
     copy_page(args.site)
+    for old in site_files_with_copies(args.site):
+        os.remove(os.path.join(args.site, old))
     sounds = pack_sounds(args.assets, args.site, cache_dir)
     with open(os.path.join(args.site, "sounds.json"), "w") as f:
         json.dump(sounds, f, indent=1)
         f.write("\n")
     make_icons(args.assets, args.site)
+    stamp_page(args.site, args.assets, sounds)
     manifest = write_site_manifest(args.site, sounds)
+    compress_site(args.site)
     print(f"web_pack: {len(sounds['sounds'])} sounds, first visit {manifest['first_bytes']} bytes, "
           f"everything {manifest['all_bytes']} bytes (build {manifest['build']})")
 

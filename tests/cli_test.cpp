@@ -231,8 +231,8 @@ TEST_F(Cli, RecordedSessionWithResizesReplaysToTheSameDump) {
     recorder.finish(kLast);
   }
   ASSERT_FALSE(original.empty());
-  // The resizes mattered: the view follows the first, the display shows the second.
-  EXPECT_NE(original.find("\"w\":540,\"h\":1170},\"display\""), std::string::npos)
+  // The resizes mattered: the view follows both, the second one mid-run.
+  EXPECT_NE(original.find("\"w\":540,\"h\":900},\"display\""), std::string::npos)
       << original.substr(0, 200);
   EXPECT_NE(original.find("\"display\":{\"w\":480,\"h\":800}"), std::string::npos);
 

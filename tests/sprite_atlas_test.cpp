@@ -176,6 +176,36 @@ TEST_F(AtlasFolder, ASheetIsReadWhenFirstAskedForAndADamagedOneWithoutItsPngIsAP
   EXPECT_TRUE(log.take().empty());  // logged once
 }
 
+// Without an atlas (the web build's folder) start-up reads only the strips' headers: each
+// sprite has its size at once and its pixels when first asked for. A strip whose pixels are
+// damaged behind a good header is a placeholder from then on, logged once; one whose header
+// is damaged is found at start-up and skipped, as before.
+TEST_F(AtlasFolder, WithoutAnAtlasAStripIsDecodedWhenFirstAskedFor) {
+  const fs::path folder = pngs_only();
+  std::vector<uint8_t> a = read_bytes(folder / "sprites/spr_a.png");
+  a.resize(a.size() - 20);  // the pixel data cut short; the header intact
+  write_bytes(folder / "sprites/spr_a.png", a);
+  DevLog log;
+  SpriteBank bank;
+  ASSERT_EQ(bank.load(folder.string(), &log), 2);
+  EXPECT_TRUE(log.take().empty()) << "no strip is decoded at start-up";
+  EXPECT_EQ(bank.get("spr_b").sheet.image().px, stacked_b);
+  EXPECT_EQ(bank.get("spr_b").frame_opaque, (std::vector<bool>{false}));
+  EXPECT_TRUE(log.take().empty());
+  const Sprite& broken = bank.get("spr_a");
+  EXPECT_TRUE(broken.placeholder);
+  const auto lines = log.take();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("cannot load spr_a.png"), std::string::npos) << lines.back();
+  EXPECT_EQ(&bank.get("spr_a"), &broken);
+  EXPECT_TRUE(log.take().empty()) << "logged once";
+
+  write_bytes(folder / "sprites/spr_a.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+  SpriteBank again;
+  EXPECT_EQ(again.load(folder.string(), &log), 1) << "a strip without a header is skipped at start-up";
+  EXPECT_FALSE(again.has("spr_a"));
+}
+
 TEST_F(AtlasFolder, ADirectoryBeyondTheFirstReadAsksForMore) {
   const std::vector<uint8_t> bytes = read_bytes(atlas_path());
   AtlasDirectory dir;

@@ -1,37 +1,50 @@
-// The page around the compiled game: the Module it starts from, the loading bar, the sounds,
-// the service worker for offline play, and the quiet defences of a full-screen game (no
-// long-press menu, no pinch, no scrolling).
+// The page around the compiled game: the loading page (the game's logo and a count of every
+// byte the first frame needs), the Module it starts from, the sounds, the service worker for
+// offline play, and the quiet defences of a full-screen game (no long-press menu, no pinch,
+// no scrolling).
 //
-// Sounds (sounds.json, written by scripts/web_pack.py): the short effects are fetched and
-// decoded beside the wasm and handed over before main() runs; the long music tracks are
-// fetched only once the first frame is up, so they never hold the game up. A sound goes to
-// the game as mono 16-bit samples in its memory through
-// Module._mc_web_add_sound(name, samples, count, rate), which copies them; the later sounds
-// are announced with their lengths before main() (Module._mc_web_expect_sound(name, count,
-// rate)), so that the game plays them silently and on time until their data comes.
+// Loading: index.html carries the first frame's files (meowclimb.js, .wasm, .data) with their
+// addresses (each with its content hash, so an unchanged file keeps its address and the
+// browser never fetches it again) and sizes. The page fetches all three at once, counting
+// their bytes into the bar; the wasm is compiled as it streams, the data handed to the game's
+// loader, the script run once it and the data are in.
+//
+// Sounds (sounds.json, written by scripts/web_pack.py): the codec is decided once, before any
+// sound is fetched, by decoding a tiny Opus file the manifest carries: Ogg Opus where it
+// decodes, MP3 elsewhere (Safari before iOS 18.4). A failed or cut download is fetched again,
+// never taken for the codec's fault. Every sound is announced with its length before main()
+// (Module._mc_web_expect_sound(name, count, rate)), so the game plays it silently and on
+// time until its data comes; the effects are fetched right after the first frame (nothing is
+// heard before the player's first touch anyway), then the music. A sound goes to the game as
+// mono 16-bit samples in its memory through Module._mc_web_add_sound(name, samples, count,
+// rate), which copies them.
 // The audio unlock on the first touch is the game's own (its JS library resumes its
 // AudioContext); this page does not touch audio output.
 'use strict';
 
 (function () {
-  const SOUNDS_MANIFEST = 'sounds.json';
+  const BUILD = JSON.parse(document.getElementById('build').textContent || '{}');
+  const FILES = BUILD.files || {};
+  const SOUNDS_MANIFEST = BUILD.sounds || 'sounds.json';
   const SERVICE_WORKER = 'sw.js';
-  const GAME_SCRIPT = 'meowclimb.js';
+  const GAME_SCRIPT = 'meowclimb.js', GAME_WASM = 'meowclimb.wasm', GAME_DATA = 'meowclimb.data';
   const GAME_SOUNDS_FOLDER = '/assets/sounds';  // where the game looks for preloaded sounds
   const DECODE_RATE = 44100;      // the mixer's rate; decoding resamples to it
   const PARALLEL_FETCHES = 4;     // enough to fill a phone's link, few enough to keep order
-  const EFFECTS_WAIT_MS = 8000;   // the longest the game's start waits for the effects
-  // Codecs in the order they are tried. Safari before iOS 18.4 decodes no Ogg: it gets MP3.
-  const CODECS = ['opus', 'mp3'];
+  const MANIFEST_WAIT_MS = 8000;  // the longest the game's start waits for the sounds' list
+  // A failed download is tried again after these waits (ms), then given up for this visit.
+  const RETRY_WAITS = [300, 1000, 2500, 5000, 10000];
 
   const canvas = document.getElementById('screen');
-  const loadingBar = document.querySelector('#loading > div');
+  const loadingBar = document.querySelector('#bar > div');
+  const progressText = document.getElementById('progress');
   const problem = document.getElementById('problem');
 
   // What the tests and the figures read: the codec chosen, the sounds handed over, and the
   // samples a sound of sounds.json decodes to in a given codec, as the game would get them.
   const page = window.meowclimbPage = {
     codec: null, soundsDelivered: 0, soundsFailed: [], firstFrame: null, sounds: null,
+    retries: 0, bytesCounted: 0, bytesExpected: 0,
     decodedSamples: async (sound, codec, lead) => {
       const buffer = await decode(decodingContext(), await fetchBytes(sound[codec]));
       return fitted(buffer, sound, codec === 'mp3' ? lead : 0);
@@ -53,28 +66,107 @@
   document.addEventListener('touchmove', (e) => { if (e.touches.length > 1) e.preventDefault(); },
                             { passive: false });
 
-  // --- The game's module -----------------------------------------------------------------------
+  // --- Loading -------------------------------------------------------------------------------
 
-  // The effects, decoded while the wasm downloads; null when sounds cannot be had here.
-  const effectsLoad = fetchJson(SOUNDS_MANIFEST).then(async (manifest) => {
-    const context = decodingContext();
-    const effects = manifest.sounds.filter((s) => s.first);
-    return { manifest, context, effects: await loadAll(context, effects, manifest.mp3_lead) };
+  const expected = Object.values(FILES).reduce((sum, f) => sum + (f.bytes || 0), 0);
+  page.bytesExpected = expected;
+  function counted(n) {
+    page.bytesCounted += n;
+    if (expected <= 0) return;
+    const share = Math.min(1, page.bytesCounted / expected);
+    loadingBar.style.width = `${(100 * share).toFixed(1)}%`;
+    progressText.textContent = `Loading the game\u2026 ${Math.round(page.bytesCounted / 1000)} of ${Math.round(expected / 1000)} kB`;
+  }
+  const urlOf = (name) => (FILES[name] ? FILES[name].url : name);
+
+  // A response whose body is counted into the bar as it arrives (what the browser decoded:
+  // the files' own sizes, whatever the transfer's compression).
+  function countedResponse(response) {
+    if (!response.body || !response.body.getReader) return response;
+    const reader = response.body.getReader();
+    const stream = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) { controller.close(); return; }
+        counted(value.length);
+        controller.enqueue(value);
+      },
+      cancel(reason) { reader.cancel(reason); },
+    });
+    return new Response(stream, { status: response.status, headers: response.headers });
+  }
+
+  // fetch(url), tried again after a failure (no answer, or an HTTP error).
+  async function fetchRetried(url) {
+    for (let attempt = 0; ; attempt++) {
+      try {
+        const r = await fetch(url);
+        if (r.ok) return r;
+        throw new Error(`${url}: HTTP ${r.status}`);
+      } catch (e) {
+        if (attempt >= RETRY_WAITS.length) throw e;
+        page.retries++;
+        console.log(`${e.message || e}; trying again`);
+        await new Promise((resolve) => setTimeout(resolve, RETRY_WAITS[attempt]));
+      }
+    }
+  }
+  // The bytes of url, tried again when the download fails or is cut.
+  async function bytesRetried(url, count = false) {
+    for (let attempt = 0; ; attempt++) {
+      const r = await fetchRetried(url);
+      try {
+        return await (count ? countedResponse(r) : r).arrayBuffer();
+      } catch (e) {
+        if (attempt >= RETRY_WAITS.length) throw e;
+        page.retries++;
+        await new Promise((resolve) => setTimeout(resolve, RETRY_WAITS[attempt]));
+      }
+    }
+  }
+
+  // The three files of the first frame, all at once.
+  const wasmResponse = fetchRetried(urlOf(GAME_WASM));
+  const dataBytes = bytesRetried(urlOf(GAME_DATA), true);
+  const scriptText = bytesRetried(urlOf(GAME_SCRIPT), true).then((b) => new TextDecoder().decode(b));
+  // The sounds' list, and the codec decided from it.
+  const manifestLoad = fetchRetried(SOUNDS_MANIFEST).then((r) => r.json()).then(async (manifest) => {
+    page.codec = await codecOf(manifest);
+    return manifest;
   }).catch((e) => {
-    console.warn(`sounds: ${e.message}; the game plays without them`);
+    console.warn(`sounds: ${e.message || e}; the game plays without them`);
     return null;
   });
-  let effectsReady;  // effectsLoad's outcome, kept as soon as it is there (before main() runs)
-  effectsLoad.then((loaded) => { effectsReady = loaded; });
+  let manifestReady;  // manifestLoad's outcome, kept as soon as it is there (before main() runs)
+  manifestLoad.then((m) => { manifestReady = m; });
 
   window.Module = {
     canvas: canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    // Emscripten's download progress: "Downloading data... (done/total)", then "" when done.
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m && Number(m[2]) > 0) loadingBar.style.width = `${(100 * m[1]) / m[2]}%`;
+    locateFile: (path) => urlOf(path),
+    // The data file, fetched above: the game's loader asks for it by name.
+    getPreloadedPackage: () => Module.dataPackage,
+    instantiateWasm: (imports, receive) => {
+      wasmResponse.then(async (r) => {
+        // From the service worker's cache (a later visit) the wasm is there at once: compiled
+        // from its own response, which lets the browser keep the compiled code for the next
+        // start; on a first visit its bytes go through the bar.
+        const cached = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+        if (cached) counted(FILES[GAME_WASM] ? FILES[GAME_WASM].bytes : 0);
+        const counting = cached ? r : countedResponse(r);
+        let result;
+        try {
+          result = await WebAssembly.instantiateStreaming(counting, imports);
+        } catch (e) {
+          // A server that sends the wasm with another type: compiled from its bytes instead.
+          console.log(`wasm: streaming compile failed (${e.message || e}); compiling from the bytes`);
+          result = await WebAssembly.instantiate(await bytesRetried(urlOf(GAME_WASM)), imports);
+        }
+        performance.mark('mc-wasm-compiled');
+        receive(result.instance, result.module);
+      }).catch((e) => showProblem(`Meow Climb could not be loaded (${e.message || e}). Check the connection and reload.`));
+      return {};
     },
     preRun: [() => {
       // Every sound comes from this page, none from the preloaded files: the game's sounds
@@ -83,30 +175,28 @@
         Module.FS.mkdirTree ? Module.FS.mkdirTree(GAME_SOUNDS_FOLDER)
                             : Module.FS.createPath('/', GAME_SOUNDS_FOLDER.slice(1), true, true);
       }
-      // main() waits for the effects (150 kB, fetched beside the wasm), but not for ever: on a
-      // stalled link the game starts silent and the effects follow when they come.
+      // main() waits for the sounds' list (a few kB, fetched first), so that every sound is
+      // announced before the game starts; on a stalled link, not for ever.
       if (typeof Module.addRunDependency !== 'function') return;
-      Module.addRunDependency('sound effects');
+      Module.addRunDependency('sounds list');
       let held = true;
       const release = () => {
-        if (held) Module.removeRunDependency('sound effects');
+        if (held) Module.removeRunDependency('sounds list');
         held = false;
       };
-      effectsLoad.finally(release);
-      setTimeout(release, EFFECTS_WAIT_MS);
+      manifestLoad.finally(release);
+      setTimeout(release, MANIFEST_WAIT_MS);
     }],
     onRuntimeInitialized: () => {
-      // main() waited for the effects, so they are here and go in before it runs.
-      const handOver = (loaded) => {
-        if (!loaded || !gameTakesSounds()) return;
-        for (const s of loaded.effects) addSound(s.sound.name, s.samples, loaded.context.sampleRate);
-        expectSounds(loaded.manifest.sounds.filter((s) => !s.first));
+      performance.mark('mc-runtime');
+      const announce = (manifest) => {
+        if (manifest && gameTakesSounds()) expectSounds(manifest.sounds);
       };
-      if (effectsReady !== undefined) handOver(effectsReady); else effectsLoad.then(handOver);
+      if (manifestReady !== undefined) announce(manifestReady); else manifestLoad.then(announce);
       waitForFirstFrame().then(() => {
         page.firstFrame = performance.now();
         document.getElementById('loading').classList.add('done');
-        page.sounds = effectsLoad.then(deliverLater);
+        page.sounds = manifestLoad.then(deliverSounds);
       });
     },
     onAbort: (what) => showProblem(`Meow Climb stopped: ${what}`),
@@ -115,17 +205,13 @@
   if (typeof WebAssembly !== 'object') {
     showProblem('This browser cannot run Meow Climb (it has no WebAssembly).');
   } else {
-    const game = document.createElement('script');
-    game.src = GAME_SCRIPT;
-    game.async = true;
-    game.onerror = () => showProblem('Meow Climb could not be loaded. Check the connection and reload.');
-    document.body.appendChild(game);
-  }
-
-  async function fetchJson(url) {
-    const r = await fetch(url);
-    if (!r.ok) throw new Error(`${url}: HTTP ${r.status}`);
-    return r.json();
+    Promise.all([scriptText, dataBytes]).then(([text, data]) => {
+      performance.mark('mc-script-and-data');
+      Module.dataPackage = data;
+      const game = document.createElement('script');
+      game.textContent = `${text}\n//# sourceURL=${GAME_SCRIPT}`;
+      document.body.appendChild(game);
+    }).catch(() => showProblem('Meow Climb could not be loaded. Check the connection and reload.'));
   }
 
   function gameTakesSounds() {
@@ -197,25 +283,33 @@
   }
 
   async function fetchBytes(url) {
-    const r = await fetch(url);
-    if (!r.ok) throw new Error(`${url}: HTTP ${r.status}`);
-    return r.arrayBuffer();
+    return bytesRetried(url);
   }
 
-  // Decodes one sound in the codec chosen so far; the first sound that Opus fails on moves
-  // this sound and every later one to MP3.
-  async function loadSound(context, sound, lead) {
-    for (let i = Math.max(0, CODECS.indexOf(page.codec)); i < CODECS.length; i++) {
-      const codec = CODECS[i];
-      try {
-        const buffer = await decode(context, await fetchBytes(sound[codec]));
-        if (page.codec === null || CODECS.indexOf(page.codec) < i) page.codec = codec;
-        return { samples: fitted(buffer, sound, codec === 'mp3' ? lead : 0), url: sound[codec] };
-      } catch (e) {
-        console.log(`sound ${sound.name}: ${codec} not usable here (${e.message || e})`);
-      }
+  // Plays this browser Opus? Decided once, from the manifest's tiny Opus file: a sound that
+  // fails later to download is fetched again, in the same codec.
+  async function codecOf(manifest) {
+    if (!manifest.opus_probe) return 'opus';
+    try {
+      const bytes = Uint8Array.from(atob(manifest.opus_probe), (c) => c.charCodeAt(0));
+      await decode(decodingContext(), bytes.buffer);
+      return 'opus';
+    } catch (e) {
+      console.log(`sounds: this browser decodes no Ogg Opus (${e.message || e}); using MP3`);
+      return 'mp3';
     }
-    return null;
+  }
+
+  // Fetches and decodes one sound in the page's codec; null (logged) when it cannot be had.
+  async function loadSound(context, sound, lead) {
+    const codec = page.codec || 'opus';
+    try {
+      const buffer = await decode(context, await fetchBytes(sound[codec]));
+      return { samples: fitted(buffer, sound, codec === 'mp3' ? lead : 0), url: sound[codec] };
+    } catch (e) {
+      console.warn(`sound ${sound.name}: could not be had (${e.message || e})`);
+      return null;
+    }
   }
 
   function decodingContext() {
@@ -224,9 +318,8 @@
     return new Offline(1, 1, DECODE_RATE);
   }
 
-  // Fetches and decodes sounds in order, a few at a time; the first one alone, as it settles
-  // the codec. Gives [{sound, samples, url}] of those that decoded, in the same order, and
-  // hands each to `each` as soon as it is decoded.
+  // Fetches and decodes sounds in order, a few at a time. Gives [{sound, samples, url}] of
+  // those that decoded, in the same order, and hands each to `each` as soon as it is decoded.
   async function loadAll(context, sounds, lead, each = () => {}) {
     const loaded = new Array(sounds.length).fill(null);
     const one = async (i) => {
@@ -238,23 +331,25 @@
       loaded[i] = { sound: sounds[i], ...got };
       each(loaded[i]);
     };
-    if (sounds.length > 0) await one(0);
-    let next = 1;
+    let next = 0;
     const worker = async () => { while (next < sounds.length) await one(next++); };
     await Promise.all(Array.from({ length: PARALLEL_FETCHES }, worker));
     return loaded.filter((l) => l !== null);
   }
 
-  // After the first frame: the music, then the service worker is told what to keep.
-  async function deliverLater(loaded) {
-    if (loaded === null || !gameTakesSounds()) return 0;
-    page.soundsDelivered = loaded.effects.length;
-    const later = loaded.manifest.sounds.filter((s) => !s.first);
-    const music = await loadAll(loaded.context, later, loaded.manifest.mp3_lead, (s) => {
-      addSound(s.sound.name, s.samples, loaded.context.sampleRate);
+  // After the first frame: the effects, then the music; then the service worker is told what
+  // to keep (the first frame's files and the sounds in the one codec fetched).
+  async function deliverSounds(manifest) {
+    if (manifest === null || !gameTakesSounds()) return 0;
+    const context = decodingContext();
+    const give = (s) => {
+      addSound(s.sound.name, s.samples, context.sampleRate);
       page.soundsDelivered++;
-    });
-    keepForOffline([...loaded.effects, ...music].map((s) => s.url));
+    };
+    const effects = await loadAll(context, manifest.sounds.filter((s) => s.first), manifest.mp3_lead, give);
+    const music = await loadAll(context, manifest.sounds.filter((s) => !s.first), manifest.mp3_lead, give);
+    keepForOffline([...Object.values(FILES).map((f) => f.url), SOUNDS_MANIFEST,
+                    ...[...effects, ...music].map((s) => s.url)]);
     return page.soundsDelivered;
   }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -120,6 +121,7 @@ const Sprite& SpriteBank::add(const std::string& name, const RgbaImage& strip, i
   s.origin_y = origin_y;
   s.has_box = false;
   s.placeholder = false;
+  s.atlas_block = s.png_line = -1;  // whatever waited in a file is replaced
   // Restack the frames vertically so each frame's rows are contiguous.
   s.sheet.resize(s.w, s.h * frames);
   s.frame_opaque.assign(frames, true);
@@ -272,12 +274,53 @@ int SpriteBank::load(const std::string& assets_dir, DevLog* log) {
     lines.push_back(std::move(m));
   }
   int loaded = 0;
-  if (!load_atlas(assets_dir, manifest, lines, loaded)) {
-    for (const ManifestLine& m : lines) {
-      if (load_png_sheet(assets_dir, m)) ++loaded;
-    }
-  }
+  if (!load_atlas(assets_dir, manifest, lines, loaded)) wait_for_png_sheets(assets_dir, lines, loaded);
   return loaded;
+}
+
+namespace {
+
+// A PNG's width and height from its header (the IHDR chunk first, as every PNG has it).
+bool png_size(const std::string& path, int& w, int& h) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  File f(std::fopen(path.c_str(), "rb"));
+  uint8_t head[24];
+  if (!f || std::fread(head, 1, sizeof head, f.get()) != sizeof head) return false;
+  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  auto be32 = [](const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; };
+  const uint32_t pw = be32(head + 16), ph = be32(head + 20);
+  if (pw == 0 || ph == 0 || pw > (1u << 20) || ph > (1u << 20)) return false;
+  w = int(pw);
+  h = int(ph);
+  return true;
+}
+
+}  // namespace
+
+void SpriteBank::wait_for_png_sheets(const std::string& assets_dir, const std::vector<ManifestLine>& lines, int& loaded) {
+  assets_dir_ = assets_dir;
+  for (const ManifestLine& m : lines) {
+    int w = 0, h = 0;
+    if (!png_size(assets_dir + "/sprites/" + m.name + ".png", w, h) || w % m.frames != 0) {
+      if (load_png_sheet(assets_dir, m)) ++loaded;
+      continue;
+    }
+    Sprite& s = slot(m.name);
+    s.frames = m.frames;
+    s.w = w / m.frames;
+    s.h = h;
+    s.placeholder = false;
+    set_manifest_fields(s, m);
+    s.png_line = int(png_lines_.size());
+    png_lines_.push_back(m);
+    ++loaded;
+  }
+}
+
+void SpriteBank::read_waiting_png(Sprite& s) {
+  const ManifestLine m = png_lines_[size_t(s.png_line)];
+  s.png_line = -1;
+  if (!load_png_sheet(assets_dir_, m)) make_placeholder(s);
 }
 
 bool SpriteBank::has(std::string_view name) const {
@@ -289,6 +332,7 @@ const Sprite& SpriteBank::get(std::string_view name) {
   auto it = by_name_.find(name);
   if (it != by_name_.end()) {
     if (it->second->atlas_block >= 0) read_waiting_sheet(*it->second);
+    else if (it->second->png_line >= 0) read_waiting_png(*it->second);
     return *it->second;
   }
   if (log_) log_->write("sprites: " + std::string(name) + " is missing, drawn as a placeholder");

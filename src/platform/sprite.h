@@ -44,6 +44,7 @@ struct Sprite {
   std::vector<bool> frame_opaque;  // per frame: every pixel has alpha 255
   Canvas sheet;                    // frames stacked top to bottom: frame f at rows f*h ..
   int atlas_block = -1;            // the bank's: its sheet still waits in the atlas file
+  int png_line = -1;               // the bank's: its sheet still waits in its PNG strip
 
   // Frame f wrapped into 0..frames-1 (f may be any real; its whole part is used).
   int frame_index(double f) const;
@@ -93,6 +94,11 @@ class SpriteBank {
   // Reads a waiting sheet from the atlas; a block that cannot be read or is damaged is
   // logged once and its PNG strip read instead.
   void read_waiting_sheet(Sprite& s);
+  // Without an atlas: each line's sprite sized from its PNG's header, the strip decoded the
+  // first time the sprite is asked for (start-up decodes only what the first frame draws).
+  // A strip whose header cannot be read is read (and, failing, skipped) at once.
+  void wait_for_png_sheets(const std::string& assets_dir, const std::vector<ManifestLine>& lines, int& loaded);
+  void read_waiting_png(Sprite& s);
   // The magenta and black check a missing picture shows as.
   void make_placeholder(Sprite& s);
 
@@ -105,6 +111,7 @@ class SpriteBank {
   File atlas_;
   std::string atlas_path_, assets_dir_;
   std::vector<AtlasBlock> atlas_blocks_;
+  std::vector<ManifestLine> png_lines_;
 
   std::deque<Sprite> sprites_;
   NameMap<Sprite*> by_name_;

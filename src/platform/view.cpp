@@ -1,6 +1,7 @@
 #include "platform/view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace mc {
 
@@ -23,6 +24,14 @@ ViewSize compute_view_size(int display_w, int display_h) {
   v.w = std::max(v.w, kFrameDivisor);
   v.h = std::max(v.h, kFrameDivisor);
   return v;
+}
+
+WindowArea shown_area(int window_w, int window_h) {
+  if (window_w <= 0 || window_h <= 0) return {0, 0, window_w, window_h};
+  // w / h > 3 / 4, in whole numbers: no rounding decides which side of the rule a window is.
+  if (int64_t(window_w) * kWidestShownH <= int64_t(window_h) * kWidestShownW) return {0, 0, window_w, window_h};
+  const int w = std::max(1, int(int64_t(window_h) * kWidestShownW / kWidestShownH));
+  return {(window_w - w) / 2, 0, w, window_h};
 }
 
 }  // namespace mc

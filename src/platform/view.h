@@ -25,6 +25,23 @@ struct ViewSize {
 // zero or negative side is treated as the base size.
 ViewSize compute_view_size(int display_w, int display_h);
 
+// The widest shape the game is shown in, width to height. A window wider than this (a phone
+// or tablet held sideways, a wide desktop window) shows the game in a centred column of this
+// shape as tall as the window, and the backend paints what lies around it; a window as
+// narrow or narrower (every phone and tablet held upright) shows it whole.
+inline constexpr int kWidestShownW = 3, kWidestShownH = 4;
+
+// A rectangle of a window, in its pixels.
+struct WindowArea {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const WindowArea&) const = default;
+};
+
+// Where in a window of w x h pixels the game is shown: the whole window, or the centred
+// portrait column of the widest shape. Its size is the display size the game is given. A
+// window with a side of 0 or less is given back as it is (nothing to show in).
+WindowArea shown_area(int window_w, int window_h);
+
 struct View {
   double x = 0, y = 0;
   int w = kBaseViewW, h = kBaseViewH;

@@ -154,10 +154,19 @@ void World::apply_view_for_display() {
     log.write("view: display " + std::to_string(display_w) + "x" + std::to_string(display_h) +
               " is too extreme, view kept at " + std::to_string(v.w) + "x" + std::to_string(v.h));
   }
+  laid_for_w_ = display_w;
+  laid_for_h_ = display_h;
   view.w = view.port_w = v.w;
   view.h = view.port_h = v.h;
   const int fw = v.w / kFrameDivisor, fh = v.h / kFrameDivisor;
   if (frame_image_.w() != fw || frame_image_.h() != fh) frame_image_.resize(fw, fh);
+}
+
+void World::follow_display() {
+  if (display_w == laid_for_w_ && display_h == laid_for_h_) return;
+  const double bottom = view.bottom();
+  apply_view_for_display();
+  view.y = bottom - view.h;
 }
 
 // The phase loops visit the instances that existed when the phase began (n is taken
@@ -170,6 +179,7 @@ void World::apply_view_for_display() {
 
 void World::run_frame() {
   ++frame_;
+  follow_display();
   input.begin_frame();
 
   // 1. asynchronous events

@@ -148,6 +148,10 @@ class World {
   int display_w = kBaseViewW, display_h = kBaseViewH;
   // Sizes the view and its port and the frame image (one fifth of the view) for the display.
   void apply_view_for_display();
+  // A display that changed shape since the view was last sized re-sizes it at the start of
+  // the next frame (a phone turned, a window resized, mid-run or not), its bottom edge kept
+  // where it was: the course stands on the view's bottom, so nothing in the room moves.
+  void follow_display();
   Canvas& frame_image() { return frame_image_; }
   DrawTarget frame_target() { return {&frame_image_, view.x, view.y, 1.0 / kFrameDivisor}; }
   double touch_x() const { return view.x + input.touch_view_x(); }
@@ -164,6 +168,7 @@ class World {
   Game* game = nullptr;  // the game's shared state, set by the game at start-up
 
  private:
+  int laid_for_w_ = kBaseViewW, laid_for_h_ = kBaseViewH;  // the display the view was last sized for
   friend class Instance;  // destroy() marks the world for the next sweep
   struct Room {
     std::string name;

@@ -25,39 +25,57 @@ const TYPES = {
   '.png': 'image/png', '.opus': 'audio/ogg', '.mp3': 'audio/mpeg', '.data': 'application/octet-stream',
 };
 
-// Serves the site folder; stop() cuts the network for offline tests. Counts the bytes sent.
+// Serves the site folder as scripts/web_serve.py does (the pre-compressed copy a browser
+// accepts, an immutable Cache-Control for content-hashed addresses); stop() cuts the network
+// for offline tests. Counts the bytes sent, per file, and answers `faults` first: a map from a
+// path to the number of times it answers 503 before it answers again.
 export async function serveSite(root = SITE, port = 0) {
   if (!fs.existsSync(path.join(root, 'index.html'))) {
     throw new Error(`${root}/index.html is missing: build the site first (scripts/web.sh --build-only)`);
   }
-  const sent = { bytes: 0, files: new Map() };
+  const sent = { bytes: 0, files: new Map(), encodings: new Map(), requests: [] };
+  const faults = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     let rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
+    sent.requests.push(rel + url.search);
+    if (faults.get(rel) > 0) {
+      faults.set(rel, faults.get(rel) - 1);
+      res.writeHead(503, { 'Cache-Control': 'no-store' }).end();
+      return;
+    }
     const file = path.resolve(root, rel);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
       return;
     }
+    const accepts = String(req.headers['accept-encoding'] || '');
+    let body = file, encoding = null;
+    for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (accepts.includes(name) && fs.existsSync(file + suffix)) { body = file + suffix; encoding = name; break; }
+    }
     // Revalidation answers 304, as any real server does, so a check costs no download.
-    const stat = fs.statSync(file);
+    const stat = fs.statSync(body);
     const etag = `"${stat.size}-${stat.mtimeMs}"`;
-    const headers = { 'Cache-Control': 'no-cache', ETag: etag };
+    const headers = { 'Cache-Control': url.searchParams.has('v') ? 'public, max-age=31536000, immutable' : 'no-cache',
+                      ETag: etag, Vary: 'Accept-Encoding' };
+    if (encoding) headers['Content-Encoding'] = encoding;
     if (req.headers['if-none-match'] === etag) {
       res.writeHead(304, headers).end();
       return;
     }
-    const body = fs.readFileSync(file);
-    sent.bytes += body.length;
-    sent.files.set(rel, (sent.files.get(rel) || 0) + body.length);
+    const bytes = fs.readFileSync(body);
+    sent.bytes += bytes.length;
+    sent.files.set(rel, (sent.files.get(rel) || 0) + bytes.length);
+    if (encoding) sent.encodings.set(rel, encoding);
     res.writeHead(200, { ...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length });
-    res.end(body);
+                         'Content-Length': bytes.length });
+    res.end(bytes);
   });
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   const address = `http://127.0.0.1:${server.address().port}/`;
   return {
-    address, sent,
+    address, sent, faults,
     stop: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
   };
 }

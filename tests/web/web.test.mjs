@@ -69,6 +69,25 @@ function similarity(a, b) {
   return ab / Math.sqrt(aa * bb);
 }
 
+// The address the site gives a file of files.json (its path with its content hash).
+function siteUrl(rel) {
+  const list = JSON.parse(fs.readFileSync(path.join(h.SITE, 'files.json'), 'utf8'));
+  return list.files.find((f) => f.path === rel).url;
+}
+
+// Waits until the service worker keeps the page, the game and every sound the page fetched.
+function everyFileKept(page) {
+  const manifest = JSON.parse(fs.readFileSync(path.join(h.SITE, 'sounds.json'), 'utf8'));
+  return h.until(page, 'the service worker to keep every file', (p) => p.evaluate(async (wanted) => {
+    if (!navigator.serviceWorker.controller) return false;
+    const keys = await caches.keys();
+    if (keys.length !== 1) return false;
+    const cache = await caches.open(keys[0]);
+    for (const url of wanted) if (!(await cache.match(url))) return false;
+    return true;
+  }, ['./', siteUrl('meowclimb.wasm'), siteUrl('meowclimb.data'), ...manifest.sounds.map((s) => s.opus)]), 60);
+}
+
 // --- The tests --------------------------------------------------------------------------------
 
 describe('the page on a phone', () => {
@@ -140,7 +159,7 @@ describe('the page on a phone', () => {
     const requests = await page.evaluate(() => performance.getEntriesByType('resource')
       .map((e) => ({ name: new URL(e.name).pathname.replace(/^\//, ''), start: e.startTime })));
     for (const s of manifest.sounds.filter((x) => !x.first)) {
-      const r = requests.find((q) => q.name === s.opus);
+      const r = requests.find((q) => q.name === s.opus.split('?')[0]);
       assert.ok(r, `${s.opus} was fetched`);
       assert.ok(r.start >= got.firstFrame, `${s.name} was fetched after the first frame`);
     }
@@ -246,15 +265,7 @@ describe('offline', () => {
     const own = await h.serveSite();
     const page = await freshPage(own.address);
     const manifest = JSON.parse(fs.readFileSync(path.join(h.SITE, 'sounds.json'), 'utf8'));
-    // Every sound the page fetched is kept once the service worker has it.
-    await h.until(page, 'the service worker to keep every file', (p) => p.evaluate(async (wanted) => {
-      if (!navigator.serviceWorker.controller) return false;
-      const keys = await caches.keys();
-      if (keys.length !== 1) return false;
-      const cache = await caches.open(keys[0]);
-      for (const url of wanted) if (!(await cache.match(url))) return false;
-      return true;
-    }, ['./', 'meowclimb.wasm', 'meowclimb.data', ...manifest.sounds.map((s) => s.opus)]), 60);
+    await everyFileKept(page);
     await own.stop();
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
@@ -274,15 +285,24 @@ describe('offline', () => {
       const cacheNames = () => page.evaluate(() => caches.keys());
       const build = JSON.parse(fs.readFileSync(path.join(copy, 'files.json'), 'utf8')).build;
       await h.until(page, 'the first build\'s cache', async () => String(await cacheNames()) === `meowclimb-${build}`);
+      await everyFileKept(page);
       // The next build: another stamp in the worker, another page.
       const sw = path.join(copy, 'sw.js');
       fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/^const BUILD = "[^"]*";$/m, 'const BUILD = "next";'));
       fs.appendFileSync(path.join(copy, 'index.html'), '<!-- the next build -->\n');
+      for (const changed of ['sw.js', 'index.html']) {
+        for (const suffix of ['.br', '.gz']) fs.rmSync(path.join(copy, changed + suffix), { force: true });
+      }
+      own.sent.files.clear();
       await page.reload({ waitUntil: 'load' });
       await h.until(page, 'the next build\'s cache alone', async () => String(await cacheNames()) === 'meowclimb-next');
       await page.reload({ waitUntil: 'load' });
       assert.ok((await page.content()).includes('the next build'), 'the page comes from the next build');
       await h.gameRunning(page);
+      // What the next build did not change keeps its address: never fetched again.
+      const fetched = [...own.sent.files.keys()];
+      assert.deepEqual(fetched.filter((f) => !['index.html', 'sw.js', 'files.json'].includes(f)), [],
+                       `only the changed files were fetched: ${fetched}`);
       assert.deepEqual(page.errors, []);
       await page.browserContext().close();
     } finally {

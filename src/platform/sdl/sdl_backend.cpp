@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/backdrop.h"
+
 namespace mc {
 
 namespace {
@@ -148,6 +150,7 @@ bool parse_renderer_choice(std::string_view word, RendererChoice& out) {
 SdlBackend::~SdlBackend() {
   if (audio_dev_) SDL_CloseAudioDevice(audio_dev_);
   if (present_log_) std::fclose(present_log_);
+  if (backdrop_tex_) SDL_DestroyTexture(backdrop_tex_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -245,10 +248,17 @@ void SdlBackend::open_audio(DevLog& log) {
   }
 }
 
-void SdlBackend::drawable_size(int& w, int& h) const {
+void SdlBackend::window_pixels(int& w, int& h) const {
   w = h = 0;
   if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+}
+
+void SdlBackend::drawable_size(int& w, int& h) const {
+  window_pixels(w, h);
+  const WindowArea area = shown_area(w, h);
+  w = area.w;
+  h = area.h;
 }
 
 bool SdlBackend::poll(Input& input, const View& view, std::vector<InputEvent>& pushed) {
@@ -320,17 +330,24 @@ bool SdlBackend::present(const Canvas& frame) {
   int rw = 0, rh = 0;
   SDL_GetRendererOutputSize(renderer_, &rw, &rh);
   if (rw > 0 && rh > 0) {
-    const double scale = std::min(double(rw) / frame.w(), double(rh) / frame.h());
+    // The frame fits the part of the window the game is shown in (its shape, but for the
+    // rounding of the view to whole frame pixels, or a resize the game sees next frame).
+    const WindowArea area = shown_area(rw, rh);
+    const double scale = std::min(double(area.w) / frame.w(), double(area.h) / frame.h());
     SDL_Rect dst;
     dst.w = std::max(1, int(std::lround(frame.w() * scale)));
     dst.h = std::max(1, int(std::lround(frame.h() * scale)));
-    dst.x = (rw - dst.w) / 2;
-    dst.y = (rh - dst.h) / 2;
+    dst.x = area.x + (area.w - dst.w) / 2;
+    dst.y = area.y + (area.h - dst.h) / 2;
     show_x_ = double(dst.x) / rw;
     show_y_ = double(dst.y) / rh;
     show_w_ = double(dst.w) / rw;
     show_h_ = double(dst.h) / rh;
-    fill_bars(rw, rh, dst.x, dst.y, dst.w, dst.h);
+    if (area.w < rw) {
+      draw_backdrop(frame, rw, rh);
+    } else {
+      fill_bars(rw, rh, dst.x, dst.y, dst.w, dst.h);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   } else {
     SDL_RenderClear(renderer_);
@@ -355,6 +372,38 @@ void SdlBackend::upload(const Canvas& frame) {
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
   SDL_ConvertPixels(frame.w(), frame.h(), kFrameFormat, frame.row(0), frame.w() * 4, tex_format_, pixels, pitch);
   SDL_UnlockTexture(texture_);
+}
+
+// A window wider than the game's column: the dimmed backdrop of the frame (made afresh every
+// few presents) stretched smoothly to cover it, centred, the column drawn over it after.
+void SdlBackend::draw_backdrop(const Canvas& frame, int rw, int rh) {
+  if (!backdrop_tex_ || backdrop_age_ >= kBackdropEveryPresents) {
+    make_backdrop(frame, backdrop_);
+    if (!backdrop_tex_ || backdrop_.w() != backdrop_w_ || backdrop_.h() != backdrop_h_) {
+      if (backdrop_tex_) SDL_DestroyTexture(backdrop_tex_);
+      backdrop_tex_ = SDL_CreateTexture(renderer_, kFrameFormat, SDL_TEXTUREACCESS_STATIC, backdrop_.w(), backdrop_.h());
+      backdrop_w_ = backdrop_.w();
+      backdrop_h_ = backdrop_.h();
+      if (backdrop_tex_) {
+        SDL_SetTextureBlendMode(backdrop_tex_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backdrop_tex_, SDL_ScaleModeLinear);
+      }
+    }
+    if (backdrop_tex_) SDL_UpdateTexture(backdrop_tex_, nullptr, backdrop_.row(0), backdrop_.w() * 4);
+    backdrop_age_ = 0;
+  }
+  ++backdrop_age_;
+  if (!backdrop_tex_) {
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  const double cover = std::max(double(rw) / backdrop_w_, double(rh) / backdrop_h_);
+  SDL_Rect dst;
+  dst.w = int(std::ceil(backdrop_w_ * cover));
+  dst.h = int(std::ceil(backdrop_h_ * cover));
+  dst.x = (rw - dst.w) / 2;
+  dst.y = (rh - dst.h) / 2;
+  SDL_RenderCopy(renderer_, backdrop_tex_, nullptr, &dst);
 }
 
 // The window around the shown rectangle is painted black each frame (what a present leaves

@@ -1,4 +1,5 @@
-// The desktop backend: an SDL2 window showing the frame image scaled up without smoothing,
+// The desktop backend: an SDL2 window showing the frame image scaled up without smoothing
+// (in a portrait column over the frame's dimmed backdrop when the window is wider than that),
 // the mouse as the touch, the keys, audio through SDL's device, and frame pacing. The only
 // file set that includes SDL.
 #pragma once
@@ -36,7 +37,8 @@ class SdlBackend {
   // Opens a resizable window of w x h logical pixels. False (with a log line) on failure.
   // Logs the renderer it took and why ("desktop: renderer ...").
   bool open(int w, int h, const std::string& title, RendererChoice renderer, DevLog& log);
-  // The window's size in pixels: the display size the game sees.
+  // The display size the game sees: the part of the window it is shown in (shown_area of
+  // the window's pixels), the whole window unless that is wider than the game's column.
   void drawable_size(int& w, int& h) const;
 
   // Turns the window's pending events into input events in view coordinates. Returns
@@ -64,6 +66,8 @@ class SdlBackend {
   bool create_renderer(RendererChoice choice, DevLog& log);
   void upload(const Canvas& frame);
   void fill_bars(int rw, int rh, int x, int y, int w, int h);
+  void draw_backdrop(const Canvas& frame, int rw, int rh);
+  void window_pixels(int& w, int& h) const;
   // A line "WHAT NS" in the present log (steady clock), when there is one.
   void log_present_time(const char* what);
 
@@ -81,6 +85,10 @@ class SdlBackend {
   // Present times for the side-by-side benchmark, when MC_PRESENT_LOG names a file.
   std::FILE* present_log_ = nullptr;
   bool mouse_down_ = false;
+  // Around a column: the frame's backdrop and how many presents ago it was made.
+  Canvas backdrop_;
+  SDL_Texture* backdrop_tex_ = nullptr;
+  int backdrop_w_ = 0, backdrop_h_ = 0, backdrop_age_ = 0;
 };
 
 }  // namespace mc

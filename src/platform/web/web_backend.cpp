@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "platform/backdrop.h"
 
 extern "C" {
 void mc_js_listen();
-void mc_js_canvas_size(int* w, int* h);
-void mc_js_present(const uint8_t* rgba, int fw, int fh, int dx, int dy, int dw, int dh);
+void mc_js_stage_size(int* w, int* h);
+void mc_js_place(int x, int y, int w, int h, int backdrop);
+void mc_js_present(const uint8_t* rgba, int fw, int fh);
+void mc_js_backdrop(const uint8_t* rgba, int bw, int bh);
 void mc_js_audio_push(const float* samples, int count);
 }
 
@@ -37,7 +42,15 @@ void WebBackend::queue(int type, int key, double fx, double fy) {
 
 void WebBackend::open() { mc_js_listen(); }
 
-void WebBackend::display_size(int& w, int& h) const { mc_js_canvas_size(&w, &h); }
+void WebBackend::display_size(int& w, int& h) {
+  int sw = 0, sh = 0;
+  mc_js_stage_size(&sw, &sh);
+  area_ = shown_area(sw, sh);
+  column_ = area_.w < sw;
+  mc_js_place(area_.x, area_.y, area_.w, area_.h, column_ ? 1 : 0);
+  w = area_.w;
+  h = area_.h;
+}
 
 void WebBackend::take_events(Input& input, const View& view, std::vector<InputEvent>& taken) {
   for (const PageEvent& p : page_events()) {
@@ -56,15 +69,23 @@ void WebBackend::take_events(Input& input, const View& view, std::vector<InputEv
 
 void WebBackend::present(const Canvas& frame) {
   if (frame.w() <= 0 || frame.h() <= 0) return;
-  int cw = 0, ch = 0;
-  display_size(cw, ch);
-  // The frame keeps its shape, centred with black bars, as in the desktop's window.
-  const double scale = std::min(double(cw) / frame.w(), double(ch) / frame.h());
-  const int dw = std::max(1, int(std::lround(frame.w() * scale)));
-  const int dh = std::max(1, int(std::lround(frame.h() * scale)));
-  const int dx = (cw - dw) / 2, dy = (ch - dh) / 2;
-  shown_ = {double(dx) / cw, double(dy) / ch, double(dw) / cw, double(dh) / ch};
-  mc_js_present(frame.row(0), frame.w(), frame.h(), dx, dy, dw, dh);
+  // The canvas is the frame's own size and fills the box laid for it (display_size): the
+  // frame's shape is the box's, but for the rounding of the view to whole frame pixels.
+  const size_t bytes = size_t(frame.w()) * frame.h() * 4;
+  const bool same = shown_w_ == frame.w() && shown_h_ == frame.h() && last_.size() == bytes &&
+                    std::memcmp(last_.data(), frame.row(0), bytes) == 0;
+  if (column_ && (backdrop_age_ == 0 || backdrop_age_ >= kBackdropEveryPresents)) {
+    make_backdrop(frame, backdrop_);
+    mc_js_backdrop(backdrop_.row(0), backdrop_.w(), backdrop_.h());
+    backdrop_age_ = 0;
+  }
+  backdrop_age_ = column_ ? backdrop_age_ + 1 : 0;
+  if (same) return;  // the canvas shows it already: nothing to draw
+  last_.assign(frame.row(0), frame.row(0) + bytes);
+  shown_w_ = frame.w();
+  shown_h_ = frame.h();
+  ++draws_;
+  mc_js_present(frame.row(0), frame.w(), frame.h());
 }
 
 void WebBackend::play_audio(Audio& audio, int samples) {

@@ -1,4 +1,5 @@
-// The browser's side of the web backend (linked with --js-library): the canvas, pointer and
+// The browser's side of the web backend (linked with --js-library): the canvas and its place
+// on the page, the backdrop beside a portrait column, pointer and
 // key input, the back action, WebAudio, the saves in IndexedDB, the share sheet, the URL
 // opener and the page's address flags. The C++ side (web_backend.cpp, web_main.cpp) calls
 // these; they call back into it only through the exported mc_web_* functions.
@@ -18,9 +19,11 @@ var LibraryMeowClimbWeb = {
 
     canvas: null,
     ctx2d: null,
-    frameCanvas: null,
-    frameCtx: null,
-    imageData: null,
+    frameData: null,
+    backdropCanvas: null,
+    backdropCtx: null,
+    backdropData: null,
+    placed: '',
     pointerId: null,   // the finger (or mouse button) the game follows; others are ignored
     audio: null,       // {ctx, send(Float32Array) once the output node is ready, queuedUntil}
     backGuarded: false,
@@ -30,10 +33,39 @@ var LibraryMeowClimbWeb = {
       if (!MC.canvas) {
         MC.canvas = Module['canvas'] || document.getElementById('screen');
         MC.ctx2d = MC.canvas.getContext('2d', {alpha: false});
-        MC.frameCanvas = document.createElement('canvas');
-        MC.frameCtx = MC.frameCanvas.getContext('2d');
       }
       return MC.canvas;
+    },
+    // The box the game is shown in (the canvas's parent, or the page), and the canvas under
+    // the game's column when that box is wider than it (made here when the page has none).
+    stage: function() {
+      return MC.screen().parentElement || document.body;
+    },
+    backdrop: function() {
+      if (!MC.backdropCanvas) {
+        var b = document.getElementById('backdrop');
+        if (!b) {
+          b = document.createElement('canvas');
+          b.id = 'backdrop';
+          MC.stage().insertBefore(b, MC.screen());
+        }
+        MC.backdropCanvas = b;
+        MC.backdropCtx = b.getContext('2d', {alpha: false});
+      }
+      return MC.backdropCanvas;
+    },
+
+    // Puts w x h RGBA pixels from the wasm heap on canvas c at its own size (resized to it
+    // when it differs); gives the ImageData kept for the next time.
+    putRgba: function(c, ctx, data, ptr, w, h) {
+      if (c.width !== w || c.height !== h || !data) {
+        c.width = w;
+        c.height = h;
+        data = ctx.createImageData(w, h);
+      }
+      data.data.set(HEAPU8.subarray(ptr, ptr + w * h * 4));
+      ctx.putImageData(data, 0, 0);
+      return data;
     },
 
     // Where a pointer is, as a share (0..1) of the canvas's box.
@@ -78,10 +110,22 @@ var LibraryMeowClimbWeb = {
         MC.askedPersistence = true;
         navigator.storage.persist().catch(function() {});
       }
-      if (MC.audio) {
-        if (MC.audio.ctx.state === 'suspended') MC.audio.ctx.resume();
-        return;
+      if (!MC.audio) MC.openAudio();
+      var a = MC.audio;
+      if (a && a.ctx.state === 'suspended' && !a.suspendedHidden) {
+        // The game's sound from this frame on is queued while the browser starts the
+        // speaker: the click of the very touch that unlocks it is heard.
+        a.unlocking = true;
+        a.ctx.resume().then(function() { a.unlocking = false; }, function() { a.unlocking = false; });
       }
+    },
+
+    // The output is made when the game starts (suspended: browsers start sound only from a
+    // touch), so that the first touch has only to resume it. What a web player hears first
+    // is then that touch's own click, and the run's music from where it is: the maker's
+    // jingle plays during the splash, before any touch, and stays unheard.
+    openAudio: function() {
+      if (MC.audio) return;
       var AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return;
       var ctx;
@@ -111,7 +155,6 @@ var LibraryMeowClimbWeb = {
       } else {
         MC.scriptProcessor(ctx);
       }
-      ctx.resume();
     },
 
     // The older way to feed the speaker, for browsers (or insecure pages) without worklets.
@@ -149,34 +192,44 @@ var LibraryMeowClimbWeb = {
     },
   },
 
-  // Sets the canvas's pixel size to its box times the device's pixel ratio, and gives it.
-  mc_js_canvas_size__deps: ['$MC'],
-  mc_js_canvas_size: function(wPtr, hPtr) {
-    var c = MC.screen(), r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
-    var w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
-    if (c.width !== w) c.width = w;
-    if (c.height !== h) c.height = h;
-    HEAP32[wPtr >> 2] = w;
-    HEAP32[hPtr >> 2] = h;
+  // The stage's size in device pixels (its box times the device's pixel ratio): the window
+  // the game is shown in.
+  mc_js_stage_size__deps: ['$MC'],
+  mc_js_stage_size: function(wPtr, hPtr) {
+    var r = MC.stage().getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+    HEAP32[wPtr >> 2] = Math.max(1, Math.round(r.width * dpr));
+    HEAP32[hPtr >> 2] = Math.max(1, Math.round(r.height * dpr));
   },
 
-  // Shows an RGBA frame image of fw x fh at (dx, dy, dw, dh) of the canvas, black around it,
-  // scaled without smoothing.
+  // Lays the canvas's box over (x, y, w, h) device pixels of the stage; `backdrop` shows the
+  // backdrop canvas beneath it (a stage wider than the game's column).
+  mc_js_place__deps: ['$MC'],
+  mc_js_place: function(x, y, w, h, backdrop) {
+    var dpr = window.devicePixelRatio || 1, key = [x, y, w, h, backdrop, dpr].join(' ');
+    if (MC.placed === key) return;
+    MC.placed = key;
+    var st = MC.screen().style;
+    st.left = (x / dpr) + 'px';
+    st.top = (y / dpr) + 'px';
+    st.width = (w / dpr) + 'px';
+    st.height = (h / dpr) + 'px';
+    MC.backdrop().style.display = backdrop ? 'block' : 'none';
+  },
+
+  // The canvas holds the RGBA frame image of fw x fh at its own size; the page's CSS scales
+  // it up without smoothing, so the browser's compositor does the scaling.
   mc_js_present__deps: ['$MC'],
-  mc_js_present: function(ptr, fw, fh, dx, dy, dw, dh) {
+  mc_js_present: function(ptr, fw, fh) {
     MC.screen();
-    if (MC.frameCanvas.width !== fw || MC.frameCanvas.height !== fh || !MC.imageData) {
-      MC.frameCanvas.width = fw;
-      MC.frameCanvas.height = fh;
-      MC.imageData = MC.frameCtx.createImageData(fw, fh);
-    }
-    MC.imageData.data.set(HEAPU8.subarray(ptr, ptr + fw * fh * 4));
-    MC.frameCtx.putImageData(MC.imageData, 0, 0);
-    var ctx = MC.ctx2d;
-    ctx.imageSmoothingEnabled = false;
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, MC.canvas.width, MC.canvas.height);
-    ctx.drawImage(MC.frameCanvas, dx, dy, dw, dh);
+    MC.frameData = MC.putRgba(MC.canvas, MC.ctx2d, MC.frameData, ptr, fw, fh);
+  },
+
+  // The backdrop canvas holds the dimmed RGBA image of bw x bh; the CSS stretches it,
+  // smoothly, over the stage.
+  mc_js_backdrop__deps: ['$MC'],
+  mc_js_backdrop: function(ptr, bw, bh) {
+    var c = MC.backdrop();
+    MC.backdropData = MC.putRgba(c, MC.backdropCtx, MC.backdropData, ptr, bw, bh);
   },
 
   mc_js_listen__deps: ['$MC'],
@@ -209,18 +262,36 @@ var LibraryMeowClimbWeb = {
     // The browser's back action is the game's back key: a guard entry in the history takes
     // it, and is put back each time (from the first touch or key on, see activated).
     // A hidden page may be killed without warning: write the saves out now.
+    // Hidden, the sound stops at the source: a suspended AudioContext lets the phone's audio
+    // hardware sleep. Back, it resumes (the page was allowed sound before) and the game is
+    // told, so that a run in play waits for the player's tap.
     document.addEventListener('visibilitychange', function() {
-      if (document.visibilityState === 'hidden') Module['_mc_web_flush_saves']();
+      if (document.visibilityState === 'hidden') {
+        Module['_mc_web_flush_saves']();
+        if (MC.audio && MC.audio.ctx.state === 'running') {
+          MC.audio.ctx.suspend();
+          MC.audio.suspendedHidden = true;
+        }
+      } else {
+        if (MC.audio && MC.audio.suspendedHidden) {
+          MC.audio.suspendedHidden = false;
+          MC.audio.ctx.resume();
+        }
+        Module['_mc_web_page_shown']();
+      }
     });
     window.addEventListener('pagehide', function() { Module['_mc_web_flush_saves'](); });
+    MC.openAudio();
+    // For the tests: the speaker's state ('none' before there is one).
+    Module['mcAudioState'] = function() { return MC.audio ? MC.audio.ctx.state : 'none'; };
   },
 
   // Queues `count` mono samples at 44.1 kHz (-1..1) for the speaker; nothing before the
-  // first touch unlocks the sound.
+  // first touch unlocks the sound (from that touch's frame on, while the speaker starts).
   mc_js_audio_push__deps: ['$MC'],
   mc_js_audio_push: function(ptr, count) {
     var a = MC.audio;
-    if (!a || !a.send || a.ctx.state !== 'running') return;
+    if (!a || !a.send || (a.ctx.state !== 'running' && !a.unlocking)) return;
     var now = a.ctx.currentTime;
     if (a.queuedUntil - now > MC.MAX_QUEUED_SECONDS) return;
     if (a.queuedUntil < now) {

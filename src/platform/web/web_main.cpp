@@ -10,9 +10,12 @@
 //   - The game starts once IndexedDB is read (a second tab of the game finds the saves
 //     taken, as a second instance on the desktop does: it says so and saves nothing); its saves live at /saves and reach IndexedDB at the end of the
 //     animation frame that wrote them, and when the page is hidden.
-//   - The page has a <canvas id="screen"> (or sets Module.canvas) and loads meowclimb.js.
-//     The canvas is sized by the page's CSS; the game sizes its pixels to its box times
-//     devicePixelRatio and takes that as the display size, letterboxing the frame image.
+//   - The page has a <canvas id="screen"> (or sets Module.canvas) inside a box that fills the
+//     screen (the stage), optionally a <canvas id="backdrop"> beside it, and loads
+//     meowclimb.js. The game lays the canvas out over the part of the stage it is shown in
+//     (all of it, or a portrait column when the stage is wider) and takes that part's size
+//     in device pixels as the display size; the canvas holds the frame image at its own
+//     size and the page's CSS scales it (image-rendering: pixelated).
 //   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N).
 //   - Module exports (C functions, call as Module._name or through ccall):
 //       mc_web_expect_sound(name, count, rate)  announces a sound still to come and its
@@ -23,8 +26,10 @@
 //           call); it replaces a sound of that name. Sounds may come before the game starts.
 //       mc_test_state()    the current frame's JSON dump, as the headless runner writes it
 //           (a C string; the log lines in it are taken, as a dump takes them)
-//       mc_test_view()     {"view":{"w","h"},"display":{"w","h"},"frame":{"w","h"},
-//           "shown":{"x","y","w","h"}} (shown: where the frame image is, as shares of the canvas)
+//       mc_test_view()     {"view":{"w","h"},"display":{"w","h"},"frame":{"w","h"},"draws",
+//           "paused_for_player","shown":{"x","y","w","h"}} (draws: frames put on the canvas;
+//           paused_for_player: 1 while a run waits for the tap after the page was hidden;
+//           shown: where the frame image is, as shares of the canvas)
 //       mc_test_frame()    game frames run so far
 //       mc_saves_durable() 1 when every save made so far has reached IndexedDB
 //       mc_run_scenario(script_text, frames)  runs the scenario runner in the page on a fresh
@@ -32,7 +37,7 @@
 //           headless defaults) and gives frame `frames`'s JSON dump, byte for byte what
 //           `meowclimb --headless --script FILE --frames N --dump-at N` writes; for a bad
 //           script {"error": "..."}.
-//   - The page's own hooks into the game: mc_web_input, mc_web_saves_loaded,
+//   - The page's own hooks into the game: mc_web_input, mc_web_page_shown, mc_web_saves_loaded,
 //     mc_web_saves_synced, mc_web_flush_saves, mc_web_share_done (web_library.js only).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -53,12 +58,14 @@
 #include "platform/game_services_local.h"
 #include "platform/json.h"
 #include "platform/notification_file.h"
+#include "platform/resume_pause.h"
 #include "platform/scenario.h"
 #include "platform/store_sandbox.h"
 #include "platform/test_ads.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_saves.h"
 #include "platform/web/web_services.h"
+#include "results/score_display.h"
 #include "save/save_store.h"
 
 extern "C" {
@@ -103,6 +110,7 @@ struct WebGame {
   WebShare share;
   WebUrlLauncher urls;
   DesktopOverlays overlays;
+  ResumePause pause;         // the frozen run a player comes back to, until they tap
   WebBackend backend;
   FramePacer pacer;
   Autopilot autopilot;
@@ -188,15 +196,42 @@ void run_game_frame(WebGame& w) {
   w.backend.play_audio(world.audio, world.audio_samples_last_frame());
 }
 
+// A run is in play: begun by its first touch and not yet over.
+bool run_in_play(WebGame& w) {
+  const World& world = w.app.world;
+  return world.room() == "room_game" && w.app.game->g.paused == 0 && !world.exists<scoredisplayexists>();
+}
+
+// While the pause stands the game runs no frame; the tap that ends it is the pause's alone.
+// The game's time starts afresh from the next animation frame, with nothing to catch up.
+void hold_for_the_player(WebGame& w) {
+  Input swallowed;
+  std::vector<InputEvent> taken;
+  w.backend.take_events(swallowed, w.app.world.view, taken);
+  for (const InputEvent& e : taken) {
+    if (e.type == InputEvent::touch_up) w.pause.click(0, 0, 0, 0);
+  }
+  if (!w.pause.showing()) w.pacer = FramePacer{};
+  w.presented = true;
+}
+
 EM_BOOL on_animation_frame(double now_ms, void*) {
   WebGame& w = *g_game;
   World& world = w.app.world;
-  const int frames = w.pacer.frames_due(now_ms, world.frame_rate());
-  for (int i = 0; i < frames; ++i) run_game_frame(w);
+  if (w.pause.showing()) {
+    hold_for_the_player(w);
+  } else {
+    const int frames = w.pacer.frames_due(now_ms, world.frame_rate());
+    for (int i = 0; i < frames; ++i) run_game_frame(w);
+  }
   if (w.presented) {
     w.presented = false;
     const Canvas& frame = world.frame_image();
-    if (w.overlays.drawn()) {
+    if (w.pause.showing()) {
+      w.shown = frame;
+      w.pause.draw_over(w.shown);
+      w.backend.present(w.shown);
+    } else if (w.overlays.drawn()) {
       w.shown = frame;
       w.overlays.draw_over(w.shown);
       w.backend.present(w.shown);
@@ -209,7 +244,8 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
                       " ms after navigation");
     }
   }
-  // A resize is seen from the next frame on, as on the desktop.
+  // A resize (a phone turned) lays the page out at once and the game's view follows at the
+  // start of its next frame, as on the desktop.
   int dw = 0, dh = 0;
   w.backend.display_size(dw, dh);
   if (dw > 0 && dh > 0) {
@@ -275,6 +311,10 @@ std::string view_json(WebGame& w) {
   size("view", world.view.w, world.view.h);
   size("display", world.display_w, world.display_h);
   size("frame", world.frame_image().w(), world.frame_image().h());
+  j.key("draws");
+  j.number(double(w.backend.draws()));
+  j.key("paused_for_player");
+  j.number(w.pause.showing() ? 1 : 0);
   j.key("shown");
   j.begin_object();
   j.key("x"); j.number(s.x);
@@ -335,6 +375,11 @@ EMSCRIPTEN_KEEPALIVE void mc_web_input(int type, int key, double fx, double fy) 
 EMSCRIPTEN_KEEPALIVE void mc_web_saves_loaded(int ok, int owner) { mc::g_saves.loaded(ok != 0, owner != 0); }
 EMSCRIPTEN_KEEPALIVE void mc_web_saves_synced(int ok) { mc::g_saves.synced(ok != 0); }
 EMSCRIPTEN_KEEPALIVE void mc_web_flush_saves() { mc::g_saves.sync_if_changed(true); }
+
+// The page is shown again after being hidden: a run in play waits for the player's tap.
+EMSCRIPTEN_KEEPALIVE void mc_web_page_shown() {
+  if (mc::g_game && mc::run_in_play(*mc::g_game)) mc::g_game->pause.hold();
+}
 
 EMSCRIPTEN_KEEPALIVE void mc_web_share_done(int completed, int how) {
   if (mc::g_game) mc::g_game->share.page_answered(completed != 0, how);

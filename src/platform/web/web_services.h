@@ -11,12 +11,13 @@ namespace mc {
 
 class WebShare : public LocalShare {
  public:
-  // What the share reports as its target: the browser's sheet names none, a download is
-  // the picture kept on the device (the desktop chooser's "Save to Pictures").
+  // What the share reports as its target: the browser's sheet names none; a browser without
+  // one downloads the picture, and the notice says just that (not "Save to Pictures", which
+  // is not what happened: the file is in the browser's downloads).
   static constexpr int kSheetActivity = -1;
   static constexpr const char* kSheetName = "Web Share";
-  static constexpr int kDownloadActivity = 20;
-  static constexpr const char* kDownloadName = "Save to Pictures";
+  static constexpr int kDownloadActivity = -2;
+  static constexpr const char* kDownloadName = "a download: meowclimb.png is in your downloads";
   // The file name the picture is shared or downloaded under.
   static constexpr const char* kPictureName = "meowclimb.png";
 
