@@ -229,6 +229,7 @@ void start_game(bool saves_readable, bool saves_owner) {
   config.save_dir = WebSaves::kFolder;
   config.echo_log = true;
   config.seeds_from_clock = true;
+  config.lesson = true;  // a new player learns the rule in the first runs, as in the window
   if (const std::string seed = url_flag("seed"); !seed.empty()) {
     char* end = nullptr;
     const long long v = std::strtoll(seed.c_str(), &end, 10);
