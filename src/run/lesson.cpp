@@ -21,9 +21,21 @@ namespace {
 // turns back about 60 pixels above the row it has just passed, and the row below that one
 // is 224 further down; a cat already in the gap is past helping and falls as it would.
 constexpr double kRowReach = 150;
+// The cat hangs only at the last moment, its feet this close above the row: more than two
+// frames' fall at the top fall speed (10.3), so it never reaches the row first. A player
+// who slides the row under it while it falls never sees it wait.
+constexpr double kHangAbove = 24;
 // A piece this close above the cat's head is the one it would strike: more than a frame's
-// rise (13 at most), so the cat stops before it, and far less than a row's spacing.
+// rise (13 at most), so the cat stops before it, and far less than a row's spacing. Nearer
+// the top of its bounce it looks only as high as it will still rise (plus a frame's), so a
+// row it turns short of, as it does after every pass, never stops it.
 constexpr double kStrikeReach = 40;
+
+double strike_reach(const player& cat) {
+  if (cat.grav <= 0) return kStrikeReach;
+  const double still_to_rise = cat.vsp * cat.vsp / (2 * cat.grav) + std::abs(cat.vsp);
+  return std::min(kStrikeReach, still_to_rise);
+}
 // Wider than any course: the strip in which a row's pieces are looked for.
 constexpr double kAcross = 1e5;
 // The cue slides a ledge this far past the cat's side, so the cat stands on it whole, or a
@@ -40,28 +52,31 @@ constexpr double kFingerBelowRow = -5;   // fingertip on the grass, just under t
 // One cycle of the cue: it shows up, slides, rests at the end, fades and starts again.
 constexpr int kCueAppear = 12, kCueSlide = 48, kCueRest = 18, kCueFade = 12;
 constexpr int kCueCycle = kCueAppear + kCueSlide + kCueRest + kCueFade;
-constexpr double kGhostAlpha = 0.85;
+constexpr double kGhostAlpha = 1;  // a ghost by its fading in and out
 
 // The finger in native pixels (drawn at five times), its tip at (0, 0): the pointing
-// finger, the knuckles beside it and the back of the hand, as on the title's slide hint.
+// finger with its nail, the folded fingers, the thumb and the back of the hand.
 struct Patch {
   int x, y, w, h;
   Color c;
 };
 constexpr Color kSkin{255, 226, 200};
-constexpr Color kSkinShade{240, 186, 158};
-constexpr Color kNail{255, 255, 255};
+constexpr Color kSkinShade{236, 178, 150};
+constexpr Color kNail{255, 250, 246};
 constexpr Color kOutline{58, 38, 52};
 constexpr auto kFinger = std::to_array<Patch>({
-    {-1, 0, 3, 9, kSkin},
-    {2, 4, 2, 5, kSkinShade},
-    {-3, 5, 2, 4, kSkinShade},
-    {-2, 8, 7, 3, kSkin},
-    {-1, 0, 3, 1, kNail},
+    {-1, 0, 3, 11, kSkin},
+    {2, 6, 2, 5, kSkinShade},
+    {4, 7, 2, 4, kSkinShade},
+    {6, 8, 1, 3, kSkinShade},
+    {-3, 9, 2, 3, kSkinShade},
+    {-2, 11, 9, 5, kSkin},
+    {-1, 0, 3, 2, kNail},
 });
-// The chevrons beside the finger point the way the row goes.
+// Two chevrons ahead of the finger point the way the row goes: each arm kChevronArms
+// native pixels long, the first kChevronAhead native pixels ahead of the fingertip.
 constexpr int kChevronArms = 4;
-constexpr double kChevronGap = 6;  // native pixels from the fingertip to the first chevron
+constexpr int kChevronAhead = 5, kChevronStep = 4, kChevronDrop = 2;
 constexpr Color kArrow{255, 255, 255};
 
 // --- the words ---
@@ -215,12 +230,16 @@ void lesson::follow_skip() {
                   v.top() + kSkipTop + kSkipH});
   if (!skip_shown()) {
     skip_armed_ = false;
+    skip_was_shown_ = false;
     skip_.let_go();
     return;
   }
   const Input& in = w.input;
   const double tx = w.touch_x(), ty = w.touch_y();
-  if (in.touch_began()) skip_armed_ = skip_.area().contains(tx, ty);
+  // Shown already on the frame before: the touch that starts the run shows it, on its own
+  // frame, and must not press it.
+  if (in.touch_began()) skip_armed_ = skip_was_shown_ && skip_.area().contains(tx, ty);
+  skip_was_shown_ = true;
   if (in.touch_held() && skip_armed_) skip_.track(tx, ty);
   if (!in.touch_released()) return;
   const bool acts = skip_armed_ && skip_.releases_at(tx, ty);
@@ -265,14 +284,17 @@ void lesson::teach(player& cat) {
   if (cat.vsp >= 0) {
     // Falling (or turning): a row under it with no ledge under the cat.
     row = nearest_row(solids_in(w, {-kAcross, c.b, kAcross, c.b + kRowReach}), true);
-    if (!row.empty() && !any_overlaps(row, {c.l, c.b, c.r, c.b + kRowReach})) {
+    if (!row.empty() && row.front().t - c.b <= kHangAbove &&
+        !any_overlaps(row, {c.l, c.b, c.r, c.b + kRowReach})) {
       now = wait_ledge_under;
       cue = slide_under(row, c);
     }
   } else {
-    // Rising: a piece just over its head.
-    row = nearest_row(solids_in(w, {-kAcross, c.t - kStrikeReach, kAcross, c.t}), false);
-    if (any_overlaps(row, {c.l, c.t - kStrikeReach, c.r, c.t})) {
+    // Rising: a piece just over its head, or one slid into it while it rises through a
+    // gap (which would strike it too).
+    const double reach = strike_reach(cat);
+    row = nearest_row(solids_in(w, {-kAcross, c.t - reach, kAcross, c.b}), false);
+    if (any_overlaps(row, {c.l, c.t - reach, c.r, c.b})) {
       now = wait_gap_over;
       cue = slide_gap_over(row, c);
     }
@@ -335,21 +357,25 @@ void lesson::draw_cue(Draw& d) const {
   const double fy = cue_row_y - kFingerBelowRow;
 
   d.alpha = alpha * cue_alpha(frame);
-  // Outline first (each patch one native pixel larger all round), then the patches.
+  // Every part over its outline, one native pixel larger all round: all outlines first.
+  std::array<std::array<double, 2>, 2 * kChevronArms * 2> arrow{};
+  size_t n = 0;
+  for (int k = 0; k < 2; ++k) {
+    const double tip_x = fx + dir * (kChevronAhead + k * kChevronStep) * kArtScale;
+    for (int i = 0; i < kChevronArms; ++i) {
+      const double ax = tip_x - dir * i * kArtScale;
+      arrow[n++] = {ax, fy + (kChevronDrop - i) * kArtScale};
+      arrow[n++] = {ax, fy + (kChevronDrop + i) * kArtScale};
+    }
+  }
+  for (const auto& a : arrow)
+    d.rect(a[0] - kArtScale, a[1] - kArtScale, 3 * kArtScale, 3 * kArtScale, kOutline);
+  for (const auto& a : arrow) d.rect(a[0], a[1], kArtScale, kArtScale, kArrow);
   for (const Patch& p : kFinger)
     d.rect(fx + (p.x - 1) * kArtScale, fy + (p.y - 1) * kArtScale, (p.w + 2) * kArtScale,
            (p.h + 2) * kArtScale, kOutline);
   for (const Patch& p : kFinger)
     d.rect(fx + p.x * kArtScale, fy + p.y * kArtScale, p.w * kArtScale, p.h * kArtScale, p.c);
-  // Two chevrons ahead of the finger, pointing the way.
-  for (int k = 0; k < 2; ++k) {
-    const double tip_x = fx + dir * (kChevronGap + 6 + k * 4) * kArtScale;
-    for (int i = 0; i < kChevronArms; ++i) {
-      const double ax = tip_x - dir * i * kArtScale;
-      d.rect(ax, fy + (3 - i) * kArtScale, kArtScale, kArtScale, kArrow);
-      d.rect(ax, fy + (3 + i) * kArtScale, kArtScale, kArtScale, kArrow);
-    }
-  }
   d.alpha = alpha;
   draw_centred_lines(d, w, waiting == wait_ledge_under ? kTextLedgeUnder : kTextGapOver,
                      v.top() + v.h * kCueTextTop);

@@ -79,7 +79,8 @@ class lesson : public GameObject<lesson> {
   bool new_player_ = false;  // read when the run began, before it books a best score
   bool was_falling_ = false;  // the cat fell since the last bounce (a bounce ends a landing)
   double press_x_ = 0;        // where the cue's finger presses the row
-  bool skip_armed_ = false;   // the touch went down on SKIP while it was shown
+  bool skip_armed_ = false;
+  bool skip_was_shown_ = false;  // SKIP was shown in the frame before   // the touch went down on SKIP while it was shown
   Button skip_;
 };
 
