@@ -80,16 +80,22 @@ constexpr int kChevronAhead = 5, kChevronStep = 4, kChevronDrop = 2;
 constexpr Color kArrow{255, 255, 255};
 
 // --- the words ---
-// The panel letters: 25 pixels a glyph and 5 between, 20 high, lines 30 apart.
-constexpr double kLetterAdvance = 30, kLetterW = 25, kLineStep = 30;
+// The banner letters (white) on a dark band: 25 pixels a glyph and 5 between, 20 high,
+// lines 30 apart; 16 letters to a line at most, so a line fits the 540 of the view.
+constexpr double kLetterW = 25, kLetterH = 20, kLineStep = 30;
+constexpr double kBandPad = 12;
+constexpr Color kBand{58, 38, 52};
+constexpr double kBandAlpha = 0.75;
 constexpr double kCueTextTop = 0.28;  // of the view's height: under the score, over the rows
 constexpr std::string_view kTextLedgeUnder = "SLIDE THIS ROW#UNDER THE CAT";
 constexpr std::string_view kTextGapOver = "SLIDE THE GAP#OVER THE CAT";
-// The game-over tip: the lines stand between the score and the banners, in the screen's
-// empty middle.
-constexpr double kTipTop = 0.40;
-constexpr std::string_view kTipFellThrough = "ONCE THROUGH A GAP#SLIDE THAT ROW#UNDER THE CAT";
-constexpr std::string_view kTipStruck = "SLIDE THE NEXT GAP#OVER THE CAT#BEFORE IT JUMPS";
+// The game-over tip stands just above the screen's button strip, below its lowest banner
+// (three banners end 645 down a 960 view; the strip begins at 775).
+constexpr std::string_view kSprGameOverStrip = "spr_gameover_buttons";
+constexpr double kStripGap = 10;     // the strip's own distance from the view's bottom
+constexpr double kTipAboveStrip = 10;
+constexpr std::string_view kTipFellThrough = "ONCE THROUGH#SLIDE THE ROW#UNDER THE CAT";
+constexpr std::string_view kTipStruck = "SLIDE THE GAP#OVER THE CAT#BEFORE IT JUMPS";
 
 // --- SKIP ---
 constexpr std::string_view kSkipText = "SKIP";
@@ -183,16 +189,30 @@ double cue_alpha(int frame) {
   return kGhostAlpha;
 }
 
-// Lines split at "#", each centred on the view's middle.
+// The drawn width of one line of the letter font, as its layout places the glyphs.
+double line_width(std::string_view line, const Sprite& font) {
+  const std::vector<PlacedGlyph> glyphs = layout_glyphs(TextRoutine::text_all, line, font.w, font.h);
+  return glyphs.empty() ? 0 : glyphs.back().x + kLetterW;
+}
+
+int line_count(std::string_view text) { return 1 + int(std::count(text.begin(), text.end(), '#')); }
+
+double lines_height(std::string_view text) { return (line_count(text) - 1) * kLineStep + kLetterH; }
+
+// Lines split at "#", each centred on the view's middle, on a dark band across the view.
 void draw_centred_lines(Draw& d, World& w, std::string_view text, double top) {
-  const Sprite& font = w.sprites.get(kSprFontPanel);
-  const double mid = w.view.left() + w.view.w / 2.0;
+  const Sprite& font = w.sprites.get(kSprFontBanner);
+  const View& v = w.view;
+  const double mid = v.left() + v.w / 2.0;
+  const double alpha = d.alpha;
+  d.alpha = alpha * kBandAlpha;
+  d.rect(v.left(), top - kBandPad, v.w, lines_height(text) + 2 * kBandPad, kBand);
+  d.alpha = alpha;
   double y = top;
   while (true) {
     const size_t cut = text.find('#');
     const std::string_view line = text.substr(0, cut);
-    const double width = line.empty() ? 0 : (line.size() - 1) * kLetterAdvance + kLetterW;
-    text_all(d, std::floor(mid - width / 2), y, line, font);
+    text_all(d, std::floor(mid - line_width(line, font) / 2), y, line, font);
     if (cut == std::string_view::npos) break;
     text = text.substr(cut + 1);
     y += kLineStep;
@@ -390,16 +410,16 @@ void lesson::draw_skip(Draw& d) const {
   d.rect(a.l + kSkipBorder, a.t + kSkipBorder, a.r - a.l - 2 * kSkipBorder,
          a.b - a.t - 2 * kSkipBorder, skip_look == kSkipButton.held ? kSkipFaceHeld : kSkipFace);
   d.alpha = alpha;
-  const double width = (kSkipText.size() - 1) * kLetterAdvance + kLetterW;
-  const double line_h = glyph_size(TextRoutine::text_all).h;
-  text_all(d, std::floor((a.l + a.r - width) / 2), std::floor((a.t + a.b - line_h) / 2), kSkipText,
-           w.sprites.get(kSprFontPanel));
+  const Sprite& font = w.sprites.get(kSprFontBanner);
+  text_all(d, std::floor((a.l + a.r - line_width(kSkipText, font)) / 2), std::floor((a.t + a.b - kLetterH) / 2), kSkipText, font);
 }
 
 void lesson::draw_tip(Draw& d) const {
-  const View& v = world().view;
-  draw_centred_lines(d, world(), tip == tip_struck_ledge ? kTipStruck : kTipFellThrough,
-                     v.top() + v.h * kTipTop);
+  World& w = world();
+  const View& v = w.view;
+  const std::string_view text = tip == tip_struck_ledge ? kTipStruck : kTipFellThrough;
+  const double strip_top = v.bottom() - kStripGap - w.sprites.get(kSprGameOverStrip).h * kArtScale;
+  draw_centred_lines(d, w, text, strip_top - kTipAboveStrip - kBandPad - lines_height(text));
 }
 
 void lesson::describe(FieldWriter& out) const {
