@@ -169,32 +169,37 @@ TEST(Lesson, TheCatWaitsOverThePassedRowWithTheCueWhereItWouldHaveFallen) {
 }
 
 TEST(Lesson, AFollowerOfTheCueWithAHumanReactionGetsThroughAndTheFlagIsSaved) {
-  LessonGame game;
-  game.run_to(kFirstTap);
-  game.tap(270, 800);
-  CueFollower follower(game);
+  // Over several courses: each one the follower gets through, with the flag saved; and
+  // between them they meet both kinds of wait.
   bool saw_gap_wait = false;
-  const bool through = follow_cues_until(
-      game, follower,
-      [&] {
-        lesson* l = game.the_lesson();
-        saw_gap_wait = saw_gap_wait || l->waiting == lesson::wait_gap_over;
-        return l->teaching == 0 || game.over();
-      },
-      3000);
-  ASSERT_TRUE(through);
-  EXPECT_FALSE(game.over());
-  EXPECT_GE(game.g().climb_count, kLessonRows);
-  EXPECT_GE(follower.slides, 1);
-  EXPECT_TRUE(saw_gap_wait) << "this course's second row needs its gap slid over the cat";
-  EXPECT_FALSE(game.cat()->held());
-  EXPECT_EQ(game.s->game().save.dataMap.number(kKeyLessonDone), 1);
-  EXPECT_EQ(game.saved_dataMap().number(kKeyLessonDone), 1);
-  // From here on nothing waits: left alone, the cat falls back through the next gap it
-  // passes (or strikes the next row) and the run ends as any run does.
-  const int waits = game.the_lesson()->waits;
-  EXPECT_TRUE(game.run_until([&] { return game.over(); }, 1200));
-  EXPECT_EQ(game.the_lesson()->waits, waits);
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    LessonGame game(true, {}, "", seed);
+    game.run_to(kFirstTap);
+    game.tap(270, 800);
+    CueFollower follower(game);
+    const bool through = follow_cues_until(
+        game, follower,
+        [&] {
+          lesson* l = game.the_lesson();
+          saw_gap_wait = saw_gap_wait || l->waiting == lesson::wait_gap_over;
+          return l->teaching == 0 || game.over();
+        },
+        3000);
+    ASSERT_TRUE(through);
+    EXPECT_FALSE(game.over());
+    EXPECT_GE(game.g().climb_count, kLessonRows);
+    EXPECT_GE(follower.slides, 1);
+    EXPECT_FALSE(game.cat()->held());
+    EXPECT_EQ(game.s->game().save.dataMap.number(kKeyLessonDone), 1);
+    EXPECT_EQ(game.saved_dataMap().number(kKeyLessonDone), 1);
+    // From here on nothing waits: left alone, the cat falls back through the next gap it
+    // passes (or strikes the next row) and the run ends as any run does.
+    const int waits = game.the_lesson()->waits;
+    EXPECT_TRUE(game.run_until([&] { return game.over(); }, 1200));
+    EXPECT_EQ(game.the_lesson()->waits, waits);
+  }
+  EXPECT_TRUE(saw_gap_wait);
 }
 
 // The README's first climb (on seed 1), each row slid under the cat in time and the third
