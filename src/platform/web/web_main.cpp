@@ -13,7 +13,8 @@
 //   - The page has a <canvas id="screen"> (or sets Module.canvas) and loads meowclimb.js.
 //     The canvas is sized by the page's CSS; the game sizes its pixels to its box times
 //     devicePixelRatio and takes that as the display size, letterboxing the frame image.
-//   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N).
+//   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N),
+//     ?lesson=0 (no first-run lesson, for a test that plays as a player who knows the rule).
 //   - Module exports (C functions, call as Module._name or through ccall):
 //       mc_web_expect_sound(name, count, rate)  announces a sound still to come and its
 //           length: until its data comes the game plays it silently, on time (timers,
@@ -229,7 +230,8 @@ void start_game(bool saves_readable, bool saves_owner) {
   config.save_dir = WebSaves::kFolder;
   config.echo_log = true;
   config.seeds_from_clock = true;
-  config.lesson = true;  // a new player learns the rule in the first runs, as in the window
+  // A new player learns the rule in the first runs, as in the window.
+  config.lesson = url_flag("lesson") != "0";
   if (const std::string seed = url_flag("seed"); !seed.empty()) {
     char* end = nullptr;
     const long long v = std::strtoll(seed.c_str(), &end, 10);
