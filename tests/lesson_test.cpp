@@ -277,7 +277,9 @@ TEST(Lesson, OnlyANewPlayerGetsIt) {
     game.run_to(kFirstTap);
     lesson* l = game.the_lesson();
     ASSERT_EQ(l != nullptr, c.object);
-    if (l) EXPECT_EQ(l->teaching, c.teaching);
+    if (l) {
+      EXPECT_EQ(l->teaching, c.teaching);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/draw.h"
 #include "results/score_display.h"
+#include "run/drag.h"
 #include "run/player.h"
 #include "save/save_defaults.h"
 #include "text/glyph_layouts.h"
@@ -43,7 +44,6 @@ constexpr double kAcross = 1e5;
 constexpr double kClearance = 10;
 
 // --- the ghost finger ---
-constexpr double kDragFactor = 2;        // a row moves twice as far as the finger
 constexpr double kMinFingerTravel = 60;  // short moves are shown long enough to see
 constexpr double kMaxFingerTravel = 200;
 constexpr double kFingerFromEdge = 50;   // the finger presses the ledge this far from its edge
@@ -84,15 +84,13 @@ constexpr Color kArrow{255, 255, 255};
 // lines 30 apart; 16 letters to a line at most, so a line fits the 540 of the view.
 constexpr double kLetterW = 25, kLetterH = 20, kLineStep = 30;
 constexpr double kBandPad = 12;
-constexpr Color kBand{58, 38, 52};
+constexpr Color kBand = kOutline;
 constexpr double kBandAlpha = 0.75;
 constexpr double kCueTextTop = 0.28;  // of the view's height: under the score, over the rows
 constexpr std::string_view kTextLedgeUnder = "SLIDE THIS ROW#UNDER THE CAT";
 constexpr std::string_view kTextGapOver = "SLIDE THE GAP#OVER THE CAT";
 // The game-over tip stands just above the screen's button strip, below its lowest banner
 // (three banners end 645 down a 960 view; the strip begins at 775).
-constexpr std::string_view kSprGameOverStrip = "spr_gameover_buttons";
-constexpr double kStripGap = 10;     // the strip's own distance from the view's bottom
 constexpr double kTipAboveStrip = 10;
 constexpr std::string_view kTipFellThrough = "ONCE THROUGH#SLIDE THE ROW#UNDER THE CAT";
 constexpr std::string_view kTipStruck = "SLIDE THE GAP#OVER THE CAT#BEFORE IT JUMPS";
@@ -360,7 +358,7 @@ void lesson::on_draw(Draw& d) {
   if (waiting != wait_none) draw_cue(d);
   if (skip_shown()) draw_skip(d);
   // Only over the game-over screen itself: an overlay opened over it switches it off.
-  if (tip != tip_none && world().exists<score_display>()) draw_tip(d);
+  if (tip != tip_none) draw_tip(d);
 }
 
 void lesson::draw_cue(Draw& d) const {
@@ -416,10 +414,10 @@ void lesson::draw_skip(Draw& d) const {
 
 void lesson::draw_tip(Draw& d) const {
   World& w = world();
-  const View& v = w.view;
+  const score_display* screen = w.find_first<score_display>();
+  if (screen == nullptr) return;
   const std::string_view text = tip == tip_struck_ledge ? kTipStruck : kTipFellThrough;
-  const double strip_top = v.bottom() - kStripGap - w.sprites.get(kSprGameOverStrip).h * kArtScale;
-  draw_centred_lines(d, w, text, strip_top - kTipAboveStrip - kBandPad - lines_height(text));
+  draw_centred_lines(d, w, text, screen->strip_top() - kTipAboveStrip - kBandPad - lines_height(text));
 }
 
 void lesson::describe(FieldWriter& out) const {

@@ -1,21 +1,22 @@
 // The first-run lesson: a new player learns the one rule by doing it. For the first rows of
 // a run the game waits for them instead of ending the run:
 //
-//   - once the cat is through a gap and starts to fall back, it hangs in the air over the
-//     row it has just passed while no ledge of that row is under it; a ghost finger shows
-//     the slide and two lines say it ("SLIDE THIS ROW / UNDER THE CAT"). It falls on as
-//     soon as a ledge is under it.
-//   - when it bounces up towards a row whose gap is not over it, it hangs below that row
-//     the same way ("SLIDE THE GAP / OVER THE CAT") and rises on once the way is clear.
+//   - when the cat, through a gap and falling back, is about to drop through that row's gap
+//     again, it hangs in the air just over the row while no ledge of the row is under it; a
+//     ghost finger shows the slide and two lines say it ("SLIDE THIS ROW / UNDER THE CAT").
+//     It falls on as soon as a ledge is under it.
+//   - when, rising, it is about to strike the row above, it hangs below that row the same
+//     way ("SLIDE THE GAP / OVER THE CAT") and rises on once the way is clear.
 //
-// A player who does it right never sees it wait. After kLessonRows points and the landing
-// that follows, "lesson_done" is saved and the run goes on at its normal pace; every rule
-// is as it always is. A small SKIP button ends it at once (and saves it as done).
+// The cat hangs only at the last moment, so a player who does it right never sees it wait.
+// After kLessonRows points and the landing that follows, "lesson_done" is saved and the run
+// goes on at its normal pace; every rule is as it always is. A small SKIP button ends it at
+// once (and saves it as done).
 //
-// The lesson object stands in the play room only for a new player of the window or the
-// page (the headless runner with --lesson): a save whose best score is above
-// kNewPlayerBest never sees it. For such a player the game-over screen of a run that ended
-// at kNewPlayerBest or less also says in one line why the cat fell.
+// The lesson object stands in the play room only when the lesson is offered (the window and
+// the page; the headless runner with --lesson) and the save is a new player's: a best score
+// above kNewPlayerBest never sees it. For a new player the game-over screen of a run that
+// ended at kNewPlayerBest or less also says in one line why the cat fell.
 //
 // It changes the cat only through player::hold and player::let_go, and no other piece.
 #pragma once
