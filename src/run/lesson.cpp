@@ -86,7 +86,10 @@ constexpr double kLetterW = 25, kLetterH = 20, kLineStep = 30;
 constexpr double kBandPad = 12;
 constexpr Color kBand = kOutline;
 constexpr double kBandAlpha = 0.75;
-constexpr double kCueTextTop = 0.28;  // of the view's height: under the score, over the rows
+// The cue's words, their top at this share of the view's height: clear of the score, whose
+// 100-pixel digits start 25 above a fifth of it (they end at 267 of a 960 view), and above
+// the rows the cat waits at.
+constexpr double kCueTextTop = 0.30;
 constexpr std::string_view kTextLedgeUnder = "SLIDE THIS ROW#UNDER THE CAT";
 constexpr std::string_view kTextGapOver = "SLIDE THE GAP#OVER THE CAT";
 // The game-over tip stands just above the screen's button strip, below its lowest banner
