@@ -67,6 +67,9 @@ options:
   --autopilot-give-up S  headless, with --autopilot: lose on purpose once a run's score
                          reaches S, 2S, 3S or 4S (in turn, run by run), so that runs end
                          in game overs (soak runs)
+  --lesson               headless: offer a new player the first-run lesson, as the
+                         window and the web page always do (without it a headless run
+                         plays as if the lesson were done)
 )";
 
 constexpr long long kDefaultSeed = 1;
@@ -75,7 +78,7 @@ constexpr const char* kSavesSuffix = ".saves";
 
 struct Flags {
   bool help = false, headless = false, no_draw = false, ios = false, autopilot = false,
-       report_runs = false;
+       report_runs = false, lesson = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up,
               renderer = "auto";
@@ -177,7 +180,7 @@ int run_window(const Flags& f, AppConfig config) {
       return usage_error("cannot copy the saves into " + f.record + kSavesSuffix);
     recorder = std::make_unique<SessionRecorder>(
         record_file, RecordingStart{config.display_w, config.display_h, config.seed,
-                                    *config.clock_start, f.autopilot, f.ios});
+                                    *config.clock_start, f.autopilot, f.ios, config.lesson});
     record_file << "# It starts from the saves in " << f.record << kSavesSuffix
                 << ": replay on a copy of them (add --save-dir COPY).\n";
   }
@@ -360,7 +363,7 @@ int main(int argc, char** argv) {
   static const Switch kSwitches[] = {
       {"--help", &Flags::help}, {"--headless", &Flags::headless}, {"--no-draw", &Flags::no_draw},
       {"--ios", &Flags::ios}, {"--autopilot", &Flags::autopilot},
-      {"--report-runs", &Flags::report_runs},
+      {"--report-runs", &Flags::report_runs}, {"--lesson", &Flags::lesson},
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -387,7 +390,9 @@ int main(int argc, char** argv) {
   config.assets_dir = f.assets.empty() ? exe_dir() + "/assets" : f.assets;
   config.save_dir = f.save_dir;
   config.on_ios = f.ios;
+  config.lesson = f.lesson;
   if (f.headless) return run_headless_flags(f, config);
+  config.lesson = true;  // a new player of the window always gets the lesson
   config.seeds_from_clock = true;
   config.echo_log = true;
   return run_window(f, config);

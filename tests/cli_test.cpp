@@ -199,56 +199,62 @@ TEST_F(Cli, RecordedSessionWithResizesReplaysToTheSameDump) {
       {370, 0, 0, {InputEvent::touch_up, 212.57, 701.5}},
   };
   constexpr long long kLast = 420;
-  TempDir d;
-  AppConfig config = testing::test_config(d.path() / "saves");
-  std::filesystem::create_directory(config.save_dir);
-  config.seed = 424242;
-  config.clock_start = datetime_from_parts(2026, 3, 4, 5, 6, 7);
-  std::ostringstream recording;
-  std::string original;
-  {
-    HeadlessSession s(config, {});
-    SessionRecorder recorder(recording, RecordingStart{config.display_w, config.display_h, config.seed,
-                                                       *config.clock_start, false, false});
-    s.on_present = [&](long long f) {
-      if (f == kLast) original = s.state_json();
-    };
-    for (long long f = 1; f <= kLast; ++f) {
-      std::vector<InputEvent> pushed;
-      for (const Step& st : steps) {
-        if (st.frame != f) continue;
-        if (st.display_w > 0) {
-          s.world().display_w = st.display_w;
-          s.world().display_h = st.display_h;
-        } else {
-          s.world().input.push(st.event);
-          pushed.push_back(st.event);
+  // The window always offers the first-run lesson; the replay line must name it.
+  for (const bool lesson : {false, true}) {
+    SCOPED_TRACE(lesson ? "with the lesson" : "without the lesson");
+    TempDir d;
+    AppConfig config = testing::test_config(d.path() / "saves");
+    std::filesystem::create_directory(config.save_dir);
+    config.seed = 424242;
+    config.clock_start = datetime_from_parts(2026, 3, 4, 5, 6, 7);
+    config.lesson = lesson;
+    std::ostringstream recording;
+    std::string original;
+    {
+      HeadlessSession s(config, {});
+      SessionRecorder recorder(recording, RecordingStart{config.display_w, config.display_h, config.seed,
+                                                         *config.clock_start, false, false, lesson});
+      s.on_present = [&](long long f) {
+        if (f == kLast) original = s.state_json();
+      };
+      for (long long f = 1; f <= kLast; ++f) {
+        std::vector<InputEvent> pushed;
+        for (const Step& st : steps) {
+          if (st.frame != f) continue;
+          if (st.display_w > 0) {
+            s.world().display_w = st.display_w;
+            s.world().display_h = st.display_h;
+          } else {
+            s.world().input.push(st.event);
+            pushed.push_back(st.event);
+          }
         }
+        recorder.before_frame(f, s.world().display_w, s.world().display_h, pushed);
+        s.run_until(f);
       }
-      recorder.before_frame(f, s.world().display_w, s.world().display_h, pushed);
-      s.run_until(f);
+      recorder.finish(kLast);
     }
-    recorder.finish(kLast);
-  }
-  ASSERT_FALSE(original.empty());
-  // The resizes mattered: the view follows both, the second one mid-run.
-  EXPECT_NE(original.find("\"w\":540,\"h\":900},\"display\""), std::string::npos)
-      << original.substr(0, 200);
-  EXPECT_NE(original.find("\"display\":{\"w\":480,\"h\":800}"), std::string::npos);
+    ASSERT_FALSE(original.empty());
+    // The resizes mattered: the view follows both, the second one mid-run.
+    EXPECT_NE(original.find("\"w\":540,\"h\":900},\"display\""), std::string::npos)
+        << original.substr(0, 200);
+    EXPECT_NE(original.find("\"display\":{\"w\":480,\"h\":800}"), std::string::npos);
+    EXPECT_EQ(original.find("\"object\":\"lesson\"") != std::string::npos, lesson);
 
-  const std::string text = recording.str();
-  write_file(d.path() / "game.txt", text);
-  const std::string marker = "# meowclimb ";
-  const size_t at = text.find(marker);
-  ASSERT_NE(at, std::string::npos) << text;
-  std::string replay = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
-  replay.replace(replay.find("THIS_FILE"), 9, (d.path() / "game.txt").string());
-  replay.replace(replay.find("--frames N"), 10, "--frames " + std::to_string(kLast));
-  GameRun r = run_game(replay + " --dump-at " + std::to_string(kLast) + " --dump-dir " +
-                       (d.path() / "out").string());
-  ASSERT_EQ(r.code, 0) << replay << "\n" << r.output;
-  EXPECT_EQ(read_file(d.path() / "out" / ("frame-" + std::to_string(kLast) + ".json")), original)
-      << text;
+    const std::string text = recording.str();
+    write_file(d.path() / "game.txt", text);
+    const std::string marker = "# meowclimb ";
+    const size_t at = text.find(marker);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string replay = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+    replay.replace(replay.find("THIS_FILE"), 9, (d.path() / "game.txt").string());
+    replay.replace(replay.find("--frames N"), 10, "--frames " + std::to_string(kLast));
+    GameRun r = run_game(replay + " --dump-at " + std::to_string(kLast) + " --dump-dir " +
+                         (d.path() / "out").string());
+    ASSERT_EQ(r.code, 0) << replay << "\n" << r.output;
+    EXPECT_EQ(read_file(d.path() / "out" / ("frame-" + std::to_string(kLast) + ".json")), original)
+        << text;
+  }
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ App::App(const AppConfig& config) : config_(config) {
   world.audio.set_log(&world.log);
   game = std::make_unique<Game>(world, config.save_dir);
   world.game = game.get();
+  game->lesson_offered = config.lesson;
   urls.allow({game->settings.game_web_url, game->settings.partner_web_url});
 }
 

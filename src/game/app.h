@@ -34,6 +34,8 @@ struct AppConfig {
   // The desktop window opens the game's web addresses with the desktop's opener; headless
   // runs only log them.
   bool open_urls = false;
+  // The first-run lesson for a new player (the window and the page; headless: --lesson).
+  bool lesson = false;
 };
 
 class App {

@@ -65,6 +65,9 @@ struct Game {
   Globals g;
   GameSettings settings;
   CatNames cat_names;  // read from the assets at start-up
+  // The window and the page teach a new player the rule in the first runs (run/lesson.h);
+  // the headless runner only with --lesson, so its runs from a fresh save stay as they were.
+  bool lesson_offered = false;
 };
 
 // Base of the game's objects: an Object with access to the game's shared state.

@@ -27,6 +27,7 @@
 #include "run/background.h"
 #include "run/camera_bottom.h"
 #include "run/gap_markers.h"
+#include "run/lesson.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
 #include "run/scrolls.h"
@@ -127,6 +128,8 @@ constexpr auto kKinds = std::to_array<KindRow>({
     // run/gap_markers.h
     {wall_pass::kName, &wall_pass::kName, true},
     {wall_pass_2::kName, &wall_pass_2::kName, true},
+    // run/lesson.h
+    {lesson::kName, &lesson::kName, true},
     // run/mastercontrol.h
     {mastercontrol::kName, &mastercontrol::kName, true},
     // run/player.h

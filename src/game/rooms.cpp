@@ -6,6 +6,7 @@
 #include "run/background.h"
 #include "run/camera_bottom.h"
 #include "run/mastercontrol.h"
+#include "run/lesson.h"
 #include "run/player.h"
 #include "run/starting_layout.h"
 #include "services/ads.h"
@@ -25,6 +26,8 @@ void register_rooms(World& w) {
     room.create<ads_mastercontrol>(0, 0);  // asks for this run's ads
     room.create<background>(0, 0);
     room.create<mastercontrol>(0, 0);
+    // Before the cat, so that its end step sees the frame's course before the cat moves.
+    if (room.game->lesson_offered && new_player(room.game->save.dataMap)) room.create<lesson>(0, 0);
     lay_starting_course(room);  // after the controller, which seeds the random numbers
     // Last, so that it sees the run start (paused 0) on the very frame of the first touch.
     room.create<goto_start>(0, 0);

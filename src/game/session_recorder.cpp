@@ -32,6 +32,7 @@ SessionRecorder::SessionRecorder(std::ostream& out, const RecordingStart& start)
        << "# meowclimb --headless --display " << start.display_w << "x" << start.display_h
        << " --seed " << start.seed << " --clock " << format_datetime(start.clock)
        << (start.autopilot ? " --autopilot" : "") << (start.ios ? " --ios" : "")
+       << (start.lesson ? " --lesson" : "")
        << " --script THIS_FILE --frames N\n";
 }
 

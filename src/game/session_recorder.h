@@ -18,6 +18,7 @@ struct RecordingStart {
   DateTime clock;
   bool autopilot = false;  // its touches are not written: the replay runs it again
   bool ios = false;
+  bool lesson = false;  // the first-run lesson was offered (the window always offers it)
 };
 
 class SessionRecorder {

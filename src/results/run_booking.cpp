@@ -2,15 +2,16 @@
 
 #include "results/achievements.h"
 #include "results/banners.h"
+#include "save/save_defaults.h"
 
 namespace mc {
 
 RunBooking book_run(World& w, Game& g, double score, double coins) {
   ValueMap& data = g.save.dataMap;
   RunBooking out;
-  const double best = data.number("high_score");
+  const double best = data.number(kKeyHighScore);
   if (score > best) {
-    data.set("high_score", score);
+    data.set(kKeyHighScore, score);
     out.high_score = score;
     out.new_best = 1;
   } else {

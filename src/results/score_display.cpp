@@ -561,13 +561,18 @@ void score_display::draw_banner_contents(Draw& d) {
   d.alpha = 1;
 }
 
+double score_display::strip_top() const {
+  World& w = world();
+  return w.view.bottom() - kArtScale * w.sprites.get(buttons_spr).h - kStripBottomGap;
+}
+
 void score_display::draw_strip(Draw& d) {
   World& w = world();
   const View& v = w.view;
   const Sprite& strip = w.sprites.get(buttons_spr);
   const double sw = kArtScale * strip.w, sh = kArtScale * strip.h;
   const double sx = v.left() + v.w / 2.0 - sw / 2;
-  const double sy = v.bottom() - sh - kStripBottomGap + buttons_displace;
+  const double sy = strip_top() + buttons_displace;
   d.alpha = kStripShadeAlpha;
   d.sprite_stretched(strip, kStripShadeFrame, sx, sy, sw, sh);
   d.alpha = kStripLightAlpha;

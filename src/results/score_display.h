@@ -46,6 +46,9 @@ class score_display : public Screen<score_display> {
   void on_room_end() override;
   void describe(FieldWriter& out) const override;
   bool waiting() const override { return rewardad_wait == 1; }
+  // The top of the button strip once it has slid in (nothing of the screen stands below it
+  // but the strip itself).
+  double strip_top() const;
 
   std::string buttons_spr;   // the strip picture: iOS or other-systems variant
   int highscore_index = 0;   // first frame of the new-best animation

@@ -97,6 +97,7 @@ bool player::solid_at(double dy) const {
 }
 
 void player::on_end_step() {
+  if (held_) return;
   World& w = world();
   // The strike frame itself ends at 20: the climb back to 60 starts on the frame after it,
   // 40 steps of one.

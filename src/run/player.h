@@ -23,6 +23,14 @@ class player : public GameObject<player> {
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 
+  // The first-run lesson (run/lesson.h) waits for the player with these. A held cat stands
+  // still in the air: no gravity, no bounce, no collision and no move of its own (the
+  // scrolls still carry it with the course), so its speed is kept for when it is let go
+  // and it goes on exactly as it would have. Never held outside the lesson.
+  void hold() { held_ = true; }
+  void let_go() { held_ = false; }
+  bool held() const { return held_; }
+
   double vsp = 0;          // vertical speed, pixels a frame; negative is upward
   double grav = 0.3;       // added to vsp each frame while vsp is below 10
   double jumpspeed = 13;   // a bounce sets vsp to minus this (the generator raises it)
@@ -45,6 +53,7 @@ class player : public GameObject<player> {
   bool solid_at(double dy) const;
   void save_screenshot(bool with_strike_picture);
   std::string sprite_name_;
+  bool held_ = false;
 };
 
 // The white flash over the whole view at the strike: drawn at opacities 1, 0.8, 0.6, 0.4

@@ -32,10 +32,11 @@ inline constexpr std::string_view kKeyGiftTime = "gift_time";
 inline constexpr std::string_view kKeyGiftCount = "gift_count";
 inline constexpr std::string_view kKeyCatCoins = "cat_coins";
 inline constexpr std::string_view kKeyUnlockcatCount = "unlockcat_count";
+inline constexpr std::string_view kKeyHighScore = "high_score";
 
 inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"character_select", kFirstCatSprite},  // sprite number of the cat played with
-    {"high_score", 0},                      // best run score
+    {kKeyHighScore, 0},                     // best run score
     {kKeyCatCoins, 20},                     // coin balance
     {kKeyGiftTime, 0, FreshFrom::now},      // next free gift may open once this has passed
     {kKeyGiftCount, 0},                     // free gifts opened
@@ -66,6 +67,12 @@ inline constexpr std::array<KeyDefault, 10> kAchMapDefaults = {{
     {"ach_200", 0},
     {"ach_250", 0},
 }};
+
+// 1 once the player has got through the first-run lesson (or skipped it). Not created on a
+// fresh install, so the maps of a fresh save are those of a build without the lesson: it
+// comes into being with its first write, and a save without it reads this default.
+inline constexpr KeyDefault kLessonDoneDefault{"lesson_done", 0};
+inline constexpr std::string_view kKeyLessonDone = kLessonDoneDefault.key;
 
 // The fresh-install default of a dataMap key: what a reader takes when the key is absent.
 constexpr double data_default(std::string_view key) {

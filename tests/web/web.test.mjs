@@ -214,6 +214,8 @@ describe('the page on a phone', () => {
   test('a drag moves the row under the finger twice as far', async () => {
     const page = await freshPage(server.address, '?seed=1');
     const s = await startRun(page);
+    const lesson = s.instances.find((i) => i.object === 'lesson');
+    assert.equal(lesson?.fields.teaching, 1, 'a fresh page teaches the first run');
     // The second row above the cat: the cat cannot reach it during the drag.
     const row = rowAbove(s, rowAbove(s).y);
     const travel = await dragRow(page, s, row, DRAG_VIEW);
@@ -231,7 +233,8 @@ describe('the page on a phone', () => {
 
 describe('saves in the browser', () => {
   test('a reload keeps the coins a game over booked', async () => {
-    const page = await freshPage(server.address, '?seed=1');
+    // It ends its run by striking a ledge on purpose, which the first-run lesson would stop.
+    const page = await freshPage(server.address, '?seed=1&lesson=0');
     const ended = await runWithCoin(page);
     const coins = ended.maps.dataMap.cat_coins;
     assert.ok(coins > 20, `the run took a coin (${coins})`);

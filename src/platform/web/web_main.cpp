@@ -16,7 +16,8 @@
 //     (all of it, or a portrait column when the stage is wider) and takes that part's size
 //     in device pixels as the display size; the canvas holds the frame image at its own
 //     size and the page's CSS scales it (image-rendering: pixelated).
-//   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N).
+//   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N),
+//     ?lesson=0 (no first-run lesson, for a test that plays as a player who knows the rule).
 //   - Module exports (C functions, call as Module._name or through ccall):
 //       mc_web_expect_sound(name, count, rate)  announces a sound still to come and its
 //           length: until its data comes the game plays it silently, on time (timers,
@@ -267,6 +268,8 @@ void start_game(bool saves_readable, bool saves_owner) {
   config.save_dir = WebSaves::kFolder;
   config.echo_log = true;
   config.seeds_from_clock = true;
+  // A new player learns the rule in the first runs, as in the window.
+  config.lesson = url_flag("lesson") != "0";
   if (const std::string seed = url_flag("seed"); !seed.empty()) {
     char* end = nullptr;
     const long long v = std::strtoll(seed.c_str(), &end, 10);
