@@ -67,6 +67,13 @@ options:
   --autopilot-give-up S  headless, with --autopilot: lose on purpose once a run's score
                          reaches S, 2S, 3S or 4S (in turn, run by run), so that runs end
                          in game overs (soak runs)
+  --autopilot-idle-at S  headless, with --autopilot: play until the score reaches S, then
+                         touch nothing at all (0: only the tap that starts the run)
+  --bot NAME             headless: a careless player, once the autopilot has gone idle or
+                         from the start: random (slides rows at random) or one-row (slides
+                         only the row the cat comes down on)
+  --stuck-after SECONDS  headless: stop with exit status 4 once a run has gone this long
+                         (at 60 frames a second) without a point and without ending
 )";
 
 constexpr long long kDefaultSeed = 1;
@@ -78,7 +85,7 @@ struct Flags {
        report_runs = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up,
-              renderer = "auto";
+              autopilot_idle_at, bot, stuck_after, renderer = "auto";
 };
 
 int usage_error(const std::string& what) {
@@ -317,6 +324,22 @@ int run_headless_flags(const Flags& f, AppConfig config) {
       return usage_error("--autopilot-give-up wants --autopilot and a score of at least 1");
     o.autopilot_give_up = double(score);
   }
+  if (!f.autopilot_idle_at.empty()) {
+    long long score = 0;
+    if (!f.autopilot || !parse_whole(f.autopilot_idle_at, score) || score < 0)
+      return usage_error("--autopilot-idle-at wants --autopilot and a score of at least 0");
+    o.autopilot_idle_at = double(score);
+  }
+  if (!f.bot.empty()) {
+    o.bot = bot_from_name(f.bot);
+    if (!o.bot) return usage_error("--bot wants random or one-row, not '" + f.bot + "'");
+  }
+  if (!f.stuck_after.empty()) {
+    long long seconds = 0;
+    if (!parse_whole(f.stuck_after, seconds) || seconds < 1)
+      return usage_error("--stuck-after wants a whole number of seconds, at least 1");
+    o.stuck_frames = seconds * (long long)World::kDefaultFrameRate;
+  }
   std::string temp;
   if (config.save_dir.empty()) {
     temp = make_temp_dir();
@@ -349,6 +372,8 @@ int main(int argc, char** argv) {
       {"--dump-at", &Flags::dump_at}, {"--dump-dir", &Flags::dump_dir}, {"--record", &Flags::record},
       {"--assets", &Flags::assets}, {"--stop-after-runs", &Flags::stop_after_runs},
       {"--autopilot-give-up", &Flags::autopilot_give_up}, {"--renderer", &Flags::renderer},
+      {"--autopilot-idle-at", &Flags::autopilot_idle_at}, {"--bot", &Flags::bot},
+      {"--stuck-after", &Flags::stuck_after},
   };
   struct Switch {
     const char* name;
