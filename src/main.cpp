@@ -61,6 +61,10 @@ options:
   --ios                  take the iOS paths of the game (default: Android)
   --autopilot            let the game play itself (window or headless); a recording
                          made with it replays with --autopilot too
+  --test-keys            window: the desktop's test keys work: hold Space to run the
+                         score and the coins up, Up adds a point, hold Right to slide
+                         every row with the pointer (off without it; the headless
+                         runner's scripts can always press them)
   --renderer R           window: auto (default), gpu or software; auto takes the GPU
                          unless its GL driver rasterises in software (llvmpipe,
                          softpipe, swrast), where SDL's software renderer is cheaper
@@ -82,7 +86,7 @@ constexpr const char* kSavesSuffix = ".saves";
 
 struct Flags {
   bool help = false, headless = false, no_draw = false, ios = false, autopilot = false,
-       report_runs = false;
+       report_runs = false, test_keys = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up,
               autopilot_idle_at, bot, stuck_after, renderer = "auto";
@@ -156,6 +160,7 @@ int run_window(const Flags& f, AppConfig config) {
   DevLog boot_log;
   boot_log.set_echo(true);
   if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", renderer, boot_log)) return 1;
+  backend.set_test_keys(f.test_keys);
   if (config.save_dir.empty()) {
     std::string pref = SdlBackend::pref_path();
     if (pref.empty()) {
@@ -382,7 +387,7 @@ int main(int argc, char** argv) {
   static const Switch kSwitches[] = {
       {"--help", &Flags::help}, {"--headless", &Flags::headless}, {"--no-draw", &Flags::no_draw},
       {"--ios", &Flags::ios}, {"--autopilot", &Flags::autopilot},
-      {"--report-runs", &Flags::report_runs},
+      {"--report-runs", &Flags::report_runs}, {"--test-keys", &Flags::test_keys},
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];

@@ -233,11 +233,17 @@ int run_headless(HeadlessOptions options) {
   RunWatch runs(options.report_runs);
   const bool follow_runs = options.report_runs || options.stop_after_runs > 0 || options.stuck_frames > 0;
   bool stuck = false;
+  bool idle_told = false;
   if (!follow_runs) {
     session.run_until(options.frames);
   } else {
     while (session.frame() < options.frames) {
       session.run_until(session.frame() + 1);
+      if (!idle_told && session.autopilot().idle()) {
+        idle_told = true;
+        std::printf("autopilot: idle from frame %lld, score %.0f\n", session.frame(),
+                    session.game().g.climb_count);
+      }
       if (!runs.watch(session.world(), session.game().g)) {
         if (options.stuck_frames <= 0 || runs.frames_without_progress(session.frame()) < options.stuck_frames)
           continue;

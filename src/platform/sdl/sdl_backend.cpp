@@ -290,7 +290,7 @@ bool SdlBackend::poll(Input& input, const View& view, std::vector<InputEvent>& p
       case SDL_KEYUP:
         if (ev.key.repeat) break;
         for (const KeyMap& k : kKeys) {
-          if (k.sdl != ev.key.keysym.sym) continue;
+          if (k.sdl != ev.key.keysym.sym || (is_test_key(k.key) && !test_keys_)) continue;
           InputEvent e;
           e.type = ev.type == SDL_KEYDOWN ? InputEvent::key_down : InputEvent::key_up;
           e.key = k.key;

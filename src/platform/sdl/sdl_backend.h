@@ -39,6 +39,8 @@ class SdlBackend {
   // The window's size in pixels: the display size the game sees.
   void drawable_size(int& w, int& h) const;
 
+  // Whether the test keys (is_test_key) reach the game; off unless asked for.
+  void set_test_keys(bool on) { test_keys_ = on; }
   // Turns the window's pending events into input events in view coordinates. Returns
   // false when the window was closed. Every event pushed is also appended to `pushed`.
   bool poll(Input& input, const View& view, std::vector<InputEvent>& pushed);
@@ -81,6 +83,7 @@ class SdlBackend {
   // Present times for the side-by-side benchmark, when MC_PRESENT_LOG names a file.
   std::FILE* present_log_ = nullptr;
   bool mouse_down_ = false;
+  bool test_keys_ = false;
 };
 
 }  // namespace mc
