@@ -7,7 +7,8 @@
 # that replays it.
 #
 #   scripts/stuck_sweep.sh [FIRST_SEED [LAST_SEED [SCORE_STEP [SECONDS]]]]   default 1 20 2 30
-#   (JOBS=N runs N games at once; default: one per core)
+#   (JOBS=N runs N games at once, default one per core; MEOWCLIMB=BINARY plays that
+#   build instead of building build/meowclimb)
 #
 # The scores run from 0 to 262, so that the pilot lets go in every stretch: the waterfall
 # (the cat meets its rows at scores 7-50), the tree (51-100), the clouds (101-150), space
@@ -27,9 +28,9 @@ top_score=262
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-bin="$build/meowclimb"
+bin="${MEOWCLIMB:-$build/meowclimb}"
 source "$root/scripts/quiet.sh"
-if [[ ! -x "$bin" ]] || [[ -n "$(find "$root/src" "$root/CMakeLists.txt" -newer "$bin" -print -quit)" ]]; then
+if [[ -z ${MEOWCLIMB:-} ]] && { [[ ! -x "$bin" ]] || [[ -n "$(find "$root/src" "$root/CMakeLists.txt" -newer "$bin" -print -quit)" ]]; }; then
   quiet "$build/stuck_sweep_build.log" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   quiet "$build/stuck_sweep_build.log" cmake --build "$build" -j"$(nproc)" --target meowclimb
 fi
