@@ -15,8 +15,6 @@ namespace mc {
 namespace {
 
 using testing::CourseFixture;
-using testing::TempDir;
-using testing::test_config;
 
 constexpr long long kStuckFrames = 30 * 60;  // half a minute without a point or an end
 
@@ -30,12 +28,8 @@ struct Outcome {
 // nobody) plays on. Runs until that run ends, or has gone kStuckFrames without a point, or
 // `frames` have run.
 Outcome play_first_run(uint64_t seed, double idle_at, std::optional<BotKind> bot, long long frames) {
-  TempDir dir;
-  AppConfig config = test_config(dir.path());
-  config.seed = seed;
-  HeadlessSession s(config, {});
-  s.set_drawing(false);
-  s.set_autopilot(true);
+  testing::PilotedGame game(seed);
+  HeadlessSession& s = game.s;
   s.set_autopilot_idle_at(idle_at);
   if (bot) s.set_bot(*bot, seed);
   RunWatch watch(false);
