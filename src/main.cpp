@@ -61,6 +61,10 @@ options:
   --ios                  take the iOS paths of the game (default: Android)
   --autopilot            let the game play itself (window or headless); a recording
                          made with it replays with --autopilot too
+  --test-keys            window: the desktop's test keys work: hold Space to run the
+                         score and the coins up, Up adds a point, hold Right to slide
+                         every row with the pointer (off without it; the headless
+                         runner's scripts can always press them)
   --renderer R           window: auto (default), gpu or software; auto takes the GPU
                          unless its GL driver rasterises in software (llvmpipe,
                          softpipe, swrast), where SDL's software renderer is cheaper
@@ -70,6 +74,13 @@ options:
   --lesson               headless: offer a new player the first-run lesson, as the
                          window and the web page always do (without it a headless run
                          plays as if the lesson were done)
+  --autopilot-idle-at S  headless, with --autopilot: play until the score reaches S, then
+                         touch nothing at all (0: only the tap that starts the run)
+  --bot NAME             headless: a careless player, once the autopilot has gone idle or
+                         from the start: random (slides rows at random) or one-row (slides
+                         only the row the cat comes down on)
+  --stuck-after SECONDS  headless: stop with exit status 4 once a run has gone this long
+                         (at 60 frames a second) without a point and without ending
 )";
 
 constexpr long long kDefaultSeed = 1;
@@ -78,10 +89,10 @@ constexpr const char* kSavesSuffix = ".saves";
 
 struct Flags {
   bool help = false, headless = false, no_draw = false, ios = false, autopilot = false,
-       report_runs = false, lesson = false;
+       report_runs = false, lesson = false, test_keys = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up,
-              renderer = "auto";
+              autopilot_idle_at, bot, stuck_after, renderer = "auto";
 };
 
 int usage_error(const std::string& what) {
@@ -152,6 +163,7 @@ int run_window(const Flags& f, AppConfig config) {
   DevLog boot_log;
   boot_log.set_echo(true);
   if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", renderer, boot_log)) return 1;
+  backend.set_test_keys(f.test_keys);
   if (config.save_dir.empty()) {
     std::string pref = SdlBackend::pref_path();
     if (pref.empty()) {
@@ -323,6 +335,22 @@ int run_headless_flags(const Flags& f, AppConfig config) {
       return usage_error("--autopilot-give-up wants --autopilot and a score of at least 1");
     o.autopilot_give_up = double(score);
   }
+  if (!f.autopilot_idle_at.empty()) {
+    long long score = 0;
+    if (!f.autopilot || !parse_whole(f.autopilot_idle_at, score) || score < 0)
+      return usage_error("--autopilot-idle-at wants --autopilot and a score of at least 0");
+    o.autopilot_idle_at = double(score);
+  }
+  if (!f.bot.empty()) {
+    o.bot = bot_from_name(f.bot);
+    if (!o.bot) return usage_error("--bot wants random or one-row, not '" + f.bot + "'");
+  }
+  if (!f.stuck_after.empty()) {
+    long long seconds = 0;
+    if (!parse_whole(f.stuck_after, seconds) || seconds < 1)
+      return usage_error("--stuck-after wants a whole number of seconds, at least 1");
+    o.stuck_frames = seconds * (long long)World::kDefaultFrameRate;
+  }
   std::string temp;
   if (config.save_dir.empty()) {
     temp = make_temp_dir();
@@ -355,6 +383,8 @@ int main(int argc, char** argv) {
       {"--dump-at", &Flags::dump_at}, {"--dump-dir", &Flags::dump_dir}, {"--record", &Flags::record},
       {"--assets", &Flags::assets}, {"--stop-after-runs", &Flags::stop_after_runs},
       {"--autopilot-give-up", &Flags::autopilot_give_up}, {"--renderer", &Flags::renderer},
+      {"--autopilot-idle-at", &Flags::autopilot_idle_at}, {"--bot", &Flags::bot},
+      {"--stuck-after", &Flags::stuck_after},
   };
   struct Switch {
     const char* name;
@@ -364,6 +394,7 @@ int main(int argc, char** argv) {
       {"--help", &Flags::help}, {"--headless", &Flags::headless}, {"--no-draw", &Flags::no_draw},
       {"--ios", &Flags::ios}, {"--autopilot", &Flags::autopilot},
       {"--report-runs", &Flags::report_runs}, {"--lesson", &Flags::lesson},
+      {"--test-keys", &Flags::test_keys},
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];

@@ -100,12 +100,8 @@ TEST(AutopilotCourse, OpensEveryRainbowRowForTheClimbingCat) {
 
 TEST(Autopilot, ClimbsIntoTheStarsPhase) {
   for (uint64_t seed : {1, 2, 3}) {
-    TempDir dir;
-    AppConfig c = test_config(dir.path());
-    c.seed = seed;
-    HeadlessSession s(c, {});
-    s.set_drawing(false);
-    s.set_autopilot(true);
+    testing::PilotedGame game(seed);
+    HeadlessSession& s = game.s;
     player* cat = nullptr;
     while (s.frame() < 20000) {
       s.run_until(s.frame() + 1);
@@ -124,12 +120,8 @@ TEST(Autopilot, ClimbsIntoTheStarsPhase) {
 TEST(Autopilot, ClimbsThroughTheRainbowRows) {
   constexpr double kTargetScore = 251;
   for (uint64_t seed : {4, 5}) {
-    TempDir dir;
-    AppConfig c = test_config(dir.path());
-    c.seed = seed;
-    HeadlessSession s(c, {});
-    s.set_drawing(false);
-    s.set_autopilot(true);
+    testing::PilotedGame game(seed);
+    HeadlessSession& s = game.s;
     while (s.frame() < 30000 && s.game().g.climb_count < kTargetScore) {
       s.run_until(s.frame() + 1);
       const player* cat = s.world().find_first<player>();

@@ -142,6 +142,31 @@ TEST_F(Cli, ReportsEachRunAndStopsAfterTheLastOneWanted) {
   EXPECT_EQ(run_game("--headless --frames 10 --stop-after-runs 0").code, 2);
 }
 
+// The careless players of the stuck sweep, as scripts/stuck_sweep.sh runs them: a run the
+// autopilot starts and then leaves to the random slider ends, and is not called stuck.
+TEST_F(Cli, CarelessPlayersRunFromTheFlagsAndBadValuesAreRefused) {
+  GameRun r = run_game("--headless --no-draw --frames 20000 --autopilot --autopilot-idle-at 0 --bot random "
+                       "--stuck-after 30 --report-runs --stop-after-runs 1");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("ended 1"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("stuck"), std::string::npos) << r.output;
+  struct Case {
+    const char* flags;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--autopilot-idle-at 5", "--autopilot-idle-at wants --autopilot"},
+      {"--autopilot --autopilot-idle-at -1", "--autopilot-idle-at wants --autopilot"},
+      {"--bot lazy", "--bot wants random or one-row, not 'lazy'"},
+      {"--stuck-after 0", "--stuck-after wants a whole number of seconds"},
+  };
+  for (const Case& c : cases) {
+    GameRun bad = run_game(std::string("--headless --frames 10 ") + c.flags);
+    EXPECT_EQ(bad.code, 2) << c.flags;
+    EXPECT_NE(bad.output.find(c.message), std::string::npos) << bad.output;
+  }
+}
+
 TEST_F(Cli, FreshInstallMapsAreInTheDump) {
   TempDir d;
   GameRun r = run_game("--headless --display 480x800 --frames 5 --dump-at 5 --dump-dir " + d.path().string());

@@ -19,8 +19,6 @@
 namespace mc {
 namespace {
 
-using testing::TempDir;
-using testing::test_config;
 
 // Every piece kind of the course, by stretch.
 const std::map<std::string_view, std::vector<Kind>>& course_kinds() {
@@ -51,12 +49,8 @@ TEST(CourseTour, EveryPieceKindAppearsAndNoLedgeIsLaidAfterTheWaterfalls) {
   int ledges_after_waterfalls = 0;
   bool reached_rainbow_rows = false;
   for (uint64_t seed = 1; seed <= 6; ++seed) {
-    TempDir dir;
-    AppConfig c = test_config(dir.path());
-    c.seed = seed;
-    HeadlessSession s(c, {});
-    s.set_drawing(false);
-    s.set_autopilot(true);
+    testing::PilotedGame game(seed);
+    HeadlessSession& s = game.s;
     std::set<int64_t> known;
     while (s.frame() < 20000) {
       // The score during a frame's step is the score before its collisions.

@@ -66,6 +66,23 @@ inline std::vector<ScenarioCommand> script(const std::string& text) {
   return parse_scenario(text).commands;
 }
 
+inline AppConfig seeded_config(const std::filesystem::path& save_dir, uint64_t seed) {
+  AppConfig c = test_config(save_dir);
+  c.seed = seed;
+  return c;
+}
+
+// A game on `seed` in a folder of its own, without drawing, played by the autopilot: the
+// set-up of the end-to-end runs.
+struct PilotedGame {
+  explicit PilotedGame(uint64_t seed) : s(seeded_config(dir.path(), seed), {}) {
+    s.set_drawing(false);
+    s.set_autopilot(true);
+  }
+  TempDir dir;
+  HeadlessSession s;
+};
+
 // A headless session in a folder of its own.
 struct Session {
   explicit Session(const std::string& script_text = "", int w = 540, int h = 960)

@@ -13,6 +13,8 @@
 #include "course/waterfall.h"
 #include "course_fixture.h"
 #include "play_room.h"
+#include "run/gap_markers.h"
+#include "run/scrolls.h"
 #include "run/wall_creator.h"
 
 namespace mc {
@@ -363,6 +365,90 @@ TEST(Logs, TouchingAFloatingLogKnocksUnlessTheSecondWaterfallLoopPlays) {
     for (const std::string& n : f.world().audio.playing_names()) knocks += n == "snd_log_1" || n == "snd_log_2";
     EXPECT_EQ(knocks, second_loop ? 0 : 1) << "snd_waterfall_2 playing: " << second_loop;
   }
+}
+
+// A log row far above the cat (out of its reach, so nothing scrolls, and its logs sink for
+// their whole lives without coming down to the cat): its log, its column and its counted
+// marker, tied together as the generator lays them. The cat bounces on a ledge below it.
+struct LogRowAboveCat {
+  static constexpr double kRowY = 880 - 3 * kRowSpacing;
+  static constexpr double kMiddleX = 270;
+
+  LogRowAboveCat() {
+    cat = f.cat_on_ledge(kMiddleX, kMiddleX, 880);
+    f.g().paused = 0;
+    World& w = f.world();
+    row_log = w.create<log>(kMiddleX + 100, kRowY - 260);
+    column = w.create<waterfall>(kMiddleX - 272, kRowY);
+    marker = w.create<wall_pass>(kMiddleX, kRowY);
+    column->keep_row(*row_log, *marker);
+  }
+  std::vector<log*> logs() {
+    std::vector<log*> out;
+    f.world().for_each<log>([&](log& l) { out.push_back(&l); });
+    return out;
+  }
+
+  CourseFixture f;
+  player* cat = nullptr;
+  log* row_log = nullptr;
+  waterfall* column = nullptr;
+  wall_pass* marker = nullptr;
+};
+
+// A log row holds nothing else to land on: a cat below it whose log has gone would have
+// nothing to climb on for ever. The fall brings a fresh log then, and only then.
+TEST(Logs, TheFallBringsAFreshLogOnlyWhileItsRowIsUnpassedAndItsLogHasGone) {
+  struct Case {
+    const char* name;
+    bool log_gone, row_passed, cat_dead;
+    bool fresh_log;
+  };
+  const Case cases[] = {
+      {"the row's log still floats", false, false, false, false},
+      {"the log has gone before the cat got there", true, false, false, true},
+      {"the log has gone after the cat passed the row", true, true, false, false},
+      {"the log has gone after the cat died", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    LogRowAboveCat r;
+    const int64_t first_log = r.row_log->id();
+    if (c.log_gone) r.row_log->destroy();
+    if (c.row_passed) r.marker->destroy();
+    if (c.cat_dead) r.cat->death = 1;
+    r.f.step();
+    const std::vector<log*> logs = r.logs();
+    if (!c.fresh_log) {
+      EXPECT_EQ(logs.size(), c.log_gone ? 0u : 1u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(logs.size(), 1u) << c.name;
+    const log& fresh = *logs[0];
+    EXPECT_NE(fresh.id(), first_log) << c.name;
+    // Where the generator lays a log row's log: 260 above the row, within 270 of its middle.
+    EXPECT_EQ(fresh.y, LogRowAboveCat::kRowY - 260) << c.name;
+    EXPECT_GE(fresh.x, LogRowAboveCat::kMiddleX - 270) << c.name;
+    EXPECT_LT(fresh.x, LogRowAboveCat::kMiddleX + 270) << c.name;
+    EXPECT_EQ(fresh.x, std::floor(fresh.x)) << c.name;
+  }
+}
+
+TEST(Logs, TheFallBringsOneLogAtATimeAndAnotherWhenThatOneHasSunkUnused) {
+  LogRowAboveCat r;
+  r.row_log->destroy();
+  int laid = 0;
+  int64_t last = 0;
+  for (int frame = 0; frame < 2000; ++frame) {
+    r.f.step();
+    const std::vector<log*> logs = r.logs();
+    ASSERT_LE(logs.size(), 1u) << frame;
+    if (!logs.empty() && logs[0]->id() != last) {
+      last = logs[0]->id();
+      ++laid;
+    }
+  }
+  // A log lives 800 frames: the first at once, the next when it has gone, then a third.
+  EXPECT_EQ(laid, 3);
 }
 
 // --- pictures: where the pieces draw them ---

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/draw.h"
+#include "run/gap_markers.h"
 #include "run/player.h"
 #include "run/wall_creator.h"
 
@@ -34,6 +35,7 @@ constexpr double kColumnLeft = 272;           // the column piece, at the row's 
 constexpr double kLogSpread = 270;            // a log or top log within this of the middle
 constexpr double kTopLogAbove = 228;          // 20 above the row: resting at the brink
 constexpr double kLogAbove = 468;             // 260 above the row: it floats down into it
+constexpr double kLogAboveRow = kLogAbove - wall_creator::kRowBelow;
 
 // --- pool and top ledges ---
 // One in nine carries a coin (one in two for the lucky cat), 70 above it on the gap side.
@@ -121,21 +123,35 @@ void lay_pool_row(wall_creator& gen) {
   gen.lay_counted_marker();
 }
 
-void lay_column(wall_creator& gen) { gen.world().create<waterfall>(gen.x - kColumnLeft, gen.row_y()); }
+waterfall& lay_column(wall_creator& gen) {
+  return *gen.world().create<waterfall>(gen.x - kColumnLeft, gen.row_y());
+}
+
+// A log row's floating log: within kLogSpread of the row's middle, 260 above the row.
+log& lay_floating_log(World& w, double middle_x, double row_y) {
+  const double dx = std::floor(w.random.random_range(-kLogSpread, kLogSpread));
+  return *w.create<log>(middle_x + dx, std::trunc(row_y - kLogAboveRow));
+}
 
 void lay_log_row(wall_creator& gen) {
-  World& w = gen.world();
-  const double dx = std::floor(w.random.random_range(-kLogSpread, kLogSpread));
-  w.create<log>(gen.x + dx, std::trunc(gen.y - kLogAbove));
-  lay_column(gen);
-  gen.lay_counted_marker();
+  const log& row_log = lay_floating_log(gen.world(), gen.x, gen.row_y());
+  waterfall& column = lay_column(gen);
+  column.keep_row(row_log, gen.lay_counted_marker());
 }
 
 void lay_top_log_row(wall_creator& gen) {
   World& w = gen.world();
-  w.create<log_top>(gen.x + w.random.random_range(-kLogSpread, kLogSpread), gen.y - kTopLogAbove);
-  lay_column(gen);
-  gen.lay_counted_marker();
+  const log_top& row_log =
+      *w.create<log_top>(gen.x + w.random.random_range(-kLogSpread, kLogSpread), gen.y - kTopLogAbove);
+  waterfall& column = lay_column(gen);
+  column.keep_row(row_log, gen.lay_counted_marker());
+}
+
+template <class T>
+bool exists_with_id(World& w, int64_t id) {
+  bool found = false;
+  w.for_each<T>([&](T& p) { found = found || p.id() == id; });
+  return found;
 }
 
 void lay_source_row(wall_creator& gen) {
@@ -432,6 +448,24 @@ void log_top::describe(FieldWriter& out) const {
 void waterfall::on_create() {
   depth = kColumnDepth;
   groups = group_noncollision_scroll;
+}
+
+void waterfall::keep_row(const Instance& row_log, const Instance& row_marker) {
+  log_id_ = row_log.id();
+  marker_id_ = row_marker.id();
+}
+
+void waterfall::on_step() {
+  if (marker_id_ == 0) return;
+  World& w = world();
+  const player* cat = w.find_first<player>();
+  if (!cat || cat->death != 0 || cat->y > w.room_height()) return;
+  if (!exists_with_id<wall_pass>(w, marker_id_)) {
+    marker_id_ = log_id_ = 0;  // the cat has passed the row: its log has served
+    return;
+  }
+  if (exists_with_id<log>(w, log_id_) || exists_with_id<log_top>(w, log_id_)) return;
+  log_id_ = lay_floating_log(w, x + kColumnLeft, y).id();
 }
 
 void waterfall::on_draw(Draw& d) {

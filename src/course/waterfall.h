@@ -14,7 +14,9 @@
 //   log_top                     top log: rests at the brink drifting right, tips over, hangs,
 //                               then floats and sinks like a floating log
 //   waterfall                   the falling sheet of a log or top-log row: scenery, never
-//                               dragged, so the fall stands still while the logs move
+//                               dragged, so the fall stands still while the logs move; it
+//                               brings a fresh log when its row's has gone before the cat
+//                               got there
 //   waterfall_snd               the pool row's sound emitter: one of three loops, loudest
 //                               while it passes the view's middle, gone once it has faded
 #pragma once
@@ -182,11 +184,24 @@ class log_top : public draggable<log_top> {
 
 // --- scenery ---
 
+// The falling sheet of a log or top-log row. It also keeps its row climbable: a log row
+// holds nothing else to land on, so while the row's counted marker is still on the course
+// (the cat has not passed the row) and the log laid with the row has gone (sunk unused,
+// or floated out of the room), the fall brings a fresh floating log, laid where the
+// generator lays a log row's. It looks only while a living cat is on the course.
 class waterfall : public GameObject<waterfall> {
  public:
   static constexpr std::string_view kName = "waterfall";
   void on_create() override;
+  void on_step() override;
   void on_draw(Draw& d) override;
+
+  // The row's log and counted marker, which the row layer hands over when it lays them.
+  void keep_row(const Instance& row_log, const Instance& row_marker);
+
+ private:
+  // Instance ids, not the game's fields: they stay out of the dumps. 0: nothing to keep.
+  int64_t log_id_ = 0, marker_id_ = 0;
 };
 
 class waterfall_snd : public GameObject<waterfall_snd> {

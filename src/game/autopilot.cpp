@@ -584,6 +584,10 @@ void Autopilot::release(World& w) {
 }
 
 void Autopilot::plan(World& w) {
+  if (gone_idle_) {
+    if (finger_down_) release(w);
+    return;
+  }
   if (finger_down_ && !drag_) {
     release(w);
     wait_ = std::max(wait_, 1);
@@ -609,6 +613,12 @@ void Autopilot::plan(World& w) {
     run_counted_ = false;
     // The first held touch starts the run (the tap is ignored while an ad is due).
     tap(w, w.view.w / 2.0, w.view.h * 0.9);
+    return;
+  }
+  if (idle_at_ && w.game->g.climb_count >= *idle_at_) {
+    gone_idle_ = true;
+    drag_.reset();
+    if (finger_down_) release(w);
     return;
   }
   if (!run_counted_) {

@@ -44,6 +44,13 @@ class Autopilot {
   void set_give_up_at(double score) { give_up_at_ = score; }
   static constexpr int kGiveUpSteps = 4;
 
+  // Makes the pilot stop playing once a run's score reaches `score`: from then on it touches
+  // nothing at all, not even the game-over screen (it still starts a waiting run, so with 0
+  // that tap is all it does). Unset (the default), it plays on.
+  void set_idle_at(std::optional<double> score) { idle_at_ = score; }
+  // It has stopped playing for good (the score of set_idle_at was reached).
+  bool idle() const { return gone_idle_; }
+
  private:
   // A drag in three frames: finger down in the pieces' band, moved by half the wanted
   // shift (pieces move twice as far as the finger), lifted.
@@ -82,6 +89,8 @@ class Autopilot {
   int idle_ = 0;          // frames before the course is looked at again
   double last_vsp_ = 0;   // the cat's speed a frame ago, to see it bounce
   double give_up_at_ = 0;
+  std::optional<double> idle_at_;
+  bool gone_idle_ = false;
   // The planning's working buffers, kept from frame to frame so that planning allocates
   // nothing once they have grown to the course's size.
   struct Scratch;

@@ -40,48 +40,6 @@ void write_map(JsonWriter& j, const ValueMap& m) {
   j.end_object();
 }
 
-// Follows the runs as a spectator sees them: a run begins with a new run controller and
-// ends when its game-over screen appears.
-class RunLog {
- public:
-  explicit RunLog(bool report) : report_(report) {}
-  // Looks at the frame just run; returns true when a run ended in it.
-  bool watch(World& w, const Globals& g) {
-    const mastercontrol* m = w.find_first<mastercontrol>();
-    if (m && m->id() != controller_) {
-      controller_ = m->id();
-      ++runs_;
-      stars_ = false;
-      ended_ = false;
-    }
-    if (controller_ == 0 || ended_) return false;
-    if (const player* cat = w.find_first<player>(); cat && cat->climb_100 == 1) stars_ = true;
-    score_ = g.climb_count;
-    if (!w.exists<score_display>() && !w.find_switched_off<score_display>()) return false;
-    ended_ = true;
-    ++ended_runs_;
-    if (report_) print(w.frame());
-    return true;
-  }
-  // The run still going at the end, if any.
-  void finish(long long frame) const {
-    if (report_ && controller_ != 0 && !ended_) print(frame);
-  }
-  long long ended_runs() const { return ended_runs_; }
-
- private:
-  void print(long long frame) const {
-    std::printf("run %lld score %.0f stars %d ended %d frame %lld\n", runs_, score_,
-                stars_ ? 1 : 0, ended_ ? 1 : 0, frame);
-    std::fflush(stdout);  // a watcher (the soak script) reads each line as it comes
-  }
-  int64_t controller_ = 0;
-  long long runs_ = 0, ended_runs_ = 0;
-  double score_ = 0;
-  bool stars_ = false, ended_ = false;
-  bool report_;
-};
-
 }  // namespace
 
 HeadlessSession::HeadlessSession(const AppConfig& config, std::vector<ScenarioCommand> script)
@@ -123,9 +81,52 @@ void HeadlessSession::run_until(long long last) {
   while (app_.world.frame() < last) {
     apply_commands_for(app_.world.frame() + 1);
     if (autopilot_on_) autopilot_.plan(app_.world);
+    if (bot_ && (!autopilot_on_ || autopilot_.idle())) bot_->plan(app_.world);
     app_.run_frame();
     app_.world.audio.advance(app_.world.audio_samples_last_frame(), nullptr);
   }
+}
+
+bool RunWatch::watch(World& w, const Globals& g) {
+  const mastercontrol* m = w.find_first<mastercontrol>();
+  if (m && m->id() != controller_) {
+    controller_ = m->id();
+    ++runs_;
+    stars_ = false;
+    ended_ = false;
+    progress_frame_ = w.frame();
+  }
+  if (controller_ == 0 || ended_) return false;
+  if (const player* cat = w.find_first<player>(); cat && cat->climb_100 == 1) stars_ = true;
+  // A run waiting for the player's first touch is not stuck: the player has not begun.
+  const bool waiting_for_touch = m && g.paused == 1 && m->ad_pause == 0 && m->show_interstitial == 0;
+  if (g.climb_count != score_ || waiting_for_touch) progress_frame_ = w.frame();
+  score_ = g.climb_count;
+  if (!w.exists<score_display>() && !w.find_switched_off<score_display>()) return false;
+  ended_ = true;
+  ++ended_runs_;
+  if (report_) print(w.frame());
+  return true;
+}
+
+void RunWatch::finish(long long frame) const {
+  if (report_ && controller_ != 0 && !ended_) print(frame);
+}
+
+long long RunWatch::frames_without_progress(long long frame) const {
+  return controller_ == 0 || ended_ ? 0 : frame - progress_frame_;
+}
+
+void RunWatch::print_stuck(long long frame) const {
+  std::printf("stuck: run %lld score %.0f has neither climbed nor ended since frame %lld (frame %lld)\n",
+              runs_, score_, progress_frame_, frame);
+  std::fflush(stdout);
+}
+
+void RunWatch::print(long long frame) const {
+  std::printf("run %lld score %.0f stars %d ended %d frame %lld\n", runs_, score_, stars_ ? 1 : 0,
+              ended_ ? 1 : 0, frame);
+  std::fflush(stdout);  // a watcher (the soak script) reads each line as it comes
 }
 
 std::string HeadlessSession::state_json() { return dump_state_json(app_); }
@@ -218,6 +219,8 @@ int run_headless(HeadlessOptions options) {
   session.set_drawing(!options.no_draw);
   session.set_autopilot(options.autopilot);
   session.set_autopilot_give_up(options.autopilot_give_up);
+  session.set_autopilot_idle_at(options.autopilot_idle_at);
+  if (options.bot) session.set_bot(*options.bot, options.app.seed);
   bool ok = true;
   session.on_present = [&](long long f) {
     if (!options.dump_at.count(f)) return;
@@ -227,14 +230,27 @@ int run_headless(HeadlessOptions options) {
     out << session.state_json();
     if (!out) ok = false;
   };
-  RunLog runs(options.report_runs);
-  const bool follow_runs = options.report_runs || options.stop_after_runs > 0;
+  RunWatch runs(options.report_runs);
+  const bool follow_runs = options.report_runs || options.stop_after_runs > 0 || options.stuck_frames > 0;
+  bool stuck = false;
+  bool idle_told = false;
   if (!follow_runs) {
     session.run_until(options.frames);
   } else {
     while (session.frame() < options.frames) {
       session.run_until(session.frame() + 1);
-      if (!runs.watch(session.world(), session.game().g)) continue;
+      if (!idle_told && session.autopilot().idle()) {
+        idle_told = true;
+        std::printf("autopilot: idle from frame %lld, score %.0f\n", session.frame(),
+                    session.game().g.climb_count);
+      }
+      if (!runs.watch(session.world(), session.game().g)) {
+        if (options.stuck_frames <= 0 || runs.frames_without_progress(session.frame()) < options.stuck_frames)
+          continue;
+        runs.print_stuck(session.frame());
+        stuck = true;
+        break;
+      }
       if (options.stop_after_runs > 0 && runs.ended_runs() >= options.stop_after_runs) break;
     }
   }
@@ -249,7 +265,7 @@ int run_headless(HeadlessOptions options) {
                  session.game().save.folder().c_str());
     return kExitSavingOff;
   }
-  return 0;
+  return stuck ? kExitStuck : 0;
 }
 
 }  // namespace mc

@@ -2,6 +2,8 @@
 
 namespace mc {
 
+bool is_test_key(Key k) { return k == Key::right || k == Key::space || k == Key::up; }
+
 bool key_from_name(std::string_view name, Key& out) {
   for (int i = 0; i < kKeyCount; ++i) {
     if (kKeyNames[size_t(i)] == name) {

@@ -12,6 +12,10 @@ enum class Key { backspace, right, space, up };
 inline constexpr int kKeyCount = 4;
 inline constexpr std::array<std::string_view, kKeyCount> kKeyNames = {"backspace", "right", "space", "up"};
 bool key_from_name(std::string_view name, Key& out);
+// The desktop's test keys: right slides every row with the pointer, space runs the score
+// and the coins up, up adds a point. The window passes them on only with --test-keys and
+// the web page never; the headless runner's scripts press them as they like.
+bool is_test_key(Key k);
 
 struct InputEvent {
   enum Type { touch_down, touch_move, touch_up, key_down, key_up };

@@ -20,7 +20,6 @@ namespace {
 // (top at 60) and three rows stand above it in the base view, at 656, 432 and 208, with
 // the grass of a fourth showing along the top.
 constexpr double kCatX = kPlayRoomWidth / 2.0;
-constexpr double kStartLedgeY = 880;
 
 // Rows (with their markers) above the cat when the run begins. The row laid at score s is
 // met as the (s + R)-th gap, so the cat lands on the last space row (laid at 193) with a

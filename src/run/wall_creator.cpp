@@ -90,7 +90,7 @@ void wall_creator::lay_row() {
 
 void wall_creator::move_up() { y -= kRowSpacing; }
 
-void wall_creator::lay_counted_marker() { world().create<wall_pass>(x, row_y()); }
+wall_pass& wall_creator::lay_counted_marker() { return *world().create<wall_pass>(x, row_y()); }
 
 void wall_creator::describe(FieldWriter& out) const {
   out.field("size", size);

@@ -16,6 +16,8 @@
 
 namespace mc {
 
+class wall_pass;
+
 // The stretches of the course, in the order the score meets them.
 enum class Zone { waterfall, tree, clouds, space, rainbow };
 
@@ -42,7 +44,8 @@ class wall_creator : public GameObject<wall_creator> {
   // The run's score, which chooses the row being laid.
   double score() const { return globals().climb_count; }
   // The counted gap marker in the middle of the row being laid.
-  void lay_counted_marker();
+  // The row's counted gap marker, at (x, row_y()).
+  wall_pass& lay_counted_marker();
 
   // The stretches read and write these while they lay their rows.
   double size = kOpeningSize;  // the pieces' centres are 800 + size apart (750 + size for clouds)

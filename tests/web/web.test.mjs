@@ -229,6 +229,25 @@ describe('the page on a phone', () => {
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
+
+  test('the desktop\'s test keys do nothing on the page', async () => {
+    const page = await freshPage(server.address, '?seed=1');
+    await startRun(page);
+    const coins = (s) => s.instances.find((o) => o.object === 'mastercontrol').fields.coins_value;
+    const before = await h.state(page);
+    // Held, Space would add a point and a coin every frame; Up adds a point.
+    await page.keyboard.down(' ');
+    await page.keyboard.press('ArrowUp');
+    await h.frames(page, 30);
+    await page.keyboard.up(' ');
+    const later = await h.state(page);
+    // The run itself may pass a gap or pick up a coin meanwhile, no more.
+    assert.ok(later.globals.climb_count - before.globals.climb_count <= 1,
+              `the score went from ${before.globals.climb_count} to ${later.globals.climb_count}`);
+    assert.ok(coins(later) - coins(before) <= 1, `the coins went from ${coins(before)} to ${coins(later)}`);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
 });
 
 describe('saves in the browser', () => {

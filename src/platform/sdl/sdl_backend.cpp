@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -136,6 +138,31 @@ bool has_content(const Canvas& frame) {
   return false;
 }
 
+// Sends the process's stderr to /dev/null while it lives. On a machine without a sound
+// card the sound library under SDL (ALSA) prints a dozen error lines of its own while SDL
+// looks for a device; the game says it once, in its own log, instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 bool parse_renderer_choice(std::string_view word, RendererChoice& out) {
@@ -228,24 +255,29 @@ bool SdlBackend::open(int w, int h, const std::string& title, RendererChoice ren
 void SdlBackend::open_audio(DevLog& log) {
   if (audio_tried_) return;
   audio_tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = Audio::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    audio_dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_dev_) {
-      SDL_PauseAudioDevice(audio_dev_, 0);
+  std::string failure;
+  {
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = Audio::kRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      audio_dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (audio_dev_) {
+        SDL_PauseAudioDevice(audio_dev_, 0);
+      } else {
+        failure = SDL_GetError();
+        // SDL's audio keeps a thread that re-reads the sound system's devices every second
+        // or so (ALSA's whole configuration each time): without a device it only costs CPU.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
     } else {
-      log.write(std::string("desktop: no audio device, playing silently: ") + SDL_GetError());
-      // SDL's audio keeps a thread that re-reads the sound system's devices every second or
-      // so (ALSA's whole configuration each time): without a device it only costs CPU.
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      failure = SDL_GetError();
     }
-  } else {
-    log.write(std::string("desktop: no audio, playing silently: ") + SDL_GetError());
   }
+  if (!audio_dev_) log.write("desktop: no sound device, playing silently (" + failure + ")");
 }
 
 void SdlBackend::window_pixels(int& w, int& h) const {
@@ -300,7 +332,7 @@ bool SdlBackend::poll(Input& input, const View& view, std::vector<InputEvent>& p
       case SDL_KEYUP:
         if (ev.key.repeat) break;
         for (const KeyMap& k : kKeys) {
-          if (k.sdl != ev.key.keysym.sym) continue;
+          if (k.sdl != ev.key.keysym.sym || (is_test_key(k.key) && !test_keys_)) continue;
           InputEvent e;
           e.type = ev.type == SDL_KEYDOWN ? InputEvent::key_down : InputEvent::key_up;
           e.key = k.key;

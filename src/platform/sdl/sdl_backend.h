@@ -41,6 +41,8 @@ class SdlBackend {
   // the window's pixels), the whole window unless that is wider than the game's column.
   void drawable_size(int& w, int& h) const;
 
+  // Whether the test keys (is_test_key) reach the game; off unless asked for.
+  void set_test_keys(bool on) { test_keys_ = on; }
   // Turns the window's pending events into input events in view coordinates. Returns
   // false when the window was closed. Every event pushed is also appended to `pushed`.
   bool poll(Input& input, const View& view, std::vector<InputEvent>& pushed);
@@ -89,6 +91,7 @@ class SdlBackend {
   Canvas backdrop_;
   SDL_Texture* backdrop_tex_ = nullptr;
   int backdrop_w_ = 0, backdrop_h_ = 0, backdrop_age_ = 0;
+  bool test_keys_ = false;
 };
 
 }  // namespace mc

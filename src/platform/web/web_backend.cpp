@@ -37,6 +37,9 @@ constexpr double kPositionSteps = 100;
 
 void WebBackend::queue(int type, int key, double fx, double fy) {
   if (type < InputEvent::touch_down || type > InputEvent::key_up || key < 0 || key >= kKeyCount) return;
+  // A phone has no keyboard: the desktop's test keys stay off on the page.
+  const bool key_event = type == InputEvent::key_down || type == InputEvent::key_up;
+  if (key_event && is_test_key(Key(key))) return;
   page_events().push_back({type, key, fx, fy});
 }
 
