@@ -3,7 +3,9 @@
 // event and every change of the display size, at the frame that first saw it.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/datetime.h"
@@ -19,6 +21,16 @@ struct RecordingStart {
   bool autopilot = false;  // its touches are not written: the replay runs it again
   bool ios = false;
 };
+
+// Before a recorded game starts: copies the save folder `saves` as it is into `copy` (the
+// recording's own saves, beside it), and checks that writing the recording `recording` harms
+// no save. Never empties, deletes or writes over anything: it refuses when `copy` already
+// holds files, when `copy` and `saves` are the same folder or one lies inside the other (a
+// recording made from a recording's own saves), or when the recording would be written into
+// the save folder. "" when the copy is made, else why nothing was done.
+std::string copy_saves_for_recording(const std::filesystem::path& saves,
+                                     const std::filesystem::path& copy,
+                                     const std::filesystem::path& recording);
 
 class SessionRecorder {
  public:
