@@ -8,6 +8,7 @@
 
 #include "platform/mapfile.h"
 #include "save/save_defaults.h"
+#include "save/save_ranges.h"
 
 namespace mc {
 
@@ -116,9 +117,11 @@ bool SaveStore::save(SaveMap which) {
   return save_map_file(folder_, file_of(which), map(which), log_, *ops_);
 }
 
-bool SaveStore::load_existing(SaveMap which) {
+bool SaveStore::load_existing(SaveMap which, double now) {
   const MapLoadResult result = load_map_file(folder_, file_of(which), map(which), log_, *ops_, !saving_off());
   held_[static_cast<size_t>(which)] = is_held(result);
+  // Whatever a file holds, the game reads only values a build writes.
+  keep_saved_numbers_sane(which, map(which), now, log_);
   switch (result) {
     case MapLoadResult::loaded:
     case MapLoadResult::recovered:
@@ -140,14 +143,14 @@ bool SaveStore::load_existing(SaveMap which) {
 void SaveStore::load_or_create(double now) {
   claim_folder();
   // dataMap is saved in every case, upgraded or not.
-  if (load_existing(SaveMap::dataMap))
+  if (load_existing(SaveMap::dataMap, now))
     upgrade_dataMap(dataMap);
   else
     add_defaults(dataMap, kDataMapDefaults, now);
   save_dataMap();
 
   // achMap has no upgrade: a loaded one stays as it is, unsaved.
-  if (!load_existing(SaveMap::achMap)) {
+  if (!load_existing(SaveMap::achMap, now)) {
     add_defaults(achMap, kAchMapDefaults, now);
     save_achMap();
   }
@@ -164,7 +167,7 @@ void SaveStore::load_or_create(double now) {
   for (const ProductMapStart& p : product_maps) {
     ValueMap& m = map(p.which);
     bool changed = true;
-    if (load_existing(p.which))
+    if (load_existing(p.which, now))
       changed = upgrade_product_map(m);
     else
       add_product_defaults(m, p.fresh_owned);

@@ -58,6 +58,13 @@ class SaveStore {
   bool save_purchaseMap() { return save(SaveMap::purchaseMap); }
   bool save_purchaseMapR() { return save(SaveMap::purchaseMapR); }
 
+  // Takes the folder's lock if nothing has yet, and says whether this instance writes the
+  // folder: the files the desktop's stand-ins keep beside the saves are written only then.
+  bool owns_folder() {
+    claim_folder();
+    return access_ == SaveFolderAccess::owned;
+  }
+
   ValueMap& map(SaveMap which);
   const std::filesystem::path& folder() const { return folder_; }
   SaveFolderAccess access() const { return access_; }
@@ -72,8 +79,9 @@ class SaveStore {
   ValueMap purchaseMapR;
 
  private:
-  // Loads the map's file (or its backup); false when there is no usable save of it.
-  bool load_existing(SaveMap which);
+  // Loads the map's file (or its backup), its numbers kept in range (`now` is the fallback
+  // of a date-time); false when there is no usable save of it.
+  bool load_existing(SaveMap which, double now);
   // Takes the folder's lock once; afterwards access_ says who writes.
   void claim_folder();
   // Removes the temporary files that interrupted saves left (never a save: a save counts
