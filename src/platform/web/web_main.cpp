@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -137,6 +138,11 @@ std::string g_answer;  // the text the last test hook gave out, kept alive for t
 
 void wire_services(WebGame& w) {
   World& world = w.app.world;
+  // The stand-ins' files are written only by the tab that holds the saves.
+  const std::function<bool()> owns_saves = [&w] { return w.app.game->save.owns_folder(); };
+  w.store.set_may_write(owns_saves);
+  w.notifications.set_may_write(owns_saves);
+  w.game_services.set_may_write(owns_saves);
   w.store.load_settings();
   world.services.store = &w.store;
   world.services.share = &w.share;
