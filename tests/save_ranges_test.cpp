@@ -51,7 +51,7 @@ const Hostile kHostile[] = {
     {"-1e308", -1e308, 0.0, {}, {}, kEarliestSavedTime, 0.0},
     {"2^63", kTwoTo63, kMaxSavedCount, {}, {}, kLatestSavedTime, 0.0},
     {"-2^63", -kTwoTo63, 0.0, {}, {}, kEarliestSavedTime, 0.0},
-    {"a negative count", -3.0, 0.0, {}, {}, kEarliestSavedTime, 0.0},
+    {"a negative count", -3.0, 0.0, {}, {}, -3.0, 0.0},
     {"a fraction", 7.5, 7.0, {}, 7.0, 7.5, 0.0},
     {"a text", std::string("12"), {}, {}, {}, {}, std::string("12")},
     {"a 5 MiB text", kHugeText, {}, {}, {}, {}, kHugeText.substr(0, kMaxOutsideTextBytes)},

@@ -18,7 +18,7 @@ enum class SavedKind {
   count,      // a whole number from 0 to kMaxSavedCount (coins, scores, totals, counters)
   flag,       // exactly 0 or 1
   sprite,     // a cat's sprite number: whole, kFirstSavedSprite to kLastSavedSprite
-  date_time,  // seconds since 1970 (local wall-clock): kEarliestSavedTime to kLatestSavedTime
+  date_time,  // seconds from 1970 (local wall-clock): kEarliestSavedTime to kLatestSavedTime
   price,      // the number 0 until the store answered, then a price text of bounded length
 };
 
@@ -26,8 +26,9 @@ enum class SavedKind {
 // conversion or a sum of a few of them could overflow.
 inline constexpr double kMaxSavedCount = 1e9;
 inline constexpr double kFirstSavedSprite = 2, kLastSavedSprite = 113;
-inline constexpr double kEarliestSavedTime = 0;               // 1970-01-01T00:00:00
-inline constexpr double kLatestSavedTime = 253402300799.0;    // 9999-12-31T23:59:59
+// About three million years either side of 1970: a device clock set far off still gives a
+// date-time inside (the game writes the gift time from whatever the clock says).
+inline constexpr double kEarliestSavedTime = -1e14, kLatestSavedTime = 1e14;
 
 struct SavedNumberRule {
   std::string_view key;

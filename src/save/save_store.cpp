@@ -36,7 +36,8 @@ SaveStore::SaveStore(SaveStore&& other) noexcept
       access_(other.access_),
       lock_fd_(std::exchange(other.lock_fd_, -1)),
       held_(other.held_),
-      told_saving_off_(other.told_saving_off_) {}
+      told_saving_off_(other.told_saving_off_),
+      start_over_(other.start_over_) {}
 
 SaveStore::~SaveStore() {
   if (lock_fd_ >= 0) ops_->close(lock_fd_);  // closing releases the lock
@@ -141,6 +142,12 @@ bool SaveStore::load_existing(SaveMap which, double now) {
 }
 
 void SaveStore::load_or_create(double now) {
+  if (std::exchange(start_over_, false)) {
+    if (lock_fd_ >= 0) ops_->close(std::exchange(lock_fd_, -1));
+    access_ = SaveFolderAccess::not_yet;
+    held_ = {};
+    told_saving_off_ = false;
+  }
   claim_folder();
   // dataMap is saved in every case, upgraded or not.
   if (load_existing(SaveMap::dataMap, now))

@@ -65,6 +65,11 @@ class SaveStore {
     return access_ == SaveFolderAccess::owned;
   }
 
+  // The web build, when the tab that held the saves has gone: the next load_or_create lets
+  // go of what this store decided about the folder and loads the saves afresh, as a new
+  // launch would. Until then nothing changes (a store that saved nothing still saves nothing).
+  void start_over_at_next_load() { start_over_ = true; }
+
   ValueMap& map(SaveMap which);
   const std::filesystem::path& folder() const { return folder_; }
   SaveFolderAccess access() const { return access_; }
@@ -96,6 +101,7 @@ class SaveStore {
   int lock_fd_ = -1;
   std::array<bool, 4> held_{};
   bool told_saving_off_ = false;
+  bool start_over_ = false;  // start_over_at_next_load was asked for
 };
 
 }  // namespace mc
