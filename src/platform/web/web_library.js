@@ -15,6 +15,7 @@ var LibraryMeowClimbWeb = {
     RATE: 44100,  // the mixer's (Audio::kRate)
     AUDIO_BUFFER_FRAMES: 1024,
     SAVE_LOCK_NAME: 'meowclimb-saves',
+    REOPEN_WAIT_MS: 300,  // a closed database is opened again this much later
 
     canvas: null,
     ctx2d: null,
@@ -365,17 +366,23 @@ var LibraryMeowClimbWeb = {
     };
     var mount;
     try { mount = FS.lookupPath(path).node.mount; } catch (err) { return answer(err); }
-    IDBFS.getLocalSet(mount, function(err, local) {
-      if (err) return answer(err);
-      IDBFS.getRemoteSet(mount, function(err, remote) {
-        if (err) {
-          MC.forgetSavesDb(path);  // "The database connection is closing": open it again next time
-          return answer(err);
-        }
-        MC.watchSavesDb(path, remote.db);
-        MC.storeChanges(path, local, remote, answer);
+    var attempt = function(last) {
+      IDBFS.getLocalSet(mount, function(err, local) {
+        if (err) return answer(err);
+        IDBFS.getRemoteSet(mount, function(err, remote) {
+          if (err || !remote || !remote.db) {
+            // "The database connection is closing", or a database still being deleted: the
+            // connection is dropped and opened afresh a moment later.
+            MC.forgetSavesDb(path);
+            if (last) return answer(err || new Error('IndexedDB could not be opened'));
+            return setTimeout(function() { attempt(true); }, MC.REOPEN_WAIT_MS);
+          }
+          MC.watchSavesDb(path, remote.db);
+          MC.storeChanges(path, local, remote, answer);
+        });
       });
-    });
+    };
+    attempt(false);
   },
 
   // The page address's flag `name` (?name=value) as a new C string, or 0 when absent.

@@ -31,6 +31,8 @@
 //       mc_saves_durable() 1 when every save made so far has reached IndexedDB
 //       mc_saves_owner()   1 when this tab keeps the saves (0: another tab of the game has
 //           them, or IndexedDB cannot be used)
+//       mc_test_messages() {"shown": N, "standing": [texts]}: the game's message box
+//       mc_test_answer_message()  presses OK on the front message
 //       mc_run_scenario(script_text, frames)  runs the scenario runner in the page on a fresh
 //           in-memory save folder (seed 1, 540x960, clock 2026-01-01T12:00:00, as the
 //           headless defaults) and gives frame `frames`'s JSON dump, byte for byte what
@@ -423,6 +425,28 @@ EMSCRIPTEN_KEEPALIVE double mc_test_frame() { return mc::g_game ? double(mc::g_g
 
 EMSCRIPTEN_KEEPALIVE int mc_saves_durable() { return mc::g_saves.durable() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int mc_saves_owner() { return mc::g_saves.keeping() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* mc_test_messages() {
+  if (!mc::g_game) {
+    mc::g_answer = mc::error_json("the game has not started");
+    return mc::g_answer.c_str();
+  }
+  mc::JsonWriter j;
+  j.begin_object();
+  j.key("shown");
+  j.number(mc::g_game->app.message_box.shown());
+  j.key("standing");
+  j.begin_array();
+  for (const auto& m : mc::g_game->app.message_box.standing()) j.string(m.text);
+  j.end_array();
+  j.end_object();
+  mc::g_answer = j.str();
+  return mc::g_answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void mc_test_answer_message() {
+  if (mc::g_game) mc::g_game->app.message_box.answer();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* mc_run_scenario(const char* script, int frames) {
   mc::g_answer = mc::run_scenario(script ? script : "", frames);
