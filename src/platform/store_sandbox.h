@@ -10,7 +10,9 @@
 //     dialog takes the clicks while it stands). Either answer comes back as a store event
 //     (type 2); a cancelled purchase has a non-zero status.
 //   - purchases bought here are remembered in "store_sandbox_purchases.txt", so that a
-//     restore reports each of them again as a store event (type 4).
+//     restore asked of the store reports each of them again as a store event (type 4). Only
+//     the iOS path (--ios) asks the store; the Android path's restore reads the game's own
+//     record of reported purchases and never reaches the store.
 #pragma once
 #include <filesystem>
 #include <string>
