@@ -21,13 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool logged(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& l : lines)
     if (l.find(part) != std::string::npos) return true;
@@ -101,7 +94,7 @@ TEST(StandinFiles, WhatTheFilesHoldIsRangeChecked) {
   EXPECT_EQ(s.game_services.achievement("fine"), 50);
   EXPECT_EQ(s.game_services.player().size(), kMaxOutsideTextBytes);
   s.game_services.post_score("good", 43);  // written back: only what was in range
-  const std::string written = read_all(s.dir / DesktopGameServices::kFile);
+  const std::string written = testing::file_bytes(s.dir / DesktopGameServices::kFile);
   EXPECT_EQ(written.find("big"), std::string::npos) << written;
   EXPECT_NE(written.find("score good 43"), std::string::npos) << written;
 
@@ -139,14 +132,14 @@ TEST(StandinFiles, WrittenWholeByARenameAndOnlyByTheFoldersOwner) {
 
   // Another instance holds the folder: nothing of this one reaches the files.
   owner = false;
-  const std::string scores = read_all(s.dir / DesktopGameServices::kFile);
-  const std::string pending = read_all(s.dir / NotificationFile::kFile);
+  const std::string scores = testing::file_bytes(s.dir / DesktopGameServices::kFile);
+  const std::string pending = testing::file_bytes(s.dir / NotificationFile::kFile);
   s.game_services.post_score("board", 99);
   s.notifications.schedule(s.w.clock.now() + 7200, "Meow Meow!", "later", "other");
   fs::remove(s.dir / SandboxStore::kSettingsFile);
   s.store.load_settings();
-  EXPECT_EQ(read_all(s.dir / DesktopGameServices::kFile), scores);
-  EXPECT_EQ(read_all(s.dir / NotificationFile::kFile), pending);
+  EXPECT_EQ(testing::file_bytes(s.dir / DesktopGameServices::kFile), scores);
+  EXPECT_EQ(testing::file_bytes(s.dir / NotificationFile::kFile), pending);
   EXPECT_FALSE(fs::exists(s.dir / SandboxStore::kSettingsFile));
 }
 

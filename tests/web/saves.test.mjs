@@ -12,24 +12,24 @@ const CANNOT_SAVE = 'Meow Climb cannot save in this browser right now';
 const TAKEN_OVER = 'Meow Climb was closed in its other tab. This tab now keeps your progress.';
 const RETRY_FRAMES = 120;  // the wait between two tries of a failing sync
 
-let server;
-let browser;
-
-before(async () => {
-  server = await h.serveSite();
-  browser = await h.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = h.siteAndBrowser(before, after);
 
 async function open(context) {
   const page = await h.phonePage(context);
-  await page.goto(`${server.address}?seed=1`, { waitUntil: 'load' });
+  await page.goto(`${site.server.address}?seed=1`, { waitUntil: 'load' });
   await h.gameRunning(page);
   return page;
+}
+
+// Once every save has reached IndexedDB: the page loaded again, and what the game then holds
+// is what was stored, checked against the dump of the run that made it.
+async function reloadKeeps(page, run, keys) {
+  await durable(page);
+  await page.reload({ waitUntil: 'load' });
+  await h.gameRunning(page);
+  const back = await h.state(page);
+  for (const [map, key] of keys) assert.equal(back.maps[map][key], run.maps[map][key], `${map} ${key}`);
+  assert.deepEqual(page.errors, []);
 }
 
 const durable = (page) => h.until(page, 'the saves to reach IndexedDB',
@@ -67,7 +67,7 @@ function stored(page) {
 
 describe('saves in the browser, when IndexedDB fails', () => {
   test('a sync whose one write throws stores none of its files; the player is told once; it goes through later', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await open(context);
     await durable(page);
     // From now on the store refuses the achievements' file, as a full quota refuses a write.
@@ -94,43 +94,32 @@ describe('saves in the browser, when IndexedDB fails', () => {
     assert.ok(told.standing[0].startsWith(CANNOT_SAVE), told.standing[0]);
     assert.equal(await owner(page), 1);
 
+    // The next try stores it all, with no save of the player's needed.
     await page.evaluate(() => { window.refuseAchievements = false; });
-    await durable(page);  // the next try stores it all, with no save of the player's needed
-    await page.reload({ waitUntil: 'load' });
-    await h.gameRunning(page);
-    const back = await h.state(page);
-    assert.equal(back.maps.dataMap.cat_coins, ended.maps.dataMap.cat_coins);
-    assert.equal(back.maps.achMap.ach_totalfalls, ended.maps.achMap.ach_totalfalls);
-    assert.ok(back.maps.achMap.ach_totalfalls >= 1);
-    assert.deepEqual(page.errors, []);
+    assert.ok(ended.maps.achMap.ach_totalfalls >= 1);
+    await reloadKeeps(page, ended, [['dataMap', 'cat_coins'], ['achMap', 'ach_totalfalls']]);
     await context.close();
   });
 
   test('the site\'s data cleared mid-run: the next saves reach a reopened database', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await open(context);
     await durable(page);
     const cdp = await page.createCDPSession();
-    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(server.address).origin, storageTypes: 'indexeddb' });
+    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(site.server.address).origin, storageTypes: 'indexeddb' });
     // Everything the game holds goes to the database opened again: the four saves and their
     // backups, with no save of the player's needed.
     await h.until(page, 'the saves in the reopened database',
       async (p) => Object.keys(await stored(p)).filter((f) => /\.json(\.bak)?$/.test(f)).length === 8);
     const ended = await runWithCoin(page);
-    await durable(page);
-    await page.reload({ waitUntil: 'load' });
-    await h.gameRunning(page);
-    const back = await h.state(page);
-    assert.equal(back.maps.dataMap.cat_coins, ended.maps.dataMap.cat_coins);
-    assert.equal(back.maps.dataMap.high_score, ended.maps.dataMap.high_score);
-    assert.deepEqual(page.errors, []);
+    await reloadKeeps(page, ended, [['dataMap', 'cat_coins'], ['dataMap', 'high_score']]);
     await context.close();
   });
 });
 
 describe('two tabs', () => {
   test('when the first tab goes, the second takes the saves, loads the latest and keeps what it plays', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const first = await open(context);
     await durable(first);
     const second = await open(context);
@@ -158,14 +147,8 @@ describe('two tabs', () => {
     const secondRun = await runWithCoin(second);
     assert.equal(secondRun.maps.achMap.ach_totalfalls, firstRun.maps.achMap.ach_totalfalls + 1,
                  'the run played on the latest saves');
-    await durable(second);
-    await second.reload({ waitUntil: 'load' });
-    await h.gameRunning(second);
-    const back = await h.state(second);
-    assert.equal(back.maps.dataMap.cat_coins, secondRun.maps.dataMap.cat_coins);
-    assert.equal(back.maps.dataMap.high_score, secondRun.maps.dataMap.high_score);
-    assert.equal(back.maps.achMap.ach_totalfalls, secondRun.maps.achMap.ach_totalfalls);
-    assert.deepEqual(second.errors, []);
+    await reloadKeeps(second, secondRun,
+                      [['dataMap', 'cat_coins'], ['dataMap', 'high_score'], ['achMap', 'ach_totalfalls']]);
     await context.close();
   });
 });
