@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=500 checkpoint=50 give_up=30 limit=5 bin=build/asan/meowclimb draw=(--no-draw)
+runs=500 checkpoint=50 give_up=30 limit=5 bin=build/asan/meowclimb draw=(--no-draw) quarantine_mb=16
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -21,6 +21,7 @@ while [ $# -gt 0 ]; do
     --limit) limit="$2"; shift 2 ;;
     --bin) bin="$2"; shift 2 ;;
     --draw) draw=(); shift ;;
+    --quarantine-mb) quarantine_mb="$2"; shift 2 ;;
     *) echo "soak: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -33,7 +34,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 errors="$work/stderr"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:quarantine_size_mb=$quarantine_mb"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # Peak resident memory of a process in kB.

@@ -39,7 +39,7 @@ if ! cmp -s tests/web/package-lock.json "$stamp" 2>/dev/null; then
   cp tests/web/package-lock.json "$stamp"
 fi
 
-if (cd tests/web && node --test --test-concurrency=1 --test-reporter=tap web.test.mjs phone.test.mjs) >"$log" 2>&1; then
+if (cd tests/web && node --test --test-concurrency=1 --test-reporter=tap web.test.mjs phone.test.mjs saves.test.mjs) >"$log" 2>&1; then
   passed="$(grep -E '^# pass ' "$log" | awk '{print $3}')"
   echo "== web build in Chromium (build-web/site/): OK: ${passed:-all} tests passed ($((SECONDS - start)) s)"
 else

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -138,17 +139,6 @@ uint64_t fresh_seed() {
          kFreshSeedRange;
 }
 
-// Copies the save folder as it is before the game starts (replacing an older copy).
-bool snapshot_saves(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code ec;
-  std::filesystem::remove_all(to, ec);
-  std::filesystem::create_directories(to, ec);
-  if (ec) return false;
-  if (!std::filesystem::exists(from)) return true;  // a fresh install: nothing saved yet
-  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
-  return !ec;
-}
-
 long long ms_since_start() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                g_process_start)
@@ -159,11 +149,6 @@ int run_window(const Flags& f, AppConfig config) {
   RendererChoice renderer;
   if (!parse_renderer_choice(f.renderer, renderer))
     return usage_error("--renderer wants auto, gpu or software, not '" + f.renderer + "'");
-  SdlBackend backend;
-  DevLog boot_log;
-  boot_log.set_echo(true);
-  if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", renderer, boot_log)) return 1;
-  backend.set_test_keys(f.test_keys);
   if (config.save_dir.empty()) {
     std::string pref = SdlBackend::pref_path();
     if (pref.empty()) {
@@ -177,6 +162,18 @@ int run_window(const Flags& f, AppConfig config) {
     std::fprintf(stderr, "meowclimb: the save folder %s cannot be used (%s); the game goes on without saving\n",
                  config.save_dir.c_str(), problem.c_str());
   config.open_urls = true;
+  // The saves are copied before the window opens and before the recording is written: a
+  // refused copy leaves every file as it was.
+  if (!f.record.empty()) {
+    if (std::string problem = copy_saves_for_recording(config.save_dir, f.record + kSavesSuffix, f.record);
+        !problem.empty())
+      return usage_error("--record: " + problem);
+  }
+  SdlBackend backend;
+  DevLog boot_log;
+  boot_log.set_echo(true);
+  if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", renderer, boot_log)) return 1;
+  backend.set_test_keys(f.test_keys);
   backend.drawable_size(config.display_w, config.display_h);
   std::ofstream record_file;
   std::unique_ptr<SessionRecorder> recorder;
@@ -188,8 +185,6 @@ int run_window(const Flags& f, AppConfig config) {
     if (f.seed.empty()) config.seed = fresh_seed();
     record_file.open(f.record);
     if (!record_file) return usage_error("cannot write " + f.record);
-    if (!snapshot_saves(config.save_dir, f.record + kSavesSuffix))
-      return usage_error("cannot copy the saves into " + f.record + kSavesSuffix);
     recorder = std::make_unique<SessionRecorder>(
         record_file, RecordingStart{config.display_w, config.display_h, config.seed,
                                     *config.clock_start, f.autopilot, f.ios, config.lesson});
@@ -197,19 +192,25 @@ int run_window(const Flags& f, AppConfig config) {
                 << ": replay on a copy of them (add --save-dir COPY).\n";
   }
   App app(config);
+  // The stand-ins keep their files beside the saves and write them only while this instance
+  // holds the save folder, as the saves are.
+  const std::function<bool()> owns_saves = [&app] { return app.game->save.owns_folder(); };
   // The desktop's store asks "Buy" or "Cancel" itself; it stands in for the scripted one.
   SandboxStore sandbox(app.world, app.network, config.save_dir);
+  sandbox.set_may_write(owns_saves);
   sandbox.load_settings();
   app.world.services.store = &sandbox;
   // The share sheet is a chooser drawn over the game; the notifications wait in a file.
   ShareChooser share_sheet(app.world.log, ShareChooser::pictures_folder(app.world.log));
   app.world.services.share = &share_sheet;
   NotificationFile notifications(app.world, config.save_dir);
+  notifications.set_may_write(owns_saves);
   notifications.load();
   notifications.hold_while([&app] { return app.run_in_progress(); });
   app.world.services.notifications = &notifications;
   // The desktop's game services keep a local player, its scores and achievements in a file.
   DesktopGameServices game_services(app.world.log, config.save_dir);
+  game_services.set_may_write(owns_saves);
   game_services.load();
   app.list_game_services(game_services);
   app.world.services.game_services = &game_services;
@@ -404,7 +405,9 @@ int main(int argc, char** argv) {
     }
     for (const Valued& v : kValued) {
       if (a != v.name) continue;
-      if (i + 1 >= argc) return usage_error(std::string(a) + " needs a value");
+      // An empty value is no value: taking it for "not given" would run with a default
+      // the command line did not ask for.
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(std::string(a) + " needs a value");
       f.*(v.field) = argv[++i];
       known = true;
     }

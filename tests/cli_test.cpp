@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "game/session_recorder.h"
@@ -280,6 +281,81 @@ TEST_F(Cli, RecordedSessionWithResizesReplaysToTheSameDump) {
     EXPECT_EQ(read_file(d.path() / "out" / ("frame-" + std::to_string(kLast) + ".json")), original)
         << text;
   }
+}
+
+
+// A flag given an empty value is refused like any other malformed one: "--seed ''" must not
+// run on the default seed as if no seed had been named.
+TEST_F(Cli, EmptyFlagValuesAreRefused) {
+  for (const char* flag : {"--seed", "--clock", "--save-dir", "--script", "--frames", "--dump-at", "--record"}) {
+    GameRun r = run_game(std::string("--headless --frames 2 ") + flag + " ''");
+    EXPECT_EQ(r.code, 2) << flag << ": " << r.output;
+    EXPECT_NE(r.output.find(std::string(flag) + " needs a value"), std::string::npos) << r.output;
+  }
+}
+
+// Every file of a folder with its bytes, to see that nothing in it changed.
+std::map<std::string, std::string> folder_files(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file()) out[std::filesystem::relative(e.path(), dir).string()] = read_file(e.path());
+  return out;
+}
+
+// A recording copies the saves it starts from beside it; it never empties or deletes a folder
+// to do so, and refuses where the copy would land on the folder being played from.
+TEST_F(Cli, RecordingNeverDestroysTheSaves) {
+  struct Case {
+    const char* what;
+    const char* save_dir;   // under the test's folder
+    const char* recording;  // likewise; the copy is this + ".saves"
+    bool copied;
+    const char* refusal;    // part of the reason when refused
+  };
+  const Case cases[] = {
+      {"a fresh name", "play", "game.txt", true, ""},
+      {"from a recording's own saves", "game.txt.saves", "game.txt", false, "would overwrite the save folder"},
+      {"the same folder spelt another way", "game.txt.saves/", "./game.txt", false, "would overwrite the save folder"},
+      {"the copy inside the save folder", "play", "play/game.txt", false, "would overwrite the save folder"},
+      {"the save folder inside the copy", "game.txt.saves/inner", "game.txt", false, "would overwrite the save folder"},
+      {"an earlier copy holding files", "play", "old.txt", false, "already exists and holds files"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const auto at = [&](const char* rel) { return d.path() / rel; };
+    std::filesystem::create_directories(at(c.save_dir));
+    write_file(at(c.save_dir) / "data_save.json", "the player's coins");
+    write_file(at(c.save_dir) / "data_save.json.bak", "the player's coins");
+    std::filesystem::create_directories(at("old.txt.saves"));
+    write_file(at("old.txt.saves") / "data_save.json", "an earlier recording's start");
+    const auto saves_before = folder_files(at(c.save_dir));
+    const auto old_before = folder_files(at("old.txt.saves"));
+
+    const std::string problem =
+        copy_saves_for_recording(at(c.save_dir), at(c.recording).string() + ".saves", at(c.recording));
+    EXPECT_EQ(problem.empty(), c.copied) << c.what << ": " << problem;
+    EXPECT_NE(problem.find(c.refusal), std::string::npos) << c.what << ": " << problem;
+    EXPECT_EQ(folder_files(at(c.save_dir)), saves_before) << c.what;
+    EXPECT_EQ(folder_files(at("old.txt.saves")), old_before) << c.what;
+    if (c.copied) {
+      EXPECT_EQ(folder_files(at(c.recording).string() + ".saves"), saves_before) << c.what;
+    }
+  }
+
+  // From outside: the window refuses before it opens (the dummy driver and the time limit
+  // only keep a faulty build from opening a window or hanging the suite).
+  TempDir d;
+  std::filesystem::create_directories(d.path() / "game.txt.saves");
+  write_file(d.path() / "game.txt.saves" / "data_save.json", "the player's coins");
+  write_file(d.path() / "game.txt", "the recording");
+  GameRun r = testing::run_command("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 " +
+                                   std::string(MC_GAME_BINARY) + " --record " + (d.path() / "game.txt").string() +
+                                   " --save-dir " + (d.path() / "game.txt.saves").string());
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("would overwrite the save folder being played from"), std::string::npos) << r.output;
+  EXPECT_EQ(read_file(d.path() / "game.txt.saves" / "data_save.json"), "the player's coins");
+  EXPECT_EQ(read_file(d.path() / "game.txt"), "the recording");
 }
 
 }  // namespace

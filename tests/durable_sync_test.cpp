@@ -43,6 +43,15 @@ TEST(DurableSync, AFailedCopyWaitsForAChangeOrAFlush) {
   EXPECT_TRUE(s.failing());
   EXPECT_FALSE(s.should_start()) << "not again every frame for the same state";
   EXPECT_TRUE(s.should_start(true)) << "a flush tries again";
+  // Nor never: a storage that failed (full, or closed under the game) is tried again a
+  // little later, without waiting for the player's next save.
+  for (int i = 1; i < mc::DurableSync::kRetryFrames; ++i) s.tick();
+  EXPECT_FALSE(s.should_start());
+  s.tick();
+  EXPECT_TRUE(s.should_start());
+  s.started();
+  s.finished(false);
+  EXPECT_FALSE(s.should_start()) << "the wait starts again with each try";
   s.changed();
   ASSERT_TRUE(s.should_start());
   s.started();

@@ -15,6 +15,7 @@
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
 #include "platform/ad_events.h"
+#include "platform/outside_text.h"
 #include "platform/view.h"
 #include "results/banners.h"
 #include "run/mastercontrol.h"
@@ -151,7 +152,8 @@ TEST(HostileStore, EveryAnswerGrantsAtMostOnce) {
 
 // The cat select screen fetches, caches and draws whatever the store calls a price.
 TEST(HostileStore, AbsurdPriceTextsAreShownWithoutHarm) {
-  const std::string rows[] = {std::string(10000, '9'), std::string(10000, 'x'), "", "€.,-"};
+  const std::string rows[] = {std::string(10000, '9'), std::string(10000, 'x'), "", "€.,-",
+                              std::string(5 << 20, '9')};
   for (const std::string& price : rows) {
     StoreRoom t;
     t.screen->close();
@@ -162,7 +164,10 @@ TEST(HostileStore, AbsurdPriceTextsAreShownWithoutHarm) {
     ASSERT_TRUE(t.world().exists<catselect_mastercontrol>()) << price.substr(0, 8);
     const Value* cached = t.data().find("iap_price_1");
     ASSERT_NE(cached, nullptr);
-    EXPECT_EQ(std::get<std::string>(*cached), price) << price.substr(0, 8);
+    // Kept, but never more of it than a price can sensibly be: a huge one would make the
+    // map too large to save.
+    EXPECT_TRUE(std::get<std::string>(*cached) == price.substr(0, kMaxOutsideTextBytes)) << price.substr(0, 8);
+    EXPECT_TRUE(t.s.game().save.save_dataMap()) << "the price leaves the map small enough to save";
     const ShownPrices shown = shown_prices(PriceTexts{price, price, price, price, price, price}, true);
     EXPECT_TRUE(std::isfinite(shown.ordinary.offset)) << price.substr(0, 8);
     EXPECT_EQ(shown.tiers[0].text, price) << "no digits, or not all zeros: never free";
@@ -183,7 +188,8 @@ TEST(HostileShare, UnknownTargetsGetASensibleNotice) {
       {"an unknown number, unnamed", {true, 99, ""}, ""},
       {"the smallest number", {true, std::numeric_limits<int>::min(), ""}, ""},
       {"the largest number", {true, std::numeric_limits<int>::max(), ""}, ""},
-      {"a name of 10 000 letters", {true, 99, long_name}, "Share completed successfully with " + long_name + "."},
+      {"a name of 10 000 letters, cut", {true, 99, long_name},
+       "Share completed successfully with " + long_name.substr(0, kMaxOutsideTextBytes) + "."},
       {"a known number keeps its name", {true, 4, "X"}, "Share completed successfully with Mail."},
       {"not completed", {false, 4, "Mail"}, ""},
   };

@@ -153,7 +153,7 @@ void catselect_mastercontrol::open_store() {
   const bool online = w.services.network && w.services.network->online();
   iap_is_active = store && store->available() && online ? 1 : 0;
   if (iap_is_active == 0) return;  // nothing is asked and nothing saved; the prices stay empty
-  const PriceTexts texts = fetch_and_cache_prices(*store, dataMap(), [this] { game().save.save_dataMap(); });
+  const PriceTexts texts = fetch_and_cache_prices(*store, dataMap(), &w.log, [this] { game().save.save_dataMap(); });
   prices = shown_prices(texts, w.services.on_ios);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/outside_text.h"
 #include "platform/services.h"
 #include "platform/valuemap.h"
 #include "text/text.h"
@@ -31,8 +32,9 @@ bool digits_make_zero(std::string_view text) {
 
 }  // namespace
 
-std::string fetch_price(StoreService& store, ValueMap& dataMap, const PriceRow& row) {
-  std::string text = store.price(cat_product_id(cat_row(row.product)));
+std::string fetch_price(StoreService& store, ValueMap& dataMap, const PriceRow& row, DevLog* log) {
+  const std::string product = cat_product_id(cat_row(row.product));
+  std::string text = bounded_text(store.price(product), "store: the price of " + product, log);
   dataMap.set(row.key, text);
   return text;
 }

@@ -10,6 +10,7 @@
 
 namespace mc {
 
+class DevLog;
 class StoreService;
 class ValueMap;
 
@@ -32,10 +33,10 @@ inline constexpr size_t kTierCount = kPriceCount - kFirstTierRow;
 
 using PriceTexts = std::array<std::string, kPriceCount>;
 
-// Asks the store for each row's price, writes it to dataMap under the row's key and calls
-// `save` after each write.
+// Asks the store for each row's price, writes it to dataMap under the row's key (cut to a
+// sane length, logged to `log` when cut) and calls `save` after each write.
 template <class Save>
-PriceTexts fetch_and_cache_prices(StoreService& store, ValueMap& dataMap, Save save);
+PriceTexts fetch_and_cache_prices(StoreService& store, ValueMap& dataMap, DevLog* log, Save save);
 
 // A price as drawn: the text and how far left of the centre it starts.
 struct ShownPrice {
@@ -69,13 +70,13 @@ bool lucky_centred(double multiply);
 
 // --- template -------------------------------------------------------------------------------
 
-std::string fetch_price(StoreService& store, ValueMap& dataMap, const PriceRow& row);
+std::string fetch_price(StoreService& store, ValueMap& dataMap, const PriceRow& row, DevLog* log);
 
 template <class Save>
-PriceTexts fetch_and_cache_prices(StoreService& store, ValueMap& dataMap, Save save) {
+PriceTexts fetch_and_cache_prices(StoreService& store, ValueMap& dataMap, DevLog* log, Save save) {
   PriceTexts texts;
   for (size_t i = 0; i < kPriceCount; ++i) {
-    texts[i] = fetch_price(store, dataMap, kPriceRows[i]);
+    texts[i] = fetch_price(store, dataMap, kPriceRows[i], log);
     save();
   }
   return texts;

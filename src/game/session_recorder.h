@@ -3,7 +3,9 @@
 // event and every change of the display size, at the frame that first saw it.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/datetime.h"
@@ -20,6 +22,16 @@ struct RecordingStart {
   bool ios = false;
   bool lesson = false;  // the first-run lesson was offered (the window always offers it)
 };
+
+// Before a recorded game starts: copies the save folder `saves` as it is into `copy` (the
+// recording's own saves, beside it), and checks that writing the recording `recording` harms
+// no save. Never empties, deletes or writes over anything: it refuses when `copy` already
+// holds files, when `copy` and `saves` are the same folder or one lies inside the other (a
+// recording made from a recording's own saves), or when the recording would be written into
+// the save folder. "" when the copy is made, else why nothing was done.
+std::string copy_saves_for_recording(const std::filesystem::path& saves,
+                                     const std::filesystem::path& copy,
+                                     const std::filesystem::path& recording);
 
 class SessionRecorder {
  public:

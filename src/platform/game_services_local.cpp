@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "platform/outside_text.h"
 #include "platform/overlay_text.h"
 
 namespace mc {
@@ -25,18 +25,31 @@ constexpr int kEdge = 4, kButtonH = 11, kButtonW = 40;
 constexpr int kBandH = 12, kTitleTop = 4, kRowsTop = kBandH + 4, kBadge = 7, kRowStep = 2 * (overlay::kGlyphH + 1) + 2;
 constexpr const char* kNotEarned = "Not earned yet";
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
+// The services keep whole numbers; a value read from the file is range-checked before it
+// gets here, one the game posts is a score, so the cast is always defined.
+std::string whole(double v) {
+  return std::isfinite(v) && std::fabs(v) < 1e18 ? std::to_string(static_cast<long long>(std::floor(v))) : "0";
+}
 
 }  // namespace
 
 DesktopGameServices::DesktopGameServices(DevLog& log, std::filesystem::path folder)
-    : log_(log), folder_(std::move(folder)) {}
+    : log_(log), file_(std::move(folder), kFile, log, "game_services") {}
 
 void DesktopGameServices::load() {
-  const std::filesystem::path file = folder_ / kFile;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) save();
-  std::ifstream in(file);
+  available_ = true;
+  signed_in_ = false;
+  player_ = kDefaultPlayer;
+  scores_.clear();
+  achievements_.clear();
+  std::string text;
+  StandinFile::Read got = file_.read(text);
+  if (got == StandinFile::Read::missing) {
+    save();
+    got = file_.read(text);
+  }
+  if (got != StandinFile::Read::ok) return;
+  std::istringstream in(text);
   std::string line;
   int n = 0;
   while (std::getline(in, line)) {
@@ -53,7 +66,8 @@ void DesktopGameServices::load() {
 void DesktopGameServices::apply(const std::vector<std::string>& w, int line) {
   const bool switch_word = w.size() == 2 && (w[1] == "0" || w[1] == "1");
   double number = 0;
-  const bool numbered = w.size() == 3 && (std::istringstream(w[2]) >> number) && std::isfinite(number);
+  const bool numbered = w.size() == 3 && (std::istringstream(w[2]) >> number) && std::isfinite(number) &&
+                        number >= 0 && number <= (w[0] == "score" ? kMaxScore : kMaxPercent);
   if (w[0] == "available" && switch_word) {
     available_ = w[1] == "1";
   } else if (w[0] == "signed_in" && switch_word) {
@@ -61,23 +75,23 @@ void DesktopGameServices::apply(const std::vector<std::string>& w, int line) {
   } else if (w[0] == "player" && w.size() >= 2) {
     player_.clear();
     for (size_t i = 1; i < w.size(); ++i) player_ += (i > 1 ? " " : "") + w[i];
+    player_ = bounded_text(std::move(player_), "game_services: the player's name", &log_);
   } else if (w[0] == "score" && numbered) {
-    scores_.emplace_back(w[1], number);
+    scores_.emplace_back(bounded_text(w[1], "game_services: a leaderboard's id", &log_), number);
   } else if (w[0] == "achievement" && numbered) {
-    achievements_.emplace_back(w[1], number);
+    achievements_.emplace_back(bounded_text(w[1], "game_services: an achievement's id", &log_), number);
   } else {
     log_.write(std::string("game_services: ") + kFile + ":" + std::to_string(line) + ": not understood, skipped");
   }
 }
 
 void DesktopGameServices::save() const {
-  const std::filesystem::path file = folder_ / kFile;
-  std::ofstream out(file);
+  std::ostringstream out;
   out << kHeader << "available " << (available_ ? 1 : 0) << "\nplayer " << player_ << "\nsigned_in "
       << (signed_in_ ? 1 : 0) << "\n";
   for (const auto& [board, best] : scores_) out << "score " << board << " " << whole(best) << "\n";
   for (const auto& [id, percent] : achievements_) out << "achievement " << id << " " << whole(percent) << "\n";
-  if (!out) log_.write("game_services: cannot write " + file.string());
+  file_.write(out.str());
 }
 
 double* DesktopGameServices::entry(Entries& list, const std::string& key) {

@@ -23,6 +23,7 @@
 #include "platform/desktop_overlay.h"
 #include "platform/devlog.h"
 #include "platform/services.h"
+#include "platform/standin_file.h"
 
 namespace mc {
 
@@ -43,8 +44,13 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
 
   DesktopGameServices(DevLog& log, std::filesystem::path folder);
 
-  // Reads the file, writing the defaults first when it is missing.
+  // Reads the file (the state it holds replaces what this one had), writing the defaults
+  // first when it is missing. A file that cannot be read is left as it is.
   void load();
+  // Whether this instance may write the file (it holds the save folder).
+  void set_may_write(std::function<bool()> may_write) { file_.set_may_write(std::move(may_write)); }
+  // Scores and percentages beyond these are not the services' and are skipped at reading.
+  static constexpr double kMaxScore = 1e15, kMaxPercent = 100;
 
   bool available() override { return available_; }
   bool signed_in() override { return available_ && signed_in_; }
@@ -87,7 +93,7 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
   void save() const;
 
   DevLog& log_;
-  std::filesystem::path folder_;
+  StandinFile file_;
   bool available_ = true;
   bool signed_in_ = false;
   std::string player_ = kDefaultPlayer;

@@ -385,6 +385,15 @@ void refresh_backup(FileOps& ops, const fs::path& dir, std::string_view backup, 
 
 }  // namespace
 
+bool write_file_atomically(const fs::path& dir, std::string_view name, std::string_view bytes, std::string& why,
+                           FileOps& ops) {
+  if (!is_plain_file_name(name)) {
+    why = "not a plain file name";
+    return false;
+  }
+  return commit_file(ops, dir, name, bytes, why);
+}
+
 bool is_plain_file_name(std::string_view name) {
   constexpr std::string_view kForbidden("/\\\0", 3);
   return !name.empty() && name.find_first_of(kForbidden) == std::string_view::npos &&

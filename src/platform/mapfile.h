@@ -51,6 +51,12 @@ MapLoadResult load_map_file(const std::filesystem::path& dir, std::string_view n
 bool save_map_file(const std::filesystem::path& dir, std::string_view name,
                    const ValueMap& map, DevLog* log, FileOps& ops = real_file_ops());
 
+// Puts `bytes` in place as `dir`/`name` the way a save puts each copy in place: a temporary
+// file of this process, written, synced and closed, renamed over `name`, the folder synced.
+// A reader sees the old file or the new one, never a part. False with the reason in `why`.
+bool write_file_atomically(const std::filesystem::path& dir, std::string_view name, std::string_view bytes,
+                           std::string& why, FileOps& ops = real_file_ops());
+
 // ---- The byte codec, for the file routines above, tests and tools. ----
 
 // Files larger than this are refused unread; no map of the game comes near it.

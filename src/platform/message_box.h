@@ -32,6 +32,8 @@ class LocalMessageBox : public MessageBoxService, public DesktopOverlay {
   // OK on the front message; logged and nothing else when none stands.
   void answer();
   const std::deque<Message>& standing() const { return standing_; }
+  // Messages shown so far, answered or not.
+  double shown() const { return shown_; }
 
   bool showing() const override { return !standing_.empty(); }
   void click(int px, int py, int fw, int fh) override;

@@ -1,7 +1,6 @@
 #include "platform/notification_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace mc {
@@ -20,11 +19,13 @@ std::string one_field(std::string s) {
 }  // namespace
 
 NotificationFile::NotificationFile(World& world, std::filesystem::path folder)
-    : LocalNotifications(world.log), world_(world), file_(std::move(folder) / kFile) {}
+    : LocalNotifications(world.log), world_(world), file_(std::move(folder), kFile, world.log, "notifications") {}
 
 void NotificationFile::load() {
   pending_.clear();
-  std::ifstream in(file_);
+  std::string text;
+  if (file_.read(text) != StandinFile::Read::ok) return;
+  std::istringstream in(text);
   const DateTime now = world_.clock.now();
   int line_no = 0;
   bool dropped = false;
@@ -89,11 +90,11 @@ void NotificationFile::tick() {
 }
 
 void NotificationFile::save() const {
-  std::ofstream out(file_, std::ios::trunc);
+  std::ostringstream out;
   out << kFileHeader << "\n";
   for (const Scheduled& n : pending_)
     out << format_datetime(n.when) << kSeparator << n.tag << kSeparator << n.title << kSeparator << n.text << "\n";
-  if (!out) world_.log.write("notifications: cannot write " + file_.string());
+  file_.write(out.str());
 }
 
 }  // namespace mc

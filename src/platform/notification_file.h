@@ -15,6 +15,7 @@
 #include "platform/desktop_overlay.h"
 #include "platform/overlay_notice.h"
 #include "platform/services_local.h"
+#include "platform/standin_file.h"
 #include "platform/world.h"
 
 namespace mc {
@@ -26,8 +27,11 @@ class NotificationFile : public LocalNotifications, public DesktopOverlay {
 
   NotificationFile(World& world, std::filesystem::path folder);
 
-  // Reads the file left by the last session (a missing file is an empty list).
+  // Reads the file left by the last session (a missing file is an empty list; one that
+  // cannot be read is left as it is).
   void load();
+  // Whether this instance may write the file (it holds the save folder).
+  void set_may_write(std::function<bool()> may_write) { file_.set_may_write(std::move(may_write)); }
   void schedule(DateTime when, const std::string& title, const std::string& text,
                 const std::string& tag) override;
   const std::vector<Scheduled>& pending() const { return pending_; }
@@ -53,7 +57,7 @@ class NotificationFile : public LocalNotifications, public DesktopOverlay {
   void save() const;
 
   World& world_;
-  std::filesystem::path file_;
+  StandinFile file_;
   std::vector<Scheduled> pending_;
   std::deque<Scheduled> waiting_;
   std::function<bool()> busy_;

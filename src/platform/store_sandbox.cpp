@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <tuple>
 
+#include "platform/outside_text.h"
 #include "platform/overlay_text.h"
 
 namespace mc {
@@ -53,22 +53,24 @@ constexpr int kTitleTop = 4, kProductTop = 13, kPriceTop = 21, kButtonsTop = 31;
 }  // namespace
 
 SandboxStore::SandboxStore(World& world, LocalNetwork& network, std::filesystem::path folder)
-    : LocalStore(world.log), world_(world), network_(network), folder_(std::move(folder)) {}
+    : LocalStore(world.log),
+      world_(world),
+      network_(network),
+      settings_(folder, kSettingsFile, world.log, "store sandbox"),
+      purchases_(folder, kPurchasesFile, world.log, "store sandbox") {}
 
 void SandboxStore::load_settings() {
-  const std::filesystem::path file = folder_ / kSettingsFile;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    std::ofstream out(file);
-    out << kDefaultSettings;
-    if (!out) log().write("store sandbox: cannot write " + file.string() + "; using the defaults");
+  std::string text;
+  StandinFile::Read got = settings_.read(text);
+  if (got == StandinFile::Read::missing) {
+    if (!settings_.write(kDefaultSettings)) log().write("store sandbox: " + std::string(kSettingsFile) + " not written; using the defaults");
+    got = settings_.read(text);
   }
-  std::istringstream defaults(kDefaultSettings);
-  std::ifstream in(file);
-  std::istream& text = in ? static_cast<std::istream&>(in) : defaults;
+  if (got != StandinFile::Read::ok) text = kDefaultSettings;
+  std::istringstream in(text);
   std::string line;
   int n = 0;
-  while (std::getline(text, line)) {
+  while (std::getline(in, line)) {
     ++n;
     if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::istringstream ls(line);
@@ -76,7 +78,8 @@ void SandboxStore::load_settings() {
     for (std::string w; ls >> w;) words.push_back(w);
     if (!words.empty()) apply_setting(words, n);
   }
-  settings_time_ = std::filesystem::last_write_time(file, ec);
+  std::error_code ec;
+  settings_time_ = std::filesystem::last_write_time(settings_.path(), ec);
   log().write(std::string("store sandbox: settings read from ") + kSettingsFile);
 }
 
@@ -90,6 +93,7 @@ void SandboxStore::apply_setting(const std::vector<std::string>& w, int line) {
   } else if (w[0] == "price" && w.size() >= 3) {
     std::string text;
     for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
+    text = bounded_text(std::move(text), "store sandbox: " + where + "the price", &log());
     if (w[1] == "*") set_default_price(text);
     else set_price(w[1], text);
   } else {
@@ -112,7 +116,7 @@ void SandboxStore::tick() {
   if (delay_ > 0 && --delay_ == 0) asking_ = true;
   if (++frames_ % kSettingsCheckFrames != 0) return;
   std::error_code ec;
-  const auto t = std::filesystem::last_write_time(folder_ / kSettingsFile, ec);
+  const auto t = std::filesystem::last_write_time(settings_.path(), ec);
   if (!ec && t != settings_time_) load_settings();
 }
 
@@ -143,18 +147,29 @@ void SandboxStore::restore() {
 }
 
 void SandboxStore::remember(const std::string& product) {
-  const std::vector<std::string> known = remembered();
+  std::vector<std::string> known = remembered();
   if (std::find(known.begin(), known.end(), product) != known.end()) return;
-  std::ofstream out(folder_ / kPurchasesFile, std::ios::app);
-  out << product << "\n";
-  if (!out) log().write("store sandbox: cannot remember the purchase of " + product);
+  known.push_back(product);
+  std::string text;
+  for (const std::string& p : known) text += p + "\n";
+  if (!purchases_.write(text)) log().write("store sandbox: cannot remember the purchase of " + product);
 }
 
+// The products bought here before; a line that is no product of a store (too long, or with
+// blanks) is skipped.
 std::vector<std::string> SandboxStore::remembered() const {
   std::vector<std::string> out;
-  std::ifstream in(folder_ / kPurchasesFile);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
+  std::string text;
+  if (purchases_.read(text) != StandinFile::Read::ok) return out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line.size() > kMaxOutsideTextBytes || line.find_first_of(" \t\r") != std::string::npos) {
+      world_.log.write("store sandbox: " + std::string(kPurchasesFile) + ": a line that names no product, skipped");
+      continue;
+    }
+    out.push_back(line);
+  }
   return out;
 }
 

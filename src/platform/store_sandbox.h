@@ -10,7 +10,9 @@
 //     dialog takes the clicks while it stands). Either answer comes back as a store event
 //     (type 2); a cancelled purchase has a non-zero status.
 //   - purchases bought here are remembered in "store_sandbox_purchases.txt", so that a
-//     restore reports each of them again as a store event (type 4).
+//     restore asked of the store reports each of them again as a store event (type 4). Only
+//     the iOS path (--ios) asks the store; the Android path's restore reads the game's own
+//     record of reported purchases and never reaches the store.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/desktop_overlay.h"
 #include "platform/overlay_text.h"
 #include "platform/services_local.h"
+#include "platform/standin_file.h"
 #include "platform/world.h"
 
 namespace mc {
@@ -35,8 +38,14 @@ class SandboxStore : public LocalStore, public DesktopOverlay {
 
   SandboxStore(World& world, LocalNetwork& network, std::filesystem::path folder);
 
-  // Reads the settings file, writing the defaults first when it is missing.
+  // Reads the settings file, writing the defaults first when it is missing (one that cannot
+  // be read is left as it is, and the defaults are used).
   void load_settings();
+  // Whether this instance may write its files (it holds the save folder).
+  void set_may_write(const std::function<bool()>& may_write) {
+    settings_.set_may_write(may_write);
+    purchases_.set_may_write(may_write);
+  }
   void buy(const std::string& product) override;
   void restore() override;
 
@@ -67,7 +76,7 @@ class SandboxStore : public LocalStore, public DesktopOverlay {
 
   World& world_;
   LocalNetwork& network_;
-  std::filesystem::path folder_;
+  StandinFile settings_, purchases_;
   std::filesystem::file_time_type settings_time_{};
   int frames_ = 0;
   int delay_ = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/mapfile.h"
 #include "save/save_defaults.h"
+#include "save/save_ranges.h"
 
 namespace mc {
 
@@ -35,7 +36,8 @@ SaveStore::SaveStore(SaveStore&& other) noexcept
       access_(other.access_),
       lock_fd_(std::exchange(other.lock_fd_, -1)),
       held_(other.held_),
-      told_saving_off_(other.told_saving_off_) {}
+      told_saving_off_(other.told_saving_off_),
+      start_over_(other.start_over_) {}
 
 SaveStore::~SaveStore() {
   if (lock_fd_ >= 0) ops_->close(lock_fd_);  // closing releases the lock
@@ -116,9 +118,11 @@ bool SaveStore::save(SaveMap which) {
   return save_map_file(folder_, file_of(which), map(which), log_, *ops_);
 }
 
-bool SaveStore::load_existing(SaveMap which) {
+bool SaveStore::load_existing(SaveMap which, double now) {
   const MapLoadResult result = load_map_file(folder_, file_of(which), map(which), log_, *ops_, !saving_off());
   held_[static_cast<size_t>(which)] = is_held(result);
+  // Whatever a file holds, the game reads only values a build writes.
+  keep_saved_numbers_sane(which, map(which), now, log_);
   switch (result) {
     case MapLoadResult::loaded:
     case MapLoadResult::recovered:
@@ -138,16 +142,22 @@ bool SaveStore::load_existing(SaveMap which) {
 }
 
 void SaveStore::load_or_create(double now) {
+  if (std::exchange(start_over_, false)) {
+    if (lock_fd_ >= 0) ops_->close(std::exchange(lock_fd_, -1));
+    access_ = SaveFolderAccess::not_yet;
+    held_ = {};
+    told_saving_off_ = false;
+  }
   claim_folder();
   // dataMap is saved in every case, upgraded or not.
-  if (load_existing(SaveMap::dataMap))
+  if (load_existing(SaveMap::dataMap, now))
     upgrade_dataMap(dataMap);
   else
     add_defaults(dataMap, kDataMapDefaults, now);
   save_dataMap();
 
   // achMap has no upgrade: a loaded one stays as it is, unsaved.
-  if (!load_existing(SaveMap::achMap)) {
+  if (!load_existing(SaveMap::achMap, now)) {
     add_defaults(achMap, kAchMapDefaults, now);
     save_achMap();
   }
@@ -164,7 +174,7 @@ void SaveStore::load_or_create(double now) {
   for (const ProductMapStart& p : product_maps) {
     ValueMap& m = map(p.which);
     bool changed = true;
-    if (load_existing(p.which))
+    if (load_existing(p.which, now))
       changed = upgrade_product_map(m);
     else
       add_product_defaults(m, p.fresh_owned);

@@ -58,6 +58,18 @@ class SaveStore {
   bool save_purchaseMap() { return save(SaveMap::purchaseMap); }
   bool save_purchaseMapR() { return save(SaveMap::purchaseMapR); }
 
+  // Takes the folder's lock if nothing has yet, and says whether this instance writes the
+  // folder: the files the desktop's stand-ins keep beside the saves are written only then.
+  bool owns_folder() {
+    claim_folder();
+    return access_ == SaveFolderAccess::owned;
+  }
+
+  // The web build, when the tab that held the saves has gone: the next load_or_create lets
+  // go of what this store decided about the folder and loads the saves afresh, as a new
+  // launch would. Until then nothing changes (a store that saved nothing still saves nothing).
+  void start_over_at_next_load() { start_over_ = true; }
+
   ValueMap& map(SaveMap which);
   const std::filesystem::path& folder() const { return folder_; }
   SaveFolderAccess access() const { return access_; }
@@ -72,8 +84,9 @@ class SaveStore {
   ValueMap purchaseMapR;
 
  private:
-  // Loads the map's file (or its backup); false when there is no usable save of it.
-  bool load_existing(SaveMap which);
+  // Loads the map's file (or its backup), its numbers kept in range (`now` is the fallback
+  // of a date-time); false when there is no usable save of it.
+  bool load_existing(SaveMap which, double now);
   // Takes the folder's lock once; afterwards access_ says who writes.
   void claim_folder();
   // Removes the temporary files that interrupted saves left (never a save: a save counts
@@ -88,6 +101,7 @@ class SaveStore {
   int lock_fd_ = -1;
   std::array<bool, 4> held_{};
   bool told_saving_off_ = false;
+  bool start_over_ = false;  // start_over_at_next_load was asked for
 };
 
 }  // namespace mc

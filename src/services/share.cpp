@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/draw.h"
+#include "platform/outside_text.h"
 #include "platform/png_io.h"
 
 namespace mc {
@@ -143,9 +144,10 @@ std::string share_completion_notice(const ShareOutcome& outcome, DevLog& log) {
                                  [&](const ActivityName& a) { return a.activity == outcome.activity; });
   if (!known) {
     log.write("share: activity " + std::to_string(outcome.activity) + " is not one the game names; the service calls it '" +
-              outcome.activity_name + "'");
+              bounded_text(outcome.activity_name, "", nullptr) + "'");
   }
-  const std::string name = share_activity_name(outcome.activity, outcome.activity_name);
+  const std::string name = share_activity_name(
+      outcome.activity, bounded_text(outcome.activity_name, "share: the target's name", &log));
   // A target without any name would read "with ." as if something went wrong: such a share
   // goes unannounced (the line above says why).
   if (name.empty()) return "";

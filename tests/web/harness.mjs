@@ -96,6 +96,21 @@ export async function launchBrowser() {
   return browser;
 }
 
+// The site's server and a browser for the tests of one file: started before them, stopped
+// after. Read `.server` and `.browser` inside the tests.
+export function siteAndBrowser(before, after) {
+  const site = { server: null, browser: null };
+  before(async () => {
+    site.server = await serveSite();
+    site.browser = await launchBrowser();
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.stop();
+  });
+  return site;
+}
+
 // A fresh page in phone emulation that records console errors and page errors.
 export async function phonePage(context) {
   const page = await context.newPage();

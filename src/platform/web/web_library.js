@@ -16,6 +16,7 @@ var LibraryMeowClimbWeb = {
     RATE: 44100,  // the mixer's (Audio::kRate)
     AUDIO_BUFFER_FRAMES: 1024,
     SAVE_LOCK_NAME: 'meowclimb-saves',
+    REOPEN_WAIT_MS: 300,  // a closed database is opened again this much later
 
     canvas: null,
     ctx2d: null,
@@ -180,6 +181,72 @@ var LibraryMeowClimbWeb = {
       };
     },
 
+    // The saves' database connection as emscripten's IDBFS caches it, forgotten so that the
+    // next use opens the database afresh.
+    forgetSavesDb: function(path) {
+      var db = IDBFS.dbs[path];
+      delete IDBFS.dbs[path];
+      if (db) { try { db.close(); } catch (err) {} }
+    },
+
+    // A connection the browser closes under the game (the site's data cleared) is forgotten,
+    // and the game writes every save again into the database that then opens.
+    watchSavesDb: function(path, db) {
+      if (db.mcWatched) return;
+      db.mcWatched = true;
+      db.onclose = function() {
+        console.warn('saves: the browser closed the database; opening it again');
+        if (IDBFS.dbs[path] === db) delete IDBFS.dbs[path];
+        Module['_mc_web_saves_lost']();
+      };
+    },
+
+    // Writes what differs between the folder (`local`) and IndexedDB (`remote`) in one
+    // transaction, aborted as a whole at the first write that fails; done(err) once.
+    storeChanges: function(path, local, remote, done) {
+      var create = [], remove = [];
+      Object.keys(local.entries).forEach(function(key) {
+        var there = remote.entries[key];
+        if (!there || local.entries[key]['timestamp'].getTime() !== there['timestamp'].getTime()) create.push(key);
+      });
+      Object.keys(remote.entries).forEach(function(key) { if (!local.entries[key]) remove.push(key); });
+      if (create.length === 0 && remove.length === 0) return done(null);
+      var tx;
+      try {
+        tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (err) {
+        MC.forgetSavesDb(path);
+        return done(err);
+      }
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      var failure = null;
+      var fail = function(err) {
+        if (failure) return;
+        failure = err || new Error('a write failed');
+        try { tx.abort(); } catch (e) {}
+      };
+      tx.oncomplete = function() { done(failure); };
+      tx.onabort = function() { done(failure || tx.error || new Error('the transaction was aborted')); };
+      var watch = function(req) {
+        req.onerror = function(e) {
+          e.preventDefault();  // the abort below is ours to make, and says why
+          fail(req.error);
+        };
+      };
+      // Folders before the files in them; removals of files before their folders.
+      create.sort().forEach(function(key) {
+        if (failure) return;
+        IDBFS.loadLocalEntry(key, function(err, entry) {
+          if (err) return fail(err);
+          try { watch(store.put(entry, key)); } catch (e) { fail(e); }
+        });
+      });
+      remove.sort().reverse().forEach(function(key) {
+        if (failure) return;
+        try { watch(store.delete(key)); } catch (e) { fail(e); }
+      });
+    },
+
     guardBack: function() {
       if (MC.backGuarded || !window.history || !history.pushState) return;
       MC.backGuarded = true;
@@ -306,7 +373,9 @@ var LibraryMeowClimbWeb = {
 
   // Mounts IndexedDB at `path` and reads it into the file system; then calls
   // mc_web_saves_loaded(ok, owner). `owner` is 0 when another tab of the game holds the
-  // saves (Web Locks), so that this one saves nothing.
+  // saves (Web Locks), so that this one saves nothing; such a tab waits for the lock, and
+  // once the other tab has gone it reads IndexedDB afresh and calls
+  // mc_web_saves_taken_over(ok): it keeps the saves from then on.
   mc_js_saves_mount__deps: ['$MC', '$IDBFS'],
   mc_js_saves_mount: function(pathPtr) {
     var path = UTF8ToString(pathPtr);
@@ -327,22 +396,64 @@ var LibraryMeowClimbWeb = {
         done(true);
       });
     };
+    var takeOver = function() {
+      MC.forgetSavesDb(path);  // the other tab's writes are read through a fresh connection
+      FS.syncfs(true, function(err) {
+        if (err) console.warn('saves: could not be read again from IndexedDB: ' + err);
+        Module['_mc_web_saves_taken_over'](err ? 0 : 1);
+      });
+    };
+    var heldForever = function() { return new Promise(function() {}); };  // for the page's life
     if (navigator.locks && navigator.locks.request) {
       navigator.locks.request(MC.SAVE_LOCK_NAME, {ifAvailable: true}, function(lock) {
         mount(!!lock);
-        if (lock) return new Promise(function() {});  // held for the life of the page
+        if (lock) return heldForever();
+        // Wait for the tab that has the saves to go; then this one takes them.
+        navigator.locks.request(MC.SAVE_LOCK_NAME, function() {
+          takeOver();
+          return heldForever();
+        }).catch(function(err) { console.warn('saves: cannot wait for the other tab: ' + err); });
       }).catch(function() { mount(true); });
     } else {
       mount(true);
     }
   },
 
-  // Writes the save folder to IndexedDB; mc_web_saves_synced(ok) says when it is durable.
-  mc_js_saves_sync: function() {
-    FS.syncfs(false, function(err) {
-      if (err) console.warn('saves: could not be written to IndexedDB: ' + err);
+  // Writes the save folder at `path` to IndexedDB; mc_web_saves_synced(ok) says when it is
+  // durable. One transaction carries every file that changed and every removal, and any
+  // write that fails (a quota error, a value the store refuses) aborts it whole, so
+  // IndexedDB keeps either all of a sync or none of it (emscripten's own sync lets the other
+  // writes of a failing transaction commit). A connection the browser closed (the site's
+  // data cleared) is dropped, and the next sync opens the database afresh.
+  mc_js_saves_sync__deps: ['$MC', '$IDBFS'],
+  mc_js_saves_sync: function(pathPtr) {
+    var path = UTF8ToString(pathPtr);
+    var answered = false;
+    var answer = function(err) {
+      if (answered) return;
+      answered = true;
+      if (err) console.warn('saves: could not be written to IndexedDB: ' + (err.message || err));
       Module['_mc_web_saves_synced'](err ? 0 : 1);
-    });
+    };
+    var mount;
+    try { mount = FS.lookupPath(path).node.mount; } catch (err) { return answer(err); }
+    var attempt = function(last) {
+      IDBFS.getLocalSet(mount, function(err, local) {
+        if (err) return answer(err);
+        IDBFS.getRemoteSet(mount, function(err, remote) {
+          if (err || !remote || !remote.db) {
+            // "The database connection is closing", or a database still being deleted: the
+            // connection is dropped and opened afresh a moment later.
+            MC.forgetSavesDb(path);
+            if (last) return answer(err || new Error('IndexedDB could not be opened'));
+            return setTimeout(function() { attempt(true); }, MC.REOPEN_WAIT_MS);
+          }
+          MC.watchSavesDb(path, remote.db);
+          MC.storeChanges(path, local, remote, answer);
+        });
+      });
+    };
+    attempt(false);
   },
 
   // The page address's flag `name` (?name=value) as a new C string, or 0 when absent.

@@ -8,8 +8,10 @@
 //     -DMC_WEB_PRELOAD_SOUNDS=OFF no sounds at all) and the files of web/ copied beside
 //     them. `scripts/web.sh` also serves the folder on 127.0.0.1 (--port N, default 8080).
 //   - The game starts once IndexedDB is read (a second tab of the game finds the saves
-//     taken, as a second instance on the desktop does: it says so and saves nothing); its saves live at /saves and reach IndexedDB at the end of the
-//     animation frame that wrote them, and when the page is hidden.
+//     taken, as a second instance on the desktop does: it says so and saves nothing until
+//     the first tab goes, then it takes them over); its saves live at /saves and reach
+//     IndexedDB at the end of the animation frame that wrote them, and when the page is
+//     hidden.
 //   - The page has a <canvas id="screen"> (or sets Module.canvas) inside a box that fills the
 //     screen (the stage), optionally a <canvas id="backdrop"> beside it, and loads
 //     meowclimb.js. The game lays the canvas out over the part of the stage it is shown in
@@ -33,19 +35,25 @@
 //           shown: where the frame image is, as shares of the canvas)
 //       mc_test_frame()    game frames run so far
 //       mc_saves_durable() 1 when every save made so far has reached IndexedDB
+//       mc_saves_owner()   1 when this tab keeps the saves (0: another tab of the game has
+//           them, or IndexedDB cannot be used)
+//       mc_test_messages() {"shown": N, "standing": [texts]}: the game's message box
+//       mc_test_answer_message()  presses OK on the front message
 //       mc_run_scenario(script_text, frames)  runs the scenario runner in the page on a fresh
 //           in-memory save folder (seed 1, 540x960, clock 2026-01-01T12:00:00, as the
 //           headless defaults) and gives frame `frames`'s JSON dump, byte for byte what
 //           `meowclimb --headless --script FILE --frames N --dump-at N` writes; for a bad
 //           script {"error": "..."}.
 //   - The page's own hooks into the game: mc_web_input, mc_web_page_shown, mc_web_saves_loaded,
-//     mc_web_saves_synced, mc_web_flush_saves, mc_web_share_done (web_library.js only).
+//     mc_web_saves_synced, mc_web_flush_saves, mc_web_saves_lost, mc_web_saves_taken_over,
+//     mc_web_share_done (web_library.js only).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,6 +154,11 @@ std::string g_answer;  // the text the last test hook gave out, kept alive for t
 
 void wire_services(WebGame& w) {
   World& world = w.app.world;
+  // The stand-ins' files are written only by the tab that holds the saves.
+  const std::function<bool()> owns_saves = [&w] { return w.app.game->save.owns_folder(); };
+  w.store.set_may_write(owns_saves);
+  w.notifications.set_may_write(owns_saves);
+  w.game_services.set_may_write(owns_saves);
   w.store.load_settings();
   world.services.store = &w.store;
   world.services.share = &w.share;
@@ -291,12 +304,49 @@ void start_game(bool saves_readable, bool saves_owner) {
   for (auto& [name, sound] : g_early_sounds) w.app.world.audio.add_sound(name, std::move(sound.samples), sound.rate);
   g_early_sounds.clear();
   w.app.world.present = [](const Canvas&) { g_game->presented = true; };
+  g_saves.set_teller([](const std::string& text) {
+    if (g_game) g_game->app.message_box.show(text);
+  });
   if (!saves_readable) {
     w.app.world.log.write("web: the saves cannot be kept in this browser (IndexedDB failed); progress lasts until the page closes");
   } else if (!saves_owner) {
     w.app.world.log.write("web: the game is open in another tab; its saves are that tab's");
   }
   emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
+}
+
+// Shown when this tab takes over the saves from a tab that has gone.
+constexpr const char* kTakenOverNotice =
+    "Meow Climb was closed in its other tab. This tab now keeps your progress.";
+constexpr const char* kCannotTakeOverNotice =
+    "Meow Climb was closed in its other tab, but this tab cannot read its saves. Reload the page "
+    "to play on them: progress made here will not be saved.";
+
+// The tab that held the saves has gone and the page has read them afresh from IndexedDB
+// (`ok`). This tab takes the folder and plays on the latest saves, as a new launch would:
+// the game starts again from its first room, whose load takes the folder's lock and reads
+// every map. Until that room starts the saves stay off, so nothing this tab played before
+// reaches them.
+void take_over_saves(bool ok) {
+  if (!g_game) return;
+  WebGame& w = *g_game;
+  World& world = w.app.world;
+  if (!ok) {
+    world.log.write("web: the other tab has gone, but the saves could not be read again");
+    w.app.message_box.show(kCannotTakeOverNotice);
+    return;
+  }
+  refuse_lock_file("");
+  g_saves.taken_over(true);
+  w.app.game->save.start_over_at_next_load();
+  // The stand-ins read their files afresh too: the other tab may have changed them.
+  w.store.load_settings();
+  w.notifications.load();
+  w.game_services.load();
+  world.audio.stop_all();
+  world.goto_room("room_boot");
+  world.log.write("web: the other tab has gone; this one keeps the saves from now on");
+  w.app.message_box.show(kTakenOverNotice);
 }
 
 std::string view_json(WebGame& w) {
@@ -378,6 +428,8 @@ EMSCRIPTEN_KEEPALIVE void mc_web_input(int type, int key, double fx, double fy) 
 EMSCRIPTEN_KEEPALIVE void mc_web_saves_loaded(int ok, int owner) { mc::g_saves.loaded(ok != 0, owner != 0); }
 EMSCRIPTEN_KEEPALIVE void mc_web_saves_synced(int ok) { mc::g_saves.synced(ok != 0); }
 EMSCRIPTEN_KEEPALIVE void mc_web_flush_saves() { mc::g_saves.sync_if_changed(true); }
+EMSCRIPTEN_KEEPALIVE void mc_web_saves_lost() { mc::g_saves.storage_lost(); }
+EMSCRIPTEN_KEEPALIVE void mc_web_saves_taken_over(int ok) { mc::take_over_saves(ok != 0); }
 
 // The page is shown again after being hidden: a run in play waits for the player's tap.
 EMSCRIPTEN_KEEPALIVE void mc_web_page_shown() {
@@ -422,6 +474,29 @@ EMSCRIPTEN_KEEPALIVE const char* mc_test_view() {
 EMSCRIPTEN_KEEPALIVE double mc_test_frame() { return mc::g_game ? double(mc::g_game->app.world.frame()) : 0; }
 
 EMSCRIPTEN_KEEPALIVE int mc_saves_durable() { return mc::g_saves.durable() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int mc_saves_owner() { return mc::g_saves.keeping() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* mc_test_messages() {
+  if (!mc::g_game) {
+    mc::g_answer = mc::error_json("the game has not started");
+    return mc::g_answer.c_str();
+  }
+  mc::JsonWriter j;
+  j.begin_object();
+  j.key("shown");
+  j.number(mc::g_game->app.message_box.shown());
+  j.key("standing");
+  j.begin_array();
+  for (const auto& m : mc::g_game->app.message_box.standing()) j.string(m.text);
+  j.end_array();
+  j.end_object();
+  mc::g_answer = j.str();
+  return mc::g_answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void mc_test_answer_message() {
+  if (mc::g_game) mc::g_game->app.message_box.answer();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* mc_run_scenario(const char* script, int frames) {
   mc::g_answer = mc::run_scenario(script ? script : "", frames);

@@ -6,7 +6,7 @@
 
 extern "C" {
 void mc_js_saves_mount(const char* path);
-void mc_js_saves_sync();
+void mc_js_saves_sync(const char* path);
 }
 
 namespace mc {
@@ -40,6 +40,7 @@ std::string WebSaves::folder_signature() {
 
 void WebSaves::sync_if_changed(bool flush) {
   if (!keeping_) return;
+  sync_.tick();
   std::string now = folder_signature();
   if (now != signature_) {
     signature_ = std::move(now);
@@ -51,17 +52,37 @@ void WebSaves::sync_if_changed(bool flush) {
 void WebSaves::start_if_due(bool flush) {
   if (!sync_.should_start(flush)) return;
   sync_.started();
-  mc_js_saves_sync();
+  mc_js_saves_sync(kFolder);
 }
 
 void WebSaves::synced(bool ok) {
   const bool was_failing = sync_.failing();
   sync_.finished(ok);
   if (!ok && !was_failing) {
-    std::fprintf(stderr, "web: the saves could not be written to IndexedDB; trying again at the next change\n");
+    std::fprintf(stderr, "web: the saves could not be written to IndexedDB; trying again\n");
+  }
+  if (!ok && !told_) {
+    told_ = true;
+    if (tell_) tell_(kCannotSaveNotice);
+  }
+  if (ok && told_) {
+    told_ = false;
+    std::fprintf(stderr, "web: the saves reach IndexedDB again\n");
   }
   // What changed while this sync ran goes at once: a hidden page gets no animation frames.
   if (ok) start_if_due(false);
+}
+
+void WebSaves::storage_lost() {
+  if (!keeping_) return;
+  std::fprintf(stderr, "web: IndexedDB was closed under the game; writing every save to it again\n");
+  sync_.changed();
+  start_if_due(true);
+}
+
+void WebSaves::taken_over(bool ok) {
+  keeping_ = ok;
+  signature_ = folder_signature();
 }
 
 }  // namespace mc
