@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "cats/catselect.h"
+#include "economy/coins.h"
 #include "economy/purchase_cat.h"
 #include "game/kinds.h"
 #include "platform/ad_events.h"
@@ -72,12 +73,9 @@ void pay_lucky_bonus(Game& game, const std::string& product) {
   ValueMap& data = game.save.dataMap;
   if (product != kLuckyProductId || !marked(game.save.purchaseMap, product)) return;
   if (data.number(kKeyLuckyBonusPaid) != 0) return;
-  mastercontrol* run = game.world.find_first<mastercontrol>();
-  if (!run) return;
-  run->coins_value += kLuckyBonusCoins;
-  data.set("cat_coins", run->coins_value);
+  if (!game.world.exists<mastercontrol>()) return;
   data.set(kKeyLuckyBonusPaid, 1.0);
-  game.save.save_dataMap();
+  grant(game.world, kLuckyBonusCoins);
   game.world.log.write("store: lucky cat bonus of " + whole(kLuckyBonusCoins) + " coins paid");
 }
 
@@ -163,9 +161,12 @@ std::optional<std::string> boot_social::bought_product(double index) {
   return product;
 }
 
+// Everything one purchase changes (the owned cat or its restore mark, the chosen cat, the
+// lucky cat's coins, the ads) reaches the disk as one commit.
 void boot_social::purchase_rule(double index) {
   World& w = world();
   SaveStore& save = game().save;
+  SaveStore::Together one_commit(save);
   const std::optional<std::string> bought = bought_product(index);
   if (!bought) return;
   const std::string& p = *bought;
@@ -194,6 +195,7 @@ void boot_social::purchase_rule(double index) {
 }
 
 void boot_social::restore_rule(double index) {
+  SaveStore::Together one_commit(game().save);
   const std::optional<std::string> bought = bought_product(index);
   if (!bought) return;
   world().log.write("store: restored " + *bought);
@@ -226,6 +228,7 @@ void boot_social::describe(FieldWriter& out) const {
 // make every restore a success and switch the ads off for a player who never paid.)
 std::string restorepurchases_android(Game& game) {
   SaveStore& save = game.save;
+  SaveStore::Together one_commit(save);
   const std::string free_product = product_key(kFreeProduct);
   bool restored = false;
   for (int p = 1; p <= kProductCount; ++p) {

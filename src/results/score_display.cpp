@@ -9,6 +9,7 @@
 #include "cats/catselect.h"
 #include "economy/gift.h"
 #include "economy/cat_box.h"
+#include "economy/coins.h"
 #include "menus/settings.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
@@ -177,7 +178,7 @@ void score_display::on_create() {
   buttons_spr = std::string(w.services.on_ios ? kSprStripIos : kSprStripOther);
   highscore_index = w.random.irandom(kHighscoreFrames);
 
-  const RunBooking booked = book_run(w, game(), globals().climb_count, coin_counter());
+  const RunBooking booked = book_run(w, game(), globals().climb_count);
   high_score = booked.high_score;
   high_scoreTRUE = booked.new_best;
   ctogo_no = booked.coins_to_go;
@@ -204,10 +205,7 @@ void score_display::choose_and_place_banners() {
   banner_ydisplace = layout.banner_ydisplace;
 }
 
-double score_display::coin_counter() const {
-  if (const mastercontrol* run = world().find_first<mastercontrol>()) return run->coins_value;
-  return dataMap().number("cat_coins");
-}
+double score_display::coin_counter() const { return balance(world()); }
 
 // --- what other families tell the screen ---
 
@@ -540,7 +538,7 @@ void score_display::draw_banner_contents(Draw& d) {
                  kEarnedText, font);
         break;
       case Banner::ctogo: {
-        const std::string t = whole(kCatBoxPrice - dataMap().number("cat_coins")) + std::string(kCoinsToGoText);
+        const std::string t = whole(kCatBoxPrice - dataMap().number(kKeyCatCoins)) + std::string(kCoinsToGoText);
         text_all(d, cx - std::floor(kBannerLetterW * length(t) / 2) + kCoinsToGoNudgeX - displace,
                  text_y, t, font);
         break;

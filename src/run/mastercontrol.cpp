@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "economy/coins.h"
 #include "platform/draw.h"
 #include "results/score_display.h"
 #include "run/camera_bottom.h"
@@ -22,7 +23,6 @@ constexpr int kMusicTimer = 0;
 constexpr int kAdWaitTimer = 1;
 constexpr int kAdWaitTimeoutFrames = 30 * 60;
 
-constexpr int kCoinShowFrames = 60;          // full strength before the count fades
 constexpr double kCoinFadePerFrame = 0.0125; // 80 frames from full to nothing
 constexpr double kCoverFadePerFrame = 0.025; // the grey cover is gone after 40 frames
 constexpr double kInterstitialCountdown = 15;
@@ -58,7 +58,7 @@ void mastercontrol::on_create() {
   depth = kDepth;
   setup_view_and_rendering(w);
 
-  coins_value = dataMap().number("cat_coins");
+  coins_value = dataMap().number(kKeyCatCoins);
   coins_alpha = 1;
   wait = kCoinShowFrames;
   blue_alpha = 1;
@@ -162,7 +162,7 @@ void mastercontrol::on_step() {
 
   // Desktop test keys: space runs the score and the balance up.
   if (w.input.key_held(Key::space)) {
-    coins_value += 1;
+    test_key_coin(w);
     g.climb_count += 1;
   }
 }

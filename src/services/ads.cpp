@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "boot/boot.h"
+#include "economy/coins.h"
 #include "economy/flying_coins.h"
 #include "platform/ad_events.h"
 #include "results/score_display.h"
@@ -91,13 +92,7 @@ void ads_reward_shown(Game& game, double ok) {
 // Watched to the end: 20 coins saved at once, flying into the shown balance one by one.
 void pay_reward(Game& game, score_display& screen) {
   World& w = game.world;
-  // Coins of an earlier grant still on their way are saved already and arrive still.
-  int in_flight = 0;
-  w.for_each<catcoin_bigsmall>([&](catcoin_bigsmall&) { ++in_flight; });
-  const mastercontrol* run = w.find_first<mastercontrol>();
-  const double shown = run ? run->coins_value : game.save.dataMap.number("cat_coins");
-  game.save.dataMap.set("cat_coins", shown + in_flight + kRewardedVideoCoins);
-  game.save.save_dataMap();
+  grant_flying(w, kRewardedVideoCoins);
   scatter_flying_coins(w, kRewardFlyingCoins);
   screen.rewarded_video_paid();  // the banner says so; the sound comes back
   log(game, "Reward OK!");
