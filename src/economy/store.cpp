@@ -107,6 +107,20 @@ std::optional<double> price_digits(std::string_view price) {
 
 // --- boot_social ---------------------------------------------------------------------------
 
+void keep_early_store_answer(Game& game, const AsyncEvent& e) {
+  if (e.source != kStoreEventSource) return;
+  game.early_store_answers.push_back(e);
+  game.world.log.write("store: an answer came before the play room; kept for it");
+}
+
+// Handed on to the next frame's answers, as if they had come then: every object sees them
+// where it sees the store's other answers.
+void boot_social::on_create() {
+  Game& g = game();
+  for (AsyncEvent& e : g.early_store_answers) world().queue_async(std::move(e));
+  g.early_store_answers.clear();
+}
+
 void boot_social::on_async(const AsyncEvent& e) {
   // Ad network answers come here too; their rules belong to the ad glue.
   if (e.source == kAdEventSource) {

@@ -33,6 +33,9 @@ struct AppConfig {
   // The desktop window opens the game's web addresses with the desktop's opener; headless
   // runs only log them.
   bool open_urls = false;
+  // The file calls under the save store; null: the operating system's (tests put faulty or
+  // simulated file systems here; it must outlive the App).
+  FileOps* save_file_ops = nullptr;
 };
 
 class App {

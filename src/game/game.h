@@ -3,10 +3,12 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cats/catalogue.h"
 #include "platform/fields.h"
 #include "platform/instance.h"
+#include "platform/services.h"
 #include "platform/world.h"
 #include "save/save_store.h"
 
@@ -57,14 +59,18 @@ struct GameSettings {
 };
 
 struct Game {
-  Game(World& w, const std::filesystem::path& save_folder)
-      : world(w), save(save_folder, &w.log) {}
+  Game(World& w, const std::filesystem::path& save_folder, FileOps* save_file_ops = nullptr)
+      : world(w), save(save_folder, &w.log, save_file_ops) {}
 
   World& world;
   SaveStore save;
   Globals g;
   GameSettings settings;
   CatNames cat_names;  // read from the assets at start-up
+  // The store's answers that came before the play room and its handler stood (a store hands
+  // over pending purchases right after the products are registered, during the splash); the
+  // handler takes them when it is created (economy/store.h).
+  std::vector<AsyncEvent> early_store_answers;
 };
 
 // Base of the game's objects: an Object with access to the game's shared state.

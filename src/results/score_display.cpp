@@ -224,16 +224,21 @@ void score_display::cat_box_closed(double saved_coins) {
 void score_display::rewarded_video_showing() { rewardad_wait_return = 1; }
 
 void score_display::rewarded_video_failed() {
+  rewards_due_ = std::max(0, rewards_due_ - 1);  // no result follows a video that never showed
   rewardad_wait_return = 0;
   set_timer(kRewardWaitTimer, kRewardFailedDelay);
 }
 
 void score_display::rewarded_video_paid() {
+  rewards_due_ = std::max(0, rewards_due_ - 1);
   rewardad_return = 1;
   end_reward_wait();
 }
 
-void score_display::rewarded_video_unpaid() { end_reward_wait(); }
+void score_display::rewarded_video_unpaid() {
+  rewards_due_ = std::max(0, rewards_due_ - 1);
+  end_reward_wait();
+}
 
 // The wait is over: the screen answers again and the sound comes back as the setting asks.
 void score_display::end_reward_wait() {
@@ -368,6 +373,7 @@ void score_display::press_banner(Banner b) {
       if (w.services.ads) w.services.ads->show_rewarded();
       w.audio.set_master(0);
       rewardad_wait = 1;
+      ++rewards_due_;
       set_timer(kRewardWaitTimer, kRewardWait);
       break;
     case Banner::adsoff:

@@ -33,11 +33,26 @@ std::string number_text(double v) {
   return v == std::floor(v) && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v)) : std::to_string(v);
 }
 
+// The game-over screen, switched on or off (an overlay may stand over it).
+score_display* game_over_screen(Game& game) {
+  World& w = game.world;
+  score_display* s = w.find_first<score_display>();
+  return s ? s : w.find_switched_off<score_display>();
+}
+
 // The game-over screen while it waits for the rewarded video it asked for, or null: the
-// reward routines answer only that wait, so a stray or repeated event finds nothing to do.
+// showing routines answer only that wait, so a stray or repeated event finds nothing to do.
 score_display* waiting_screen(Game& game) {
   score_display* s = game.world.find_first<score_display>();
   return s && s->rewardad_wait == 1 ? s : nullptr;
+}
+
+// The game-over screen whose video's result is still due, or null. Also after its wait gave
+// up (the network never said the video was showing): a watched video pays all the same,
+// exactly once, since the result clears what was due.
+score_display* reward_screen(Game& game) {
+  score_display* s = game_over_screen(game);
+  return s && s->reward_result_due() ? s : nullptr;
 }
 
 // --- the event routines -------------------------------------------------------------------
@@ -85,7 +100,7 @@ void ads_reward_shown(Game& game, double ok) {
     return;
   }
   log(game, "Reward failed to show!");
-  if (screen) screen->rewarded_video_failed();
+  if (score_display* due = reward_screen(game)) due->rewarded_video_failed();
   ads_preload(game);  // the next tap should find a video
 }
 
@@ -99,7 +114,7 @@ void pay_reward(Game& game, score_display& screen) {
 }
 
 void ads_reward_result(Game& game, double watched) {
-  score_display* screen = waiting_screen(game);
+  score_display* screen = reward_screen(game);
   if (!screen) {
     log(game, "ads: a reward with no game-over screen waiting for a video; nothing paid");
     return;

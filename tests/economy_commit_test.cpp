@@ -1,0 +1,258 @@
+// What one action of the economy changes across the maps reaches the disk as one commit: the
+// cat box (coins and a cat), the free gift (its time, its count and its coins), a purchase
+// (the cat, the chosen cat, the lucky cat's 1000 coins, the ads) and a rewarded video (20
+// coins). The real game performs each action on a simulated disk; a kill or a power cut
+// before any file call leaves one of the states that each test collects, and a restart on
+// each must hold all of the action or none of it. Also: the commit record's own rules, and
+// a map that cannot be read at launch holding its partners.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "catselect_fixture.h"
+#include "economy/cat_box.h"
+#include "economy/gift.h"
+#include "economy/store.h"
+#include "file_faults.h"
+#include "platform/ad_events.h"
+#include "platform/mapfile.h"
+#include "play_room.h"
+#include "results/score_display.h"
+#include "run/mastercontrol.h"
+#include "save/save_defaults.h"
+#include "save/save_store.h"
+
+namespace mc {
+namespace {
+namespace fs = std::filesystem;
+using test::FaultyFileOps;
+using test::SimFileSystem;
+
+constexpr double kNow = 1767268800;
+constexpr int kRandomCutsPerCall = 2;
+
+// The three maps an economy action may change, as a restart loads them.
+struct Economy {
+  ValueMap data, owned, reported;
+  bool operator==(const Economy& o) const {
+    return data.entries() == o.data.entries() && owned.entries() == o.owned.entries() &&
+           reported.entries() == o.reported.entries();
+  }
+};
+Economy economy_of(const SaveStore& s) { return {s.dataMap, s.purchaseMap, s.purchaseMapR}; }
+
+Economy restart_on(const SimFileSystem::Image& image, const fs::path& folder) {
+  SimFileSystem disk(image);
+  SaveStore store(folder, nullptr, &disk);
+  store.load_or_create(kNow);
+  return economy_of(store);
+}
+
+// The simulated disk under the game; a base so that it is made before the room.
+struct SimDisk {
+  SimFileSystem sim;
+};
+
+// The play room on a simulated disk, with everything the economy holds saved.
+struct Rig : SimDisk, testing::PlayRoom {
+  Rig() : PlayRoom(540, 960, "", &sim) { cat->destroy(); }  // only the test ends the run
+  SaveStore& save() { return s.game().save; }
+  void save_everything() {
+    ASSERT_TRUE(save().commit(kEconomyMaps));
+  }
+  mastercontrol& run() { return *world().find_first<mastercontrol>(); }
+
+  // Runs `action` with a picture of the disk taken before every file call it makes: as a
+  // kill leaves it (everything done so far), and as power cuts leave it (none of the unsynced
+  // changes, random subsets in random order). Then restarts on each picture.
+  struct Proof {
+    int calls = 0, states = 0, had_none = 0, had_all = 0, lost = 0;
+  };
+  Proof prove(const std::function<void()>& action) {
+    Proof p;
+    save_everything();
+    const Economy before = economy_of(save());
+    std::mt19937 rng(20270102);
+    std::vector<SimFileSystem::Image> images;
+    sim.before_call = [&] {
+      ++p.calls;
+      images.push_back(sim.now());
+      images.push_back(sim.power_cut(rng, SimFileSystem::kKeepNone));
+      for (int i = 0; i < kRandomCutsPerCall; ++i) images.push_back(sim.power_cut(rng, SimFileSystem::kKeepRandom));
+    };
+    action();
+    sim.before_call = nullptr;
+    images.push_back(sim.now());  // the action done
+    const Economy after = economy_of(save());
+    EXPECT_FALSE(after == before) << "the action changed nothing";
+    for (size_t i = 0; i < images.size(); ++i) {
+      const Economy got = restart_on(images[i], t.dir.path());
+      ++p.states;
+      if (got == before) ++p.had_none;
+      else if (got == after) ++p.had_all;
+      else {
+        ++p.lost;
+        ADD_FAILURE() << "state #" << i << ": a restart has part of the action: coins "
+                      << got.data.number(kKeyCatCoins) << " (before " << before.data.number(kKeyCatCoins)
+                      << ", after " << after.data.number(kKeyCatCoins) << ")";
+      }
+    }
+    EXPECT_EQ(restart_on(images.back(), t.dir.path()), after) << "the finished action is on the disk";
+    return p;
+  }
+  void tap(double x, double y) {
+    push(InputEvent::touch_down, x, y);
+    step();
+    push(InputEvent::touch_up, x, y);
+    step();
+  }
+};
+
+void print(const char* what, const Rig::Proof& p) {
+  std::printf("economy commit: %s: %d file calls, %d disk states restarted (a kill and %d power cuts before each "
+              "call): %d had none of it, %d all of it, %d lost\n",
+              what, p.calls, p.states, 1 + kRandomCutsPerCall, p.had_none, p.had_all, p.lost);
+}
+
+AsyncEvent ad(std::string_view suffix, double value) {
+  AsyncEvent e{std::string(kAdEventSource), {}};
+  e.data.set("type", std::string(kAdEventPrefix) + std::string(suffix));
+  e.data.set("value", value);
+  return e;
+}
+
+TEST(EconomyCommit, ACatBoxKeepsItsCoinsAndItsCatTogether) {
+  Rig r;
+  r.run().coins_value = 250;
+  r.world().create<score_display>(0, 0);
+  r.step(40);
+  open_cat_box(r.world());
+  r.step();
+  const Rig::Proof p = r.prove([&] { r.tap(270, 900); });  // the big buy button
+  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), 150);
+  EXPECT_EQ(p.lost, 0);
+  print("cat box (100 coins and a new cat)", p);
+}
+
+TEST(EconomyCommit, AFreeGiftIsNeverUsedUpWithoutItsCoins) {
+  Rig r;
+  r.run().coins_value = 20;
+  r.world().create<score_display>(0, 0);
+  r.step(40);
+  open_gift(r.world());
+  r.step();
+  const View& v = r.world().view;
+  const Rig::Proof p = r.prove([&] { r.tap(v.w / 2, v.h - 50); });
+  EXPECT_EQ(r.save().dataMap.number(kKeyGiftCount), 1);
+  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), 100);
+  EXPECT_EQ(p.lost, 0);
+  print("free gift (its time, its count and 80 coins)", p);
+}
+
+TEST(EconomyCommit, ThePurchaseOfTheLuckyCatKeepsItsThousandCoins) {
+  Rig r;
+  r.world().create<score_display>(0, 0);
+  r.step(40);
+  open_catselect(r.world());
+  r.step();
+  r.s.app().store.set_purchase(1, kPurchaseStatusBought, std::string(kLuckyProductId));
+  AsyncEvent e{std::string(kStoreEventSource), {}};
+  e.data.set("type", kStoreEventPurchase);
+  e.data.set("index", 1.0);
+  const double coins = r.run().coins_value;
+  const Rig::Proof p = r.prove([&] {
+    r.world().queue_async(e);
+    r.step();
+  });
+  EXPECT_EQ(r.save().purchaseMap.number(std::string(kLuckyProductId)), 1);
+  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), coins + kLuckyBonusCoins);
+  EXPECT_EQ(p.lost, 0);
+  print("purchase of the lucky cat (the cat, the chosen cat, 1000 coins, ads off)", p);
+}
+
+TEST(EconomyCommit, ARewardedVideoPaysItsCoinsWhole) {
+  Rig r;
+  score_display* over = r.world().create<score_display>(0, 0);
+  r.step(40);
+  over->rewardad_wait = 1;  // waiting for the video its banner asked for
+  const double coins = r.run().coins_value;
+  const Rig::Proof p = r.prove([&] {
+    r.world().queue_async(ad(ad_event::reward, 1));
+    r.step();
+  });
+  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), coins + 20);
+  EXPECT_EQ(p.lost, 0);
+  print("rewarded video (20 coins)", p);
+}
+
+// ---- The commit record's own rules ----
+
+// A record that could not be removed holds the state it committed; a later save of one of
+// its maps alone must not leave it behind older than the files, or the next start-up would
+// carry it out and take the later save back.
+TEST(CommitRecord, AStandingRecordIsNeverOlderThanTheFiles) {
+  testing::TempDir dir;
+  FaultyFileOps ops;
+  DevLog log;
+  {
+    SaveStore store(dir.path(), &log, &ops);
+    store.load_or_create(kNow);
+    store.dataMap.set(kKeyCatCoins, 500.0);
+    store.purchaseMap.set("vok.cat.7", 1.0);
+    ops.fail({test::FileCall::unlink, 0, EIO});
+    const SaveMap both[] = {SaveMap::dataMap, SaveMap::purchaseMap};
+    EXPECT_TRUE(store.commit(both)) << "the record holds the commit";
+    ops.heal();
+    EXPECT_TRUE(fs::exists(dir.path() / std::string(kCommitRecordName)));
+    store.dataMap.set(kKeyCatCoins, 600.0);  // a later save of the coins alone
+    EXPECT_TRUE(store.save_dataMap());
+    EXPECT_FALSE(fs::exists(dir.path() / std::string(kCommitRecordName))) << "carried on and removed";
+  }
+  SaveStore store(dir.path());
+  store.load_or_create(kNow);
+  EXPECT_EQ(store.dataMap.number(kKeyCatCoins), 600);
+  EXPECT_EQ(store.purchaseMap.number("vok.cat.7"), 1);
+}
+
+// A start-up that finds a record carries it out before it loads the maps, and says so; a
+// damaged record is kept aside and the files load as they are.
+TEST(CommitRecord, StartUpCarriesOutARecordAndKeepsADamagedOneAside) {
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged record" : "good record");
+    testing::TempDir dir;
+    {
+      SaveStore store(dir.path());
+      store.load_or_create(kNow);
+    }
+    ValueMap data, owned;
+    ASSERT_EQ(load_map_file(dir.path(), "data_save.json", data, nullptr), MapLoadResult::loaded);
+    ASSERT_EQ(load_map_file(dir.path(), "iap_data.json", owned, nullptr), MapLoadResult::loaded);
+    data.set(kKeyCatCoins, 0.0);
+    owned.set("vok.cat.9", 1.0);
+    ValueMap record;
+    record.set("data_save.json", encode_map(data));
+    record.set("iap_data.json", encode_map(owned));
+    std::string bytes = encode_map(record);
+    if (damaged) bytes[bytes.size() / 2] ^= 0x20;
+    std::ofstream(dir.path() / std::string(kCommitRecordName), std::ios::binary) << bytes;
+
+    DevLog log;
+    SaveStore store(dir.path(), &log);
+    store.load_or_create(kNow);
+    EXPECT_EQ(store.dataMap.number(kKeyCatCoins), damaged ? 20 : 0);
+    EXPECT_EQ(store.purchaseMap.number("vok.cat.9"), damaged ? 0 : 1);
+    EXPECT_FALSE(fs::exists(dir.path() / std::string(kCommitRecordName)));
+    EXPECT_EQ(fs::exists(dir.path() / (std::string(kCommitRecordName) + ".damaged")), damaged);
+    std::string text;
+    for (const std::string& l : log.take()) text += l + "\n";
+    EXPECT_NE(text.find(damaged ? "economy_commit.json failed its check (bad checksum); moved to"
+                                : "save: finished an interrupted commit of data_save.json, iap_data.json"),
+              std::string::npos)
+        << text;
+  }
+}
+
+}  // namespace
+}  // namespace mc
