@@ -21,6 +21,8 @@
 #include "play_room.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
+#include "run/player.h"
+#include "economy/flying_coins.h"
 #include "save/save_defaults.h"
 #include "save/save_store.h"
 
@@ -252,6 +254,90 @@ TEST(CommitRecord, StartUpCarriesOutARecordAndKeepsADamagedOneAside) {
               std::string::npos)
         << text;
   }
+}
+
+// ---- A map that cannot be read holds its partners ----
+
+// One launch with a save file that cannot be read: the player opens cat boxes and buys a cat
+// there, in memory. None of the economy's files is written, so the next launch has the coins
+// and the cats exactly as before that launch, and the player was told once.
+TEST(UnreadableEconomyMap, NothingOfTheEconomyIsWrittenAndTheNextLaunchAgrees) {
+  for (const char* unreadable : {"data_save.json", "iap_data.json"}) {
+    SCOPED_TRACE(unreadable);
+    testing::TempDir dir;
+    auto config = [&](FileOps* ops) { return testing::with_file_ops(testing::test_config(dir.path()), ops); };
+    Economy before;
+    {
+      HeadlessSession first(config(nullptr), {});
+      first.run_until(2);
+      first.game().save.dataMap.set(kKeyCatCoins, 300.0);
+      ASSERT_TRUE(first.game().save.save_dataMap());
+      before = economy_of(first.game().save);
+    }
+    FaultyFileOps ops;
+    for (const std::string copy : {"", ".bak"}) ops.fail_reads_of((dir.path() / (unreadable + copy)).string());
+    {
+      HeadlessSession second(config(&ops), {});
+      while (!second.world().exists<mastercontrol>()) second.run_until(second.frame() + 1);
+      Game& g = second.game();
+      EXPECT_TRUE(g.save.economy_held());
+      const auto& notices = second.app().message_box.standing();
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_EQ(notices.front().text, "Your saved coins and cats could not be read. Progress made now cannot be saved.");
+      World& w = second.world();
+      w.find_first<player>()->destroy();
+      w.find_first<mastercontrol>()->coins_value = 300;
+      w.create<score_display>(0, 0);
+      second.run_until(second.frame() + 40);
+      for (int box = 0; box < 2; ++box) {  // two boxes, the second from the again button
+        if (box == 0) open_cat_box(w);
+        second.run_until(second.frame() + 1);
+        const double x = box == 0 ? 270 : 440;
+        w.input.push({InputEvent::touch_down, x, 900});
+        second.run_until(second.frame() + 1);
+        w.input.push({InputEvent::touch_up, x, 900});
+        second.run_until(second.frame() + 200);
+      }
+      EXPECT_EQ(g.save.dataMap.number(kKeyCatCoins), 100) << "played on in memory";
+      w.input.push({InputEvent::key_down, 0, 0, Key::backspace});  // back to the game-over screen
+      second.run_until(second.frame() + 3);
+      open_catselect(w);
+      second.run_until(second.frame() + 1);
+      second.app().store.set_purchase(1, kPurchaseStatusBought, std::string(kLuckyProductId));
+      AsyncEvent e{std::string(kStoreEventSource), {}};
+      e.data.set("type", kStoreEventPurchase);
+      e.data.set("index", 1.0);
+      w.queue_async(e);
+      second.run_until(second.frame() + 1);
+      EXPECT_EQ(g.save.purchaseMap.number(std::string(kLuckyProductId)), 1);
+      EXPECT_EQ(g.save.dataMap.number(kKeyCatCoins), 100 + kLuckyBonusCoins);
+      EXPECT_EQ(second.app().message_box.standing().size(), 1u) << "told once";
+    }
+    SaveStore third(dir.path());
+    third.load_or_create(kNow);
+    EXPECT_EQ(economy_of(third), before) << "the next launch has the coins and the cats as they were";
+  }
+}
+
+// ---- The store and the ad network ----
+
+// A purchase the store hands over during the start-up splash (frame 60, before the play room
+// and its handler stand) is kept, and taken exactly once when the handler stands: with no
+// cat select screen open it is remembered for a restore.
+TEST(EarlyStoreAnswer, APurchaseDuringTheSplashIsKeptAndTakenOnce) {
+  testing::Session t("60 store_purchase 1 0 vok.cat.9\n60 store_event 2 1\n");
+  t.s.run_until(60);
+  EXPECT_EQ(t.s.world().room(), "room_logo") << "the answer comes during the splash";
+  t.s.run_until(400);
+  EXPECT_EQ(t.s.world().room(), "room_game");
+  const ValueMap& reported = t.s.game().save.purchaseMapR;
+  EXPECT_EQ(reported.number("vok.cat.9"), 1);
+  const auto log = t.s.world().log.take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "store: purchase attempted vok.cat.9"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "store: an answer came before the play room; kept for it"), 1);
+  SaveStore next(t.dir.path());
+  next.load_or_create(kNow);
+  EXPECT_EQ(next.purchaseMapR.number("vok.cat.9"), 1) << "saved for the restore";
 }
 
 }  // namespace
