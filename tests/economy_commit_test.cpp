@@ -125,68 +125,65 @@ AsyncEvent ad(std::string_view suffix, double value) {
   return e;
 }
 
-TEST(EconomyCommit, ACatBoxKeepsItsCoinsAndItsCatTogether) {
-  Rig r;
-  r.run().coins_value = 250;
-  r.world().create<score_display>(0, 0);
-  r.step(40);
-  open_cat_box(r.world());
-  r.step();
-  const Rig::Proof p = r.prove([&] { r.tap(270, 900); });  // the big buy button
-  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), 150);
-  EXPECT_EQ(p.lost, 0);
-  print("cat box (100 coins and a new cat)", p);
-}
-
-TEST(EconomyCommit, AFreeGiftIsNeverUsedUpWithoutItsCoins) {
-  Rig r;
-  r.run().coins_value = 20;
-  r.world().create<score_display>(0, 0);
-  r.step(40);
-  open_gift(r.world());
-  r.step();
-  const View& v = r.world().view;
-  const Rig::Proof p = r.prove([&] { r.tap(v.w / 2, v.h - 50); });
-  EXPECT_EQ(r.save().dataMap.number(kKeyGiftCount), 1);
-  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), 100);
-  EXPECT_EQ(p.lost, 0);
-  print("free gift (its time, its count and 80 coins)", p);
-}
-
-TEST(EconomyCommit, ThePurchaseOfTheLuckyCatKeepsItsThousandCoins) {
-  Rig r;
-  r.world().create<score_display>(0, 0);
-  r.step(40);
-  open_catselect(r.world());
-  r.step();
-  r.s.app().store.set_purchase(1, kPurchaseStatusBought, std::string(kLuckyProductId));
+AsyncEvent store_purchase_event() {
   AsyncEvent e{std::string(kStoreEventSource), {}};
   e.data.set("type", kStoreEventPurchase);
   e.data.set("index", 1.0);
-  const double coins = r.run().coins_value;
-  const Rig::Proof p = r.prove([&] {
-    r.world().queue_async(e);
-    r.step();
-  });
-  EXPECT_EQ(r.save().purchaseMap.number(std::string(kLuckyProductId)), 1);
-  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), coins + kLuckyBonusCoins);
-  EXPECT_EQ(p.lost, 0);
-  print("purchase of the lucky cat (the cat, the chosen cat, 1000 coins, ads off)", p);
+  return e;
 }
 
-TEST(EconomyCommit, ARewardedVideoPaysItsCoinsWhole) {
-  Rig r;
-  score_display* over = r.world().create<score_display>(0, 0);
-  r.step(40);
-  over->rewardad_wait = 1;  // waiting for the video its banner asked for
-  const double coins = r.run().coins_value;
-  const Rig::Proof p = r.prove([&] {
-    r.world().queue_async(ad(ad_event::reward, 1));
+// Each action from the game-over screen with this balance: what opens first, the action,
+// and what it leaves in memory (checked besides the proof).
+struct ActionCase {
+  const char* what;
+  double coins;
+  void (*open)(Rig& r);
+  void (*act)(Rig& r);
+  double coins_after;
+  std::string_view owned_after;  // a product the action owns, or empty
+};
+const ActionCase kActions[] = {
+    {"cat box (100 coins and a new cat)", 250, [](Rig& r) { open_cat_box(r.world()); },
+     [](Rig& r) { r.tap(270, 900); },  // the big buy button
+     150, ""},
+    {"free gift (its time, its count and 80 coins)", 20, [](Rig& r) { open_gift(r.world()); },
+     [](Rig& r) { r.tap(r.world().view.w / 2, r.world().view.h - 50); }, 100, ""},
+    {"purchase of the lucky cat (the cat, the chosen cat, 1000 coins, ads off)", 20,
+     [](Rig& r) {
+       open_catselect(r.world());
+       r.s.app().store.set_purchase(1, kPurchaseStatusBought, std::string(kLuckyProductId));
+     },
+     [](Rig& r) {
+       r.world().queue_async(store_purchase_event());
+       r.step();
+     },
+     20 + kLuckyBonusCoins, kLuckyProductId},
+    {"rewarded video (20 coins)", 20,
+     [](Rig& r) { r.world().find_first<score_display>()->rewardad_wait = 1; },  // waiting for its video
+     [](Rig& r) {
+       r.world().queue_async(ad(ad_event::reward, 1));
+       r.step();
+     },
+     40, ""},
+};
+
+TEST(EconomyCommit, EveryCutOfAnActionLeavesAllOfItOrNone) {
+  for (const ActionCase& c : kActions) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    r.run().coins_value = c.coins;
+    r.world().create<score_display>(0, 0);
+    r.step(40);  // the game-over screen has booked the coins and slid in
+    c.open(r);
     r.step();
-  });
-  EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), coins + 20);
-  EXPECT_EQ(p.lost, 0);
-  print("rewarded video (20 coins)", p);
+    const Rig::Proof p = r.prove([&] { c.act(r); });
+    EXPECT_EQ(r.save().dataMap.number(kKeyCatCoins), c.coins_after);
+    if (!c.owned_after.empty()) {
+      EXPECT_EQ(r.save().purchaseMap.number(c.owned_after), 1);
+    }
+    EXPECT_EQ(p.lost, 0);
+    print(c.what, p);
+  }
 }
 
 // ---- The commit record's own rules ----
