@@ -141,6 +141,7 @@ void boot_social::on_async(const AsyncEvent& e) {
   } else if (!index) {
     w.log.write("store: event without an index finds no purchase");
   } else {
+    SaveStore::Together one_commit(game().save);  // one answer, one commit
     if (*type == kStoreEventPurchase) purchase_rule(*index);
     if (w.services.on_ios && exists_kind(w, settings_screen())) restore_rule(*index);
   }

@@ -38,6 +38,7 @@ SaveStore::SaveStore(SaveStore&& other) noexcept
       lock_fd_(std::exchange(other.lock_fd_, -1)),
       held_(other.held_),
       unread_(other.unread_),
+      record_unreadable_(other.record_unreadable_),
       economy_held_(other.economy_held_),
       told_saving_off_(other.told_saving_off_),
       in_record_(other.in_record_),
@@ -115,11 +116,11 @@ ValueMap& SaveStore::map(SaveMap which) {
 
 std::string SaveStore::refusal(SaveMap which) const {
   if (!held(which)) return {};
-  if (!unread_[size_t(which)])
-    for (SaveMap m : kEconomyMaps)
-      if (unread_[size_t(m)])
-        return std::string(file_of(m)) + " could not be read at start-up, and the coins and cats stay together";
-  return "it could not be read at start-up";
+  if (unread_[size_t(which)]) return "it could not be read at start-up";
+  std::string unreadable = record_unreadable_ ? std::string(kCommitRecordName) : std::string();
+  for (SaveMap m : kEconomyMaps)
+    if (unread_[size_t(m)]) unreadable = std::string(file_of(m));
+  return unreadable + " could not be read at start-up, and the coins and cats stay together";
 }
 
 bool SaveStore::save(SaveMap which) {
@@ -211,16 +212,16 @@ void SaveStore::replay_commit() {
       break;
     case CommitReplay::State::unreadable:
       // It may hold the newest coins and cats: none of the economy is written this launch.
-      for (SaveMap m : kEconomyMaps) unread_[size_t(m)] = true;
+      record_unreadable_ = true;
       break;
   }
   record_maps_ = std::move(replay.maps);
 }
 
 void SaveStore::hold_economy_together() {
-  std::string unreadable;
+  std::string unreadable = record_unreadable_ ? std::string(kCommitRecordName) : std::string();
   for (SaveMap m : kEconomyMaps)
-    if (unread_[size_t(m)] || held_[size_t(m)]) unreadable = std::string(file_of(m));
+    if (unread_[size_t(m)]) unreadable = std::string(file_of(m));
   if (unreadable.empty()) return;
   economy_held_ = true;
   for (SaveMap m : kEconomyMaps) held_[size_t(m)] = true;

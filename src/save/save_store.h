@@ -130,7 +130,8 @@ class SaveStore {
   SaveFolderAccess access_ = SaveFolderAccess::not_yet;
   int lock_fd_ = -1;
   std::array<bool, 4> held_{};
-  std::array<bool, 4> unread_{};  // held because its own file (or the commit record) could not be read
+  std::array<bool, 4> unread_{};  // held because its own file could not be read
+  bool record_unreadable_ = false;  // the commit record could not be read: the economy is held
   bool economy_held_ = false;
   bool told_saving_off_ = false;
   // The maps a standing commit record holds (a commit whose map files or removal failed):
