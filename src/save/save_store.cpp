@@ -114,13 +114,17 @@ ValueMap& SaveStore::map(SaveMap which) {
   return dataMap;  // unreachable: every SaveMap is listed above
 }
 
-std::string SaveStore::refusal(SaveMap which) const {
-  if (!held(which)) return {};
-  if (unread_[size_t(which)]) return "it could not be read at start-up";
+std::string SaveStore::unreadable_economy_file() const {
   std::string unreadable = record_unreadable_ ? std::string(kCommitRecordName) : std::string();
   for (SaveMap m : kEconomyMaps)
     if (unread_[size_t(m)]) unreadable = std::string(file_of(m));
-  return unreadable + " could not be read at start-up, and the coins and cats stay together";
+  return unreadable;
+}
+
+std::string SaveStore::refusal(SaveMap which) const {
+  if (!held(which)) return {};
+  if (unread_[size_t(which)]) return "it could not be read at start-up";
+  return unreadable_economy_file() + " could not be read at start-up, and the coins and cats stay together";
 }
 
 bool SaveStore::save(SaveMap which) {
@@ -154,7 +158,22 @@ bool SaveStore::commit(std::span<const SaveMap> maps) {
     }
   }
   // The maps of a standing record go with every commit, so the record it leaves is never
-  // older than a file.
+  // older than a file; unless one of them is held: then the record stays as it is, and only
+  // maps it does not hold are saved, each on its own.
+  bool record_held = false;
+  for (SaveMap m : kAllSaveMaps) record_held |= in_record_[size_t(m)] && held(m);
+  if (record_held) {
+    bool all = true;
+    for (SaveMap m : maps) {
+      if (in_record_[size_t(m)]) {
+        log("save: " + std::string(file_of(m)) + " not saved: " + std::string(kCommitRecordName) +
+            " holds it and may not be carried out this launch");
+        return false;
+      }
+      all = save_map_file(folder_, file_of(m), map(m), log_, *ops_) && all;
+    }
+    return all;
+  }
   std::array<bool, 4> with = in_record_;
   for (SaveMap m : maps) with[size_t(m)] = true;
   std::vector<MapFileWrite> writes;
@@ -219,9 +238,7 @@ void SaveStore::replay_commit() {
 }
 
 void SaveStore::hold_economy_together() {
-  std::string unreadable = record_unreadable_ ? std::string(kCommitRecordName) : std::string();
-  for (SaveMap m : kEconomyMaps)
-    if (unread_[size_t(m)]) unreadable = std::string(file_of(m));
+  const std::string unreadable = unreadable_economy_file();
   if (unreadable.empty()) return;
   economy_held_ = true;
   for (SaveMap m : kEconomyMaps) held_[size_t(m)] = true;

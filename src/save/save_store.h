@@ -122,6 +122,8 @@ class SaveStore {
   void hold_economy_together();
   // Why `which` may not be saved now, or empty.
   std::string refusal(SaveMap which) const;
+  // The file whose failed read holds the economy (the last one found), or empty.
+  std::string unreadable_economy_file() const;
   void end_together();
 
   std::filesystem::path folder_;
