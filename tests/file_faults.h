@@ -18,11 +18,12 @@
 namespace mc::test {
 
 // The calls a fault can be put on.
-enum class FileCall { open, read, write, fsync, rename, close };
-inline constexpr FileCall kAllFileCalls[] = {FileCall::open,  FileCall::read,   FileCall::write,
-                                             FileCall::fsync, FileCall::rename, FileCall::close};
+enum class FileCall { open, read, write, fsync, rename, close, unlink };
+inline constexpr FileCall kAllFileCalls[] = {FileCall::open,   FileCall::read,  FileCall::write, FileCall::fsync,
+                                             FileCall::rename, FileCall::close, FileCall::unlink};
+inline constexpr int kFileCallKinds = 7;
 inline const char* call_name(FileCall c) {
-  constexpr const char* kNames[] = {"open", "read", "write", "fsync", "rename", "close"};
+  constexpr const char* kNames[] = {"open", "read", "write", "fsync", "rename", "close", "unlink"};
   return kNames[static_cast<int>(c)];
 }
 
@@ -93,6 +94,7 @@ class FaultyFileOps : public FileOps {
   int rename_noreplace(const std::string& from, const std::string& to) override {
     return trip(FileCall::rename) ? -1 : real().rename_noreplace(from, to);
   }
+  int unlink(const std::string& path) override { return trip(FileCall::unlink) ? -1 : real().unlink(path); }
   int exists(const std::string& path) override { return real().exists(path); }
   int mkdir(const std::string& path) override { return real().mkdir(path); }
   int lock(int fd) override { return real().lock(fd); }
@@ -112,7 +114,7 @@ class FaultyFileOps : public FileOps {
   Fault fault_;
   int fail_all_ = 0;
   bool short_done_ = false;
-  int counts_[6] = {};
+  int counts_[kFileCallKinds] = {};
   int fired_ = 0;
   std::map<int, std::string> paths_;
   std::map<std::string, int> unreadable_;
@@ -122,7 +124,8 @@ class FaultyFileOps : public FileOps {
 // strictest: written bytes reach the device only at an fsync of their file, and creations
 // and renames only at an fsync of the folder. Until then a power cut may keep any of the
 // pending changes, in any order. `on_sync` runs before every fsync, where a test takes its
-// pictures of what a power cut would leave.
+// pictures of what a power cut would leave; `before_call` runs before every file call (a kill
+// or a cut may come between any two).
 class SimFileSystem : public FileOps {
  public:
   using Image = std::map<std::string, std::string>;  // path -> bytes, as left on the device
@@ -137,6 +140,7 @@ class SimFileSystem : public FileOps {
   }
 
   std::function<void()> on_sync;
+  std::function<void()> before_call;
   int syncs() const { return syncs_; }
   size_t pending() const { return pending_.size(); }
 
@@ -166,6 +170,7 @@ class SimFileSystem : public FileOps {
   }
 
   int open(const std::string& path, int flags, mode_t) override {
+    call();
     if (flags & O_DIRECTORY) return add_fd({-1, 0});
     auto it = names_.find(path);
     if (it == names_.end()) {
@@ -182,6 +187,7 @@ class SimFileSystem : public FileOps {
     return add_fd({it->second, 0});
   }
   ssize_t read(int fd, void* buf, size_t n) override {
+    call();
     Fd& f = fds_.at(fd);
     const std::string& d = inodes_.at(f.ino).data;
     const size_t got = f.pos >= d.size() ? 0 : std::min(n, d.size() - f.pos);
@@ -190,6 +196,7 @@ class SimFileSystem : public FileOps {
     return ssize_t(got);
   }
   ssize_t write(int fd, const void* buf, size_t n) override {
+    call();
     Fd& f = fds_.at(fd);
     const std::string bytes(static_cast<const char*>(buf), n);
     write_at(inodes_[f.ino].data, f.pos, bytes);
@@ -198,6 +205,7 @@ class SimFileSystem : public FileOps {
     return ssize_t(n);
   }
   int fsync(int fd) override {
+    call();
     ++syncs_;
     if (on_sync) on_sync();
     const int ino = fds_.at(fd).ino;
@@ -205,7 +213,7 @@ class SimFileSystem : public FileOps {
     std::map<int, std::string> data{{ino, inodes_[ino].durable}};
     std::map<std::string, int> names = durable_names_;
     for (const Pending& p : pending_) {
-      const bool mine = ino < 0 ? p.kind == Pending::create || p.kind == Pending::rename
+      const bool mine = ino < 0 ? p.kind == Pending::create || p.kind == Pending::rename || p.kind == Pending::unlink
                                 : p.ino == ino && (p.kind == Pending::write || p.kind == Pending::truncate);
       if (!mine) {
         rest.push_back(p);
@@ -218,8 +226,42 @@ class SimFileSystem : public FileOps {
     pending_ = rest;
     return 0;
   }
-  int close(int fd) override { return fds_.erase(fd) ? 0 : fail(EBADF); }
+  int close(int fd) override {
+    call();
+    return fds_.erase(fd) ? 0 : fail(EBADF);
+  }
   int rename(const std::string& from, const std::string& to) override {
+    call();
+    return move(from, to);
+  }
+  int rename_noreplace(const std::string& from, const std::string& to) override {
+    call();
+    if (names_.count(to)) return fail(EEXIST);
+    return move(from, to);
+  }
+  int unlink(const std::string& path) override {
+    call();
+    auto it = names_.find(path);
+    if (it == names_.end()) return fail(ENOENT);
+    pending_.push_back({Pending::unlink, it->second, 0, "", path, ""});
+    names_.erase(it);
+    return 0;
+  }
+  int exists(const std::string& path) override {
+    call();
+    return names_.count(path) ? 0 : fail(ENOENT);
+  }
+  int mkdir(const std::string&) override {
+    call();
+    return fail(EEXIST);
+  }
+  int lock(int) override { return 0; }
+
+ private:
+  void call() {
+    if (before_call) before_call();
+  }
+  int move(const std::string& from, const std::string& to) {
     auto it = names_.find(from);
     if (it == names_.end()) return fail(ENOENT);
     const int ino = it->second;
@@ -228,15 +270,7 @@ class SimFileSystem : public FileOps {
     pending_.push_back({Pending::rename, ino, 0, "", from, to});
     return 0;
   }
-  int rename_noreplace(const std::string& from, const std::string& to) override {
-    if (names_.count(to)) return fail(EEXIST);
-    return rename(from, to);
-  }
-  int exists(const std::string& path) override { return names_.count(path) ? 0 : fail(ENOENT); }
-  int mkdir(const std::string&) override { return fail(EEXIST); }
-  int lock(int) override { return 0; }
 
- private:
   struct Inode {
     std::string data, durable;
   };
@@ -245,7 +279,7 @@ class SimFileSystem : public FileOps {
     size_t pos;
   };
   struct Pending {
-    enum Kind { create, truncate, write, rename } kind;
+    enum Kind { create, truncate, write, rename, unlink } kind;
     int ino;
     size_t pos;
     std::string bytes, from, to;
@@ -269,6 +303,11 @@ class SimFileSystem : public FileOps {
         if (it == names.end() || it->second != p.ino) break;  // its creation was not kept
         names.erase(it);
         names[p.to] = p.ino;
+        break;
+      }
+      case Pending::unlink: {
+        auto it = names.find(p.from);
+        if (it != names.end() && it->second == p.ino) names.erase(it);
         break;
       }
     }

@@ -13,8 +13,10 @@ namespace mc::testing {
 
 // The play room as the room lays it: controller, starting course, generator.
 struct PlayRoom {
-  explicit PlayRoom(int display_w = 540, int display_h = 960, const std::string& script = "")
-      : t(script, display_w, display_h) {
+  // `ops` (it must outlive the room) stands under the saves when given.
+  explicit PlayRoom(int display_w = 540, int display_h = 960, const std::string& script = "",
+                    FileOps* ops = nullptr)
+      : t(script, display_w, display_h, ops) {
     while (s.frame() < 600 && !(world().room() == "room_game" && world().exists<wall_creator>()))
       s.run_until(s.frame() + 1);
     gen = world().find_first<wall_creator>();

@@ -270,7 +270,7 @@ TEST(SaveProofs, InjectedIoErrorsLoseNothingAndTheNextSaveWritesItAll) {
   v3.set("vok.cat.8", 1.0);
 
   // How many calls of each kind one save makes.
-  int calls[6];
+  int calls[test::kFileCallKinds];
   {
     SaveStore store(dir.path(), &log, &ops);
     store.load_or_create(kNow);
@@ -324,9 +324,9 @@ TEST(SaveProofs, InjectedIoErrorsLoseNothingAndTheNextSaveWritesItAll) {
   for (const InjectedError& e : kInjectedErrors)
     if (!e.short_write)
       check_round(std::string("every call failing with ") + e.name, [&] { ops.fail_everything(e.error); });
-  std::printf("io errors: one save makes %d open, %d read, %d write, %d fsync, %d rename, %d close calls; "
+  std::printf("io errors: one save makes %d open, %d read, %d write, %d fsync, %d rename, %d close, %d unlink calls; "
               "%d single faults and %d all-failing rounds tried, %d saves reported failure, nothing lost\n",
-              calls[0], calls[1], calls[2], calls[3], calls[4], calls[5], once, tried - once, failed_saves);
+              calls[0], calls[1], calls[2], calls[3], calls[4], calls[5], calls[6], once, tried - once, failed_saves);
 }
 
 // ---- Power loss: a cut at every sync point, keeping any of the unsynced changes ----

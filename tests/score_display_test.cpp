@@ -13,6 +13,8 @@
 #include "platform/png_io.h"
 #include "results/game_over_buttons.h"
 #include "cats/catselect.h"
+#include "economy/flying_coins.h"
+#include "platform/ad_events.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
@@ -387,6 +389,35 @@ TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
     EXPECT_EQ(sd.rewardad_wait, showing ? 1 : 0) << "showing " << showing;
     EXPECT_EQ(room.w().audio.master(), showing ? 0 : 1) << "showing " << showing;
   }
+}
+
+// The network reports the video watched only after the wait gave up (it never said the video
+// was showing): the 20 coins are paid all the same, exactly once, and the shown balance ends
+// equal to the saved one.
+TEST(GameOverScreen, AVideoWatchedAfterTheWaitGaveUpPaysOnce) {
+  PlayRoom room;
+  score_display& sd = room.game_over(3, 50);
+  only_banner(sd, Banner::rewardad, 0);
+  sd.banner_ydisplace = -10;
+  room.game().g.reward_loaded = 1;
+  room.run(kSlideInFrames + 40);
+  const Sprite& b = room.w().sprites.get("spr_videoad");
+  const HitRect area = banner_button_area(room.w().view, b.w, b.h, 0, -10, 0);
+  room.tap((area.l + area.r) / 2, (area.t + area.b) / 2);
+  room.run(420);
+  ASSERT_EQ(sd.rewardad_wait, 0) << "the wait gave up";
+  AsyncEvent watched{std::string(kAdEventSource), {}};
+  watched.data.set("type", std::string(kAdEventPrefix) + std::string(ad_event::reward));
+  watched.data.set("value", 1.0);
+  for (int i = 0; i < 2; ++i) {  // the same answer twice
+    room.w().queue_async(watched);
+    room.run(1);
+  }
+  for (int i = 0; i < 400 && room.w().exists<catcoin_bigsmall>(); ++i) room.run(1);
+  EXPECT_EQ(sd.rewardad_return, 1);
+  EXPECT_EQ(room.game().save.dataMap.number("cat_coins"), 70);
+  EXPECT_EQ(room.w().find_first<mastercontrol>()->coins_value, 70);
+  EXPECT_EQ(room.saved().dataMap.number("cat_coins"), 70);
 }
 
 TEST(GameOverScreen, GiftClosedPlaysTheSlideInAgain) {

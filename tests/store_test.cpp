@@ -77,6 +77,20 @@ TEST(StorePurchase, TheLuckyCatFromThePanelPaysOnceAndSwitchesTheAdsOff) {
   EXPECT_EQ(t.overlays(), 1);
 }
 
+// The lucky cat can only be bought, so buying it often completes the first group: the
+// all-cats achievement is reported the moment the purchase overlay opens, not only when the
+// leaderboards screen opens some day.
+TEST(StorePurchase, BuyingTheLastCatOfTheFirstGroupReportsTheAchievementAtOnce) {
+  Store t(kPlainCatSprite);
+  for (int p = 1; p < kMainGroupSize; ++p) t.owned().set(product_key(p), 1.0);  // all but the lucky cat
+  t.s.app().game_services.set_available(true);
+  t.take_log();
+  t.answer(1, "vok.cat.50");
+  ASSERT_EQ(t.overlays(), 1);
+  t.take_log();
+  EXPECT_TRUE(t.logged("game_services: achievement android_ach_unlock50_placeholder 100%"));
+}
+
 TEST(StorePurchase, OnlyAPriceWithANonZeroDigitSwitchesTheAdsOff) {
   struct Case {
     const char* price;

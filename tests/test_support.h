@@ -76,6 +76,11 @@ inline std::vector<ScenarioCommand> script(const std::string& text) {
   return parse_scenario(text).commands;
 }
 
+inline AppConfig with_file_ops(AppConfig c, FileOps* ops) {
+  c.save_file_ops = ops;
+  return c;
+}
+
 inline AppConfig seeded_config(const std::filesystem::path& save_dir, uint64_t seed) {
   AppConfig c = test_config(save_dir);
   c.seed = seed;
@@ -93,10 +98,11 @@ struct PilotedGame {
   HeadlessSession s;
 };
 
-// A headless session in a folder of its own.
+// A headless session in a folder of its own; `ops` (it must outlive the session) stands under
+// its saves when given.
 struct Session {
-  explicit Session(const std::string& script_text = "", int w = 540, int h = 960)
-      : s(test_config(dir.path(), w, h), script(script_text)) {}
+  explicit Session(const std::string& script_text = "", int w = 540, int h = 960, FileOps* ops = nullptr)
+      : s(with_file_ops(test_config(dir.path(), w, h), ops), script(script_text)) {}
   TempDir dir;
   HeadlessSession s;
 };

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "boot/tembric_boot.h"
+#include "economy/store.h"
 #include "platform/datetime.h"
 #include "save/save_defaults.h"
 
@@ -16,6 +17,10 @@ constexpr int kAdNetworkMode = 0;
 // Shown when another copy of the game already has the save folder open.
 constexpr std::string_view kSavingOffNotice =
     "Meow Climb is already open on this device. Progress made here will not be saved.";
+// Shown when a save of the coins or cats could not be read: the game plays on, saving none
+// of them, and the next launch that can read the file has everything back.
+constexpr std::string_view kProgressUnsavedNotice =
+    "Your saved coins and cats could not be read. Progress made now cannot be saved.";
 
 // The Furlow group's free week, announced once per install. Each fires at noon local time.
 struct FurlowNotification {
@@ -79,7 +84,12 @@ void boot::on_create() {
   Game& g = game();
   World& w = world();
   g.save.load_or_create(w.clock.now());
-  if (g.save.saving_off() && w.services.message_box) w.services.message_box->show(std::string(kSavingOffNotice));
+  if (w.services.message_box) {
+    if (g.save.saving_off())
+      w.services.message_box->show(std::string(kSavingOffNotice));
+    else if (g.save.economy_held())
+      w.services.message_box->show(std::string(kProgressUnsavedNotice));
+  }
 
   // Offline, both wait for the network retry of a later room start.
   const bool online = w.services.network && w.services.network->online();
@@ -95,6 +105,9 @@ void boot::on_create() {
   schedule_furlow_week(g);
   w.goto_room("room_logo");
 }
+
+// The store may answer before the play room stands: the answer waits for its handler.
+void boot::on_async(const AsyncEvent& e) { keep_early_store_answer(game(), e); }
 
 // The splash follows in the next frame and starts from this very picture.
 void boot::on_draw(Draw& d) { draw_maker_logo_anim(d, world(), 0); }

@@ -16,6 +16,7 @@ class boot : public GameObject<boot> {
   static constexpr std::string_view kName = "boot";
 
   void on_create() override;
+  void on_async(const AsyncEvent& e) override;
   void on_draw(Draw& d) override;
 };
 

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "boot/curtains.h"
+#include "economy/store.h"
 #include "platform/draw.h"
 #include "run/mastercontrol.h"
 
@@ -31,6 +32,9 @@ void draw_centred(Draw& d, const View& v, const Sprite& s, double frame) {
 void draw_maker_logo_anim(Draw& d, World& w, double anim_frame) {
   draw_centred(d, w.view, w.sprites.get(kSprMakerLogoAnim), anim_frame);
 }
+
+// A purchase the store hands over during the splash waits for the play room's handler.
+void tembric_boot::on_async(const AsyncEvent& e) { keep_early_store_answer(game(), e); }
 
 void tembric_boot::on_create() {
   depth = kCurtainDepth;

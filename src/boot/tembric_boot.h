@@ -26,6 +26,7 @@ class tembric_boot : public GameObject<tembric_boot> {
   enum class Phase { animating, fading_in, game_logo };
 
   void on_create() override;
+  void on_async(const AsyncEvent& e) override;
   void on_timer(int n) override;
   void on_step() override;
   void on_draw(Draw& d) override;

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "cats/cat_lookup.h"
+#include "economy/coins.h"
 #include "course/tree.h"
 #include "platform/draw.h"
 #include "run/mastercontrol.h"
@@ -16,9 +17,6 @@ namespace {
 constexpr int kCoinDepth = 15;  // in front of the ledges, behind the cat
 // The coin's box while its picture has none of its own: about the drawn coin.
 constexpr Box kCoinMaskFallback{-30, -30, 30, 30};
-
-// A pickup shows the coin count at full strength for this many frames before it fades.
-constexpr int kCountShowFrames = 60;
 
 // The tree coin's place beside the tree: a side times a distance.
 constexpr std::array<double, 2> kTreeCoinSides = {1, -1};
@@ -56,16 +54,8 @@ void coin_set_up(Instance& coin) {
 
 void coin_pick_up(Instance& coin) {
   World& w = coin.world();
-  ValueMap& data = w.game->save.dataMap;
-  mastercontrol* m = w.find_first<mastercontrol>();
-  if (m) {
-    m->coins_value += 1;
-    m->coins_alpha = 1;
-    m->wait = kCountShowFrames;
-  }
+  pick_up(w);
   w.audio.play(kSndCoin);
-  // Without a run controller (never in a run) the coin still counts in the map.
-  data.set("cat_coins", m ? m->coins_value : data.number("cat_coins") + 1);
   coin_remove(coin);
 }
 

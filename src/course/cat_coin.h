@@ -6,8 +6,8 @@
 //   cat_coin_sat_N  space coin: dragged like the ordinary coin while it drifts left with
 //                   the satellite or rocket that laid it (1, 1.5 or 2 pixels a frame)
 //
-// The cat picks a coin up by touching it: the run controller's coins_value and the saved
-// "cat_coins" grow by 1 and the coin count shows at full strength again. A coin also goes
+// The cat picks a coin up by touching it: the balance grows by 1 (economy/coins.h pick_up,
+// in memory only) and the coin count shows at full strength again. A coin also goes
 // once it is more than 55 pixels below the room's bottom edge. Either way it leaves a
 // coin_pop. Coins move down with the scrolls (group_coin).
 #pragma once

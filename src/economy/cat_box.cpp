@@ -8,11 +8,11 @@
 #include "cats/catalogue.h"
 #include "economy/cat_box_draw.h"
 #include "economy/cat_box_reveal.h"
+#include "economy/coins.h"
 #include "platform/draw.h"
 #include "results/achievements.h"
-#include "results/banners.h"
 #include "results/score_display.h"
-#include "run/mastercontrol.h"
+#include "run/mastercontrol.h"  // draw_coin_counter
 #include "save/save_defaults.h"
 #include "services/share.h"
 #include "text/text.h"
@@ -127,11 +127,7 @@ CatBoxPhase unlockcat::phase() const {
   return world().exists<unlockcat_figure>() ? CatBoxPhase::reveal : CatBoxPhase::opening;
 }
 
-// The live balance is the run controller's; "cat_coins" follows it at every change.
-double unlockcat::coin_balance() const {
-  if (const mastercontrol* run = world().find_first<mastercontrol>()) return run->coins_value;
-  return dataMap().number(kKeyCatCoins);
-}
+double unlockcat::coin_balance() const { return balance(world()); }
 
 void unlockcat::on_timer(int n) {
   switch (n) {
@@ -188,7 +184,7 @@ void unlockcat::screen_step() {
   const double tx = w.touch_x(), ty = w.touch_y();
   switch (phase()) {
     case CatBoxPhase::waiting:
-      if (buy_.follow(in, tx, ty) && pay()) open_box();
+      if (buy_.follow(in, tx, ty)) open_first();
       break;
     case CatBoxPhase::result:
       // One release acts on at most one button; each still lets go of its held look.
@@ -209,17 +205,18 @@ void unlockcat::screen_step() {
   }
 }
 
-// Charges a box: true when the balance held its price.
+// Charges a box: true when the balance held its price. Saved with the box's cat, as one
+// commit (the caller's SaveStore::Together).
 bool unlockcat::pay() {
-  const double balance = coin_balance();
-  if (balance < kCatBoxPrice) return false;
-  World& w = world();
-  w.audio.play(kSndGift);
-  const double left = balance - kCatBoxPrice;
-  if (mastercontrol* run = w.find_first<mastercontrol>()) run->coins_value = left;
-  dataMap().set(kKeyCatCoins, left);
-  game().save.save_dataMap();
+  if (!charge(world(), kCatBoxPrice)) return false;
+  world().audio.play(kSndGift);
   return true;
+}
+
+// The big buy button: the coins and the cat they bring reach the disk together.
+void unlockcat::open_first() {
+  SaveStore::Together one_commit(game().save);
+  if (pay()) open_box();
 }
 
 // A paid box: the draw, the reveal's name and caption, and the opening starts.
@@ -242,6 +239,7 @@ void unlockcat::open_box() {
 // Another box straight from the result: the last reveal goes and the new box opens at once,
 // without the idle shake.
 void unlockcat::open_again() {
+  SaveStore::Together one_commit(game().save);
   if (!pay()) return;
   clear_reveal();
   open_box();

@@ -27,6 +27,8 @@ namespace mc {
 // Over the game-over screen (-100), under the curtains (-1000); the reveal's pieces stand
 // in front of the screen.
 inline constexpr int kCatBoxDepth = -500;
+
+inline constexpr double kCatBoxPrice = 100;  // coins one cat box costs
 inline constexpr int kCatBoxRevealDepth = kCatBoxDepth - 1;
 
 // Opens the cat box over the game-over screen. Does nothing (and logs) when no game-over
@@ -82,6 +84,7 @@ class unlockcat : public Screen<unlockcat> {
  private:
   void place_buttons();
   bool pay();
+  void open_first();
   void open_box();
   void open_again();
   void clear_reveal();

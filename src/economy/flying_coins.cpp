@@ -5,8 +5,9 @@
 #include <string>
 
 #include "course/cat_coin.h"
+#include "economy/coins.h"
 #include "platform/draw.h"
-#include "run/mastercontrol.h"
+#include "run/mastercontrol.h"  // draw_coin_counter
 #include "text/text.h"
 
 namespace mc {
@@ -48,7 +49,7 @@ void catcoin_bigsmall::on_step() {
   if (!at_counter()) return;
   World& w = world();
   w.audio.play(kSndCoin);
-  if (mastercontrol* run = w.find_first<mastercontrol>()) run->coins_value += 1;
+  flying_coin_landed(w);
   destroy();
 }
 
@@ -106,16 +107,11 @@ void scatter_flying_coins(World& w, int count) {
 
 // --- the counter ---
 
-double shown_coins(const World& w) {
-  if (const mastercontrol* run = w.find_first<mastercontrol>()) return run->coins_value;
-  return w.game->save.dataMap.number("cat_coins");
-}
-
 void coindisplay::on_create() { depth = kCoinDisplayDepth; }
 
 void coindisplay::on_draw(Draw& d) {
   d.alpha = 1;
-  draw_coin_counter(d, world(), shown_coins(world()));
+  draw_coin_counter(d, world(), balance(world()));
 }
 
 }  // namespace mc

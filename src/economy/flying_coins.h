@@ -1,7 +1,7 @@
 // Coins that fly into the coin counter, and the counter they fly to.
 //
-// A grant of coins (the free gift, a rewarded video) writes the whole amount to "cat_coins"
-// first; each `catcoin_bigsmall` then grows from small to full size, waits a moment, heads
+// A grant of coins (the free gift, a rewarded video: economy/coins.h grant_flying) saves the
+// whole amount first; each `catcoin_bigsmall` then grows from small to full size, waits a moment, heads
 // for the counter at the top right and, arriving, adds one to the run controller's
 // `coins_value`. So the shown balance climbs one coin at a time up to the saved one.
 //
@@ -47,9 +47,6 @@ class coindisplay : public GameObject<coindisplay> {
 // Lets `count` coins fly from spots scattered over the view, none within reach of the
 // centre line (where a grant shows its amount).
 void scatter_flying_coins(World& w, int count);
-
-// The live balance: the run controller's `coins_value`, or the saved one without a run.
-double shown_coins(const World& w);
 
 
 }  // namespace mc

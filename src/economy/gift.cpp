@@ -6,6 +6,7 @@
 #include <span>
 
 #include "boot/boot.h"
+#include "economy/coins.h"
 #include "economy/flying_coins.h"
 #include "platform/draw.h"
 #include "results/score_display.h"
@@ -149,7 +150,7 @@ void gift::on_create() {
     count = 0;
   }
   gift_count = std::floor(count);
-  const GiftChoice choice = choose_gift(gift_count, shown_coins(w), w.random);
+  const GiftChoice choice = choose_gift(gift_count, balance(w), w.random);
   gift_value = choice.tier;
   coingift_value = kGiftCoins[size_t(gift_value)];
   gift_addtime = choice.minutes;
@@ -227,11 +228,13 @@ void gift::screen_step() {
   }
 }
 
-// The tap on the closed box. Everything the gift changes is saved here, before a single coin
-// has landed, so closing the app now loses nothing and grants nothing twice.
+// The tap on the closed box. Everything the gift changes is saved here in one commit, before
+// a single coin has landed, so closing the app now loses nothing and grants nothing twice,
+// and the gift is never used up without its coins.
 void gift::open() {
   World& w = world();
   ValueMap& data = dataMap();
+  SaveStore::Together one_commit(game().save);
   w.audio.play(kSndGift);
   open_box = 1;
 
@@ -242,8 +245,7 @@ void gift::open() {
   game().save.save_dataMap();
 
   // The shown balance stays: the flying coins bring it up to the saved one.
-  data.set("cat_coins", shown_coins(w) + coingift_value);
-  game().save.save_dataMap();
+  grant_flying(w, coingift_value);
 }
 
 void gift::schedule_next_gift_notice() {

@@ -7,6 +7,7 @@
 #include "cats/cat_card.h"
 #include "cats/cat_lookup.h"
 #include "cats/catselect.h"
+#include "results/achievements.h"
 #include "services/share.h"
 #include "text/text.h"
 
@@ -97,6 +98,8 @@ void purchase_cat::on_create() {
   // The bought cat is the chosen one at once, whichever way the overlay is left.
   dataMap().set(kKeyCharacterSelect, double(sprite));
   game().save.save_dataMap();
+  // The lucky cat can only be bought, so a purchase often completes the first group.
+  checkachievement_allcats(w.services, game().settings.android_game_services, game().save.purchaseMap);
   place_buttons();
 }
 

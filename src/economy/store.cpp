@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "cats/catselect.h"
+#include "economy/coins.h"
 #include "economy/purchase_cat.h"
 #include "game/kinds.h"
 #include "platform/ad_events.h"
@@ -72,12 +73,9 @@ void pay_lucky_bonus(Game& game, const std::string& product) {
   ValueMap& data = game.save.dataMap;
   if (product != kLuckyProductId || !marked(game.save.purchaseMap, product)) return;
   if (data.number(kKeyLuckyBonusPaid) != 0) return;
-  mastercontrol* run = game.world.find_first<mastercontrol>();
-  if (!run) return;
-  run->coins_value += kLuckyBonusCoins;
-  data.set("cat_coins", run->coins_value);
+  if (!game.world.exists<mastercontrol>()) return;
   data.set(kKeyLuckyBonusPaid, 1.0);
-  game.save.save_dataMap();
+  grant(game.world, kLuckyBonusCoins);
   game.world.log.write("store: lucky cat bonus of " + whole(kLuckyBonusCoins) + " coins paid");
 }
 
@@ -109,6 +107,20 @@ std::optional<double> price_digits(std::string_view price) {
 
 // --- boot_social ---------------------------------------------------------------------------
 
+void keep_early_store_answer(Game& game, const AsyncEvent& e) {
+  if (e.source != kStoreEventSource) return;
+  game.early_store_answers.push_back(e);
+  game.world.log.write("store: an answer came before the play room; kept for it");
+}
+
+// Handed on to the next frame's answers, as if they had come then: every object sees them
+// where it sees the store's other answers.
+void boot_social::on_create() {
+  Game& g = game();
+  for (AsyncEvent& e : g.early_store_answers) world().queue_async(std::move(e));
+  g.early_store_answers.clear();
+}
+
 void boot_social::on_async(const AsyncEvent& e) {
   // Ad network answers come here too; their rules belong to the ad glue.
   if (e.source == kAdEventSource) {
@@ -129,6 +141,7 @@ void boot_social::on_async(const AsyncEvent& e) {
   } else if (!index) {
     w.log.write("store: event without an index finds no purchase");
   } else {
+    SaveStore::Together one_commit(game().save);  // one answer, one commit
     if (*type == kStoreEventPurchase) purchase_rule(*index);
     if (w.services.on_ios && exists_kind(w, settings_screen())) restore_rule(*index);
   }
@@ -163,9 +176,12 @@ std::optional<std::string> boot_social::bought_product(double index) {
   return product;
 }
 
+// Everything one purchase changes (the owned cat or its restore mark, the chosen cat, the
+// lucky cat's coins, the ads) reaches the disk as one commit.
 void boot_social::purchase_rule(double index) {
   World& w = world();
   SaveStore& save = game().save;
+  SaveStore::Together one_commit(save);
   const std::optional<std::string> bought = bought_product(index);
   if (!bought) return;
   const std::string& p = *bought;
@@ -194,6 +210,7 @@ void boot_social::purchase_rule(double index) {
 }
 
 void boot_social::restore_rule(double index) {
+  SaveStore::Together one_commit(game().save);
   const std::optional<std::string> bought = bought_product(index);
   if (!bought) return;
   world().log.write("store: restored " + *bought);
@@ -226,6 +243,7 @@ void boot_social::describe(FieldWriter& out) const {
 // make every restore a success and switch the ads off for a player who never paid.)
 std::string restorepurchases_android(Game& game) {
   SaveStore& save = game.save;
+  SaveStore::Together one_commit(save);
   const std::string free_product = product_key(kFreeProduct);
   bool restored = false;
   for (int p = 1; p <= kProductCount; ++p) {

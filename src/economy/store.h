@@ -39,6 +39,8 @@ class boot_social : public GameObject<boot_social> {
  public:
   static constexpr std::string_view kName = "boot_social";
 
+  // Takes over the store's answers that came before it stood.
+  void on_create() override;
   void on_async(const AsyncEvent& e) override;
   void describe(FieldWriter& out) const override;
 
@@ -54,6 +56,11 @@ class boot_social : public GameObject<boot_social> {
   void lucky_bonus(const std::string& product);
   void ads_off_rule(const std::string& product);
 };
+
+// Before the play room and its `boot_social` stand (start-up, the splash): keeps a store
+// answer for `boot_social`, which takes each one exactly once, on the first frame it stands.
+// Other answers are left alone.
+void keep_early_store_answer(Game& game, const AsyncEvent& e);
 
 // Whether `id` is one of the 62 product ids "vok.cat.1" ... "vok.cat.62".
 bool is_product_id(std::string_view id);

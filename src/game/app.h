@@ -36,6 +36,9 @@ struct AppConfig {
   bool open_urls = false;
   // The first-run lesson for a new player (the window and the page; headless: --lesson).
   bool lesson = false;
+  // The file calls under the save store; null: the operating system's (tests put faulty or
+  // simulated file systems here; it must outlive the App).
+  FileOps* save_file_ops = nullptr;
 };
 
 class App {

@@ -3,10 +3,12 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cats/catalogue.h"
 #include "platform/fields.h"
 #include "platform/instance.h"
+#include "platform/services.h"
 #include "platform/world.h"
 #include "save/save_store.h"
 
@@ -57,8 +59,8 @@ struct GameSettings {
 };
 
 struct Game {
-  Game(World& w, const std::filesystem::path& save_folder)
-      : world(w), save(save_folder, &w.log) {}
+  Game(World& w, const std::filesystem::path& save_folder, FileOps* save_file_ops = nullptr)
+      : world(w), save(save_folder, &w.log, save_file_ops) {}
 
   World& world;
   SaveStore save;
@@ -68,6 +70,10 @@ struct Game {
   // The window and the page teach a new player the rule in the first runs (run/lesson.h);
   // the headless runner only with --lesson, so its runs from a fresh save stay as they were.
   bool lesson_offered = false;
+  // The store's answers that came before the play room and its handler stood (a store hands
+  // over pending purchases right after the products are registered, during the splash); the
+  // handler takes them when it is created (economy/store.h).
+  std::vector<AsyncEvent> early_store_answers;
 };
 
 // Base of the game's objects: an Object with access to the game's shared state.

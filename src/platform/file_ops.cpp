@@ -57,6 +57,7 @@ class RealFileOps : public FileOps {
     return ::unlink(from.c_str());
 #endif
   }
+  int unlink(const std::string& path) override { return ::unlink(path.c_str()); }
   int exists(const std::string& path) override {
     struct stat st;
     return ::lstat(path.c_str(), &st);

@@ -19,6 +19,8 @@ class FileOps {
   virtual int rename(const std::string& from, const std::string& to) = 0;
   // Renames only when `to` does not exist yet (EEXIST otherwise), atomically.
   virtual int rename_noreplace(const std::string& from, const std::string& to) = 0;
+  // Removes the name `path` (a file, never a folder).
+  virtual int unlink(const std::string& path) = 0;
   // 0 when something (file, folder, link) is at `path`; -1 with ENOENT when nothing is.
   virtual int exists(const std::string& path) = 0;
   virtual int mkdir(const std::string& path) = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "platform/crc32.h"
 
@@ -383,6 +384,42 @@ void refresh_backup(FileOps& ops, const fs::path& dir, std::string_view backup, 
   log_line(log, line);
 }
 
+// Removes `dir`/`name` and makes the removal durable; true when it is gone.
+bool remove_file(FileOps& ops, const fs::path& dir, std::string_view name, std::string& why) {
+  if (ops.unlink(join(dir, name)) != 0 && errno != ENOENT) {
+    why = "cannot remove it: " + errno_text(errno);
+    return false;
+  }
+  return sync_folder(ops, dir, why);
+}
+
+// The record's bytes: a map of our own format whose keys are the file names and whose texts
+// are the files' bytes.
+std::string encode_record(std::span<const MapFileWrite> maps) {
+  ValueMap record;
+  for (const MapFileWrite& m : maps) record.set(m.name, encode_map(*m.map));
+  return encode_map(record);
+}
+
+// Decodes a record into its maps; false when any part of it is not what a commit writes.
+bool decode_record(std::string_view bytes, std::map<std::string, ValueMap>& out, std::string& why) {
+  ValueMap record;
+  if (MapDecodeError e = decode_map(bytes, record); e != MapDecodeError::none) {
+    why = std::string(describe(e));
+    return false;
+  }
+  for (const auto& [name, value] : record.entries()) {
+    const std::string* file = std::get_if<std::string>(&value);
+    ValueMap map;
+    if (!is_plain_file_name(name) || !file || decode_map(*file, map) != MapDecodeError::none) {
+      why = "bad entry for \"" + name + "\"";
+      return false;
+    }
+    out[name] = std::move(map);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool write_file_atomically(const fs::path& dir, std::string_view name, std::string_view bytes, std::string& why,
@@ -392,6 +429,91 @@ bool write_file_atomically(const fs::path& dir, std::string_view name, std::stri
     return false;
   }
   return commit_file(ops, dir, name, bytes, why);
+}
+
+CommitResult commit_map_files(const fs::path& dir, std::string_view record_name, std::span<const MapFileWrite> maps,
+                              DevLog* log, FileOps& ops) {
+  if (refuse_name(record_name, log, "commit")) return CommitResult::failed;
+  for (const MapFileWrite& m : maps)
+    if (refuse_name(m.name, log, "commit")) return CommitResult::failed;
+  const std::string record(record_name);
+  std::string names;
+  for (const MapFileWrite& m : maps) names += (names.empty() ? "" : ", ") + std::string(m.name);
+  const std::string bytes = encode_record(maps);
+  if (bytes.size() > kMaxMapFileBytes) {
+    log_line(log, "save: " + names + " not written (commit too large: " + std::to_string(bytes.size()) + " bytes)");
+    return CommitResult::failed;
+  }
+  if (ops.mkdir(dir.string()) != 0 && errno != EEXIST) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+  }
+  // A damaged record is no commit of ours any more, but it is kept, never written over.
+  if (Probe old = probe(ops, dir, record); old.damaged()) {
+    bool moved = false;
+    const std::string phrase = move_aside_phrase(ops, dir, record, moved);
+    log_line(log, "save: " + record + " failed its check before a commit (" + old.problem() + "); " + phrase);
+    if (!moved) return CommitResult::failed;
+  }
+  std::string why;
+  if (!commit_file(ops, dir, record, bytes, why)) {
+    log_line(log, "save: " + names + " not written (" + why + "); the last good copies stay");
+    return CommitResult::failed;
+  }
+  bool all = true;
+  for (const MapFileWrite& m : maps) all = save_map_file(dir, m.name, *m.map, log, ops) && all;
+  if (!all) {
+    log_line(log, "save: " + record + " holds " + names + " until they are written");
+    return CommitResult::recorded;
+  }
+  if (!remove_file(ops, dir, record, why)) {
+    log_line(log, "save: " + record + " stays (" + why + "); the next commit replaces it");
+    return CommitResult::recorded;
+  }
+  return CommitResult::written;
+}
+
+CommitReplay replay_commit_record(const fs::path& dir, std::string_view record_name, DevLog* log, FileOps& ops,
+                                  bool may_write) {
+  CommitReplay out;
+  if (refuse_name(record_name, log, "replay")) return out;
+  const std::string record(record_name);
+  std::string bytes, why;
+  switch (read_file(ops, join(dir, record), bytes, why)) {
+    case ReadStatus::absent: return out;
+    case ReadStatus::unreadable:
+      log_line(log, "save: " + record + " could not be read: " + why + "; left in place");
+      out.state = CommitReplay::State::unreadable;
+      return out;
+    case ReadStatus::too_large: why = std::string(describe(MapDecodeError::too_large)); break;
+    case ReadStatus::ok:
+      if (decode_record(bytes, out.maps, why)) why.clear();
+      break;
+  }
+  if (!why.empty()) {
+    out.maps.clear();
+    std::string line = "save: " + record + " failed its check (" + why + ")";
+    bool moved = false;
+    if (may_write) line += "; " + move_aside_phrase(ops, dir, record, moved);
+    log_line(log, line + "; the maps load as their files hold them");
+    return out;
+  }
+  std::string names;
+  for (const auto& [name, map] : out.maps) names += (names.empty() ? "" : ", ") + name;
+  out.state = CommitReplay::State::standing;
+  if (!may_write) {
+    log_line(log, "save: " + record + " holds an unfinished commit of " + names + "; saves are off, loaded from it");
+    return out;
+  }
+  bool all = true;
+  for (const auto& [name, map] : out.maps) all = save_map_file(dir, name, map, log, ops) && all;
+  if (all && remove_file(ops, dir, record, why)) {
+    out.state = CommitReplay::State::replayed;
+    log_line(log, "save: finished an interrupted commit of " + names);
+  } else {
+    log_line(log, "save: " + record + " holds an unfinished commit of " + names + "; loaded from it, kept");
+  }
+  return out;
 }
 
 bool is_plain_file_name(std::string_view name) {

@@ -4,6 +4,8 @@
 // aside, never deleted or overwritten; a file that cannot be read is left alone.
 #pragma once
 #include <filesystem>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,48 @@ bool save_map_file(const std::filesystem::path& dir, std::string_view name,
 // A reader sees the old file or the new one, never a part. False with the reason in `why`.
 bool write_file_atomically(const std::filesystem::path& dir, std::string_view name, std::string_view bytes,
                            std::string& why, FileOps& ops = real_file_ops());
+// ---- Commit records: several maps that must reach the disk together ----
+//
+// One action may change several maps (coins and an owned cat). Their files are written one
+// after the other, so a kill between two of them would keep half of the action. A commit
+// record makes them one: the new bytes of every map of the action are first put in place as
+// one record file (temporary file, fsync, rename, folder fsync: the commit point); then each
+// map is saved as usual; then the record is removed. A start-up that finds a record saves its
+// maps again from it before loading them, so it has all of the action or none of it.
+
+// One map of a commit: its file name and the map.
+struct MapFileWrite {
+  std::string_view name;
+  const ValueMap* map;
+};
+
+enum class CommitResult {
+  written,   // every map saved and the record removed
+  recorded,  // the record is in place (the commit holds) but some map file or its removal
+             // failed: the record stands until a later commit or start-up replaces it
+  failed,    // no record could be written: nothing of the commit reached the disk
+};
+
+// Commits `maps` together through the record `record_name` in `dir`. Logs every failure.
+CommitResult commit_map_files(const std::filesystem::path& dir, std::string_view record_name,
+                              std::span<const MapFileWrite> maps, DevLog* log, FileOps& ops = real_file_ops());
+
+// What a start-up found of a commit record.
+struct CommitReplay {
+  enum class State {
+    none,        // no record (or a damaged one, moved aside and logged)
+    replayed,    // its maps were saved again from it and it was removed
+    standing,    // good, but it could not be carried out (or may not be: saves are off);
+                 // its maps still hold the newest state
+    unreadable,  // present but its read failed: it may hold the newest state of any map
+  } state = State::none;
+  std::map<std::string, ValueMap> maps;  // file name -> map, for `replayed` and `standing`
+};
+
+// Finds the record and, with `may_write`, carries it out (saves each of its maps, then removes
+// it). Logs what it found, unless there was none.
+CommitReplay replay_commit_record(const std::filesystem::path& dir, std::string_view record_name, DevLog* log,
+                                  FileOps& ops = real_file_ops(), bool may_write = true);
 
 // ---- The byte codec, for the file routines above, tests and tools. ----
 

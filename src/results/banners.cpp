@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "economy/cat_box.h"
+
 namespace mc {
 
 namespace {

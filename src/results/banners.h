@@ -16,7 +16,6 @@ enum class Banner { award, rewardad, winprize, ctogo, timetogo, adsoff };
 inline constexpr int kBannerCount = 6;
 
 inline constexpr std::array<double, 3> kBannerSlotY = {0, 95, 190};  // slots 1, 2, 3
-inline constexpr double kCatBoxPrice = 100;  // coins one cat box costs
 
 struct BannerChoiceInput {
   bool gift_ready = false;       // "gift_time" lies before now

@@ -3,10 +3,12 @@
 #include "results/achievements.h"
 #include "results/banners.h"
 #include "save/save_defaults.h"
+#include "economy/cat_box.h"
+#include "economy/coins.h"
 
 namespace mc {
 
-RunBooking book_run(World& w, Game& g, double score, double coins) {
+RunBooking book_run(World& w, Game& g, double score) {
   ValueMap& data = g.save.dataMap;
   RunBooking out;
   const double best = data.number(kKeyHighScore);
@@ -28,9 +30,9 @@ RunBooking book_run(World& w, Game& g, double score, double coins) {
     g.save.save_achMap();
   }
 
-  data.set("cat_coins", coins);
+  book_run_coins(w);
   g.save.save_dataMap();
-  out.coins_to_go = kCatBoxPrice - data.number("cat_coins");
+  out.coins_to_go = kCatBoxPrice - data.number(kKeyCatCoins);
   return out;
 }
 

@@ -12,7 +12,7 @@ struct RunBooking {
   double coins_to_go = 0;  // coins still missing for a cat box
 };
 
-// Books a run of `score` that ends with `coins` in the run's counter, and saves.
-RunBooking book_run(World& w, Game& g, double score, double coins);
+// Books a run of `score` that ends with the balance the run's counter shows, and saves.
+RunBooking book_run(World& w, Game& g, double score);
 
 }  // namespace mc

@@ -9,6 +9,7 @@
 #include "cats/catselect.h"
 #include "economy/gift.h"
 #include "economy/cat_box.h"
+#include "economy/coins.h"
 #include "menus/settings.h"
 #include "game/kinds.h"
 #include "platform/draw.h"
@@ -177,7 +178,7 @@ void score_display::on_create() {
   buttons_spr = std::string(w.services.on_ios ? kSprStripIos : kSprStripOther);
   highscore_index = w.random.irandom(kHighscoreFrames);
 
-  const RunBooking booked = book_run(w, game(), globals().climb_count, coin_counter());
+  const RunBooking booked = book_run(w, game(), globals().climb_count);
   high_score = booked.high_score;
   high_scoreTRUE = booked.new_best;
   ctogo_no = booked.coins_to_go;
@@ -204,10 +205,7 @@ void score_display::choose_and_place_banners() {
   banner_ydisplace = layout.banner_ydisplace;
 }
 
-double score_display::coin_counter() const {
-  if (const mastercontrol* run = world().find_first<mastercontrol>()) return run->coins_value;
-  return dataMap().number("cat_coins");
-}
+double score_display::coin_counter() const { return balance(world()); }
 
 // --- what other families tell the screen ---
 
@@ -226,16 +224,21 @@ void score_display::cat_box_closed(double saved_coins) {
 void score_display::rewarded_video_showing() { rewardad_wait_return = 1; }
 
 void score_display::rewarded_video_failed() {
+  rewards_due_ = std::max(0, rewards_due_ - 1);  // no result follows a video that never showed
   rewardad_wait_return = 0;
   set_timer(kRewardWaitTimer, kRewardFailedDelay);
 }
 
 void score_display::rewarded_video_paid() {
+  rewards_due_ = std::max(0, rewards_due_ - 1);
   rewardad_return = 1;
   end_reward_wait();
 }
 
-void score_display::rewarded_video_unpaid() { end_reward_wait(); }
+void score_display::rewarded_video_unpaid() {
+  rewards_due_ = std::max(0, rewards_due_ - 1);
+  end_reward_wait();
+}
 
 // The wait is over: the screen answers again and the sound comes back as the setting asks.
 void score_display::end_reward_wait() {
@@ -370,6 +373,7 @@ void score_display::press_banner(Banner b) {
       if (w.services.ads) w.services.ads->show_rewarded();
       w.audio.set_master(0);
       rewardad_wait = 1;
+      ++rewards_due_;
       set_timer(kRewardWaitTimer, kRewardWait);
       break;
     case Banner::adsoff:
@@ -542,7 +546,7 @@ void score_display::draw_banner_contents(Draw& d) {
                           kBannerLetterPlate, kLetterPlateAlpha);
         break;
       case Banner::ctogo: {
-        const std::string t = whole(kCatBoxPrice - dataMap().number("cat_coins")) + std::string(kCoinsToGoText);
+        const std::string t = whole(kCatBoxPrice - dataMap().number(kKeyCatCoins)) + std::string(kCoinsToGoText);
         text_all(d, cx - std::floor(kBannerLetterW * length(t) / 2) + kCoinsToGoNudgeX - displace,
                  text_y, t, font);
         break;

@@ -39,6 +39,9 @@ class score_display : public Screen<score_display> {
   void rewarded_video_failed();    // it failed to show: the wait ends next frame
   void rewarded_video_paid();      // it paid: the banner says so and no longer reacts
   void rewarded_video_unpaid();    // it ended without a reward: the banner offers it again
+  // A video was asked for and its result has not come yet, also after the wait gave up on
+  // it: a video the network reports as watched still pays while this screen stands.
+  bool reward_result_due() const { return rewardad_wait == 1 || rewards_due_ > 0; }
 
   void on_create() override;
   void on_timer(int n) override;
@@ -106,6 +109,7 @@ class score_display : public Screen<score_display> {
   bool shown() const override;
 
  private:
+  int rewards_due_ = 0;  // videos asked for whose result has not come (nor a failure to show)
   void choose_and_place_banners();
   void handle_touch();
   Button banner_button(size_t i);

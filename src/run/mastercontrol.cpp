@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "boot/curtains.h"
+#include "economy/coins.h"
 #include "platform/draw.h"
 #include "results/score_display.h"
 #include "run/camera_bottom.h"
@@ -23,7 +24,6 @@ constexpr int kMusicTimer = 0;
 constexpr int kAdWaitTimer = 1;
 constexpr int kAdWaitTimeoutFrames = 30 * 60;
 
-constexpr int kCoinShowFrames = 60;          // full strength before the count fades
 constexpr double kCoinFadePerFrame = 0.0125; // 80 frames from full to nothing
 constexpr double kCoverFadePerFrame = 0.025; // the grey cover is gone after 40 frames
 constexpr double kInterstitialCountdown = 15;
@@ -59,7 +59,7 @@ void mastercontrol::on_create() {
   depth = kDepth;
   setup_view_and_rendering(w);
 
-  coins_value = dataMap().number("cat_coins");
+  coins_value = dataMap().number(kKeyCatCoins);
   coins_alpha = 1;
   wait = kCoinShowFrames;
   blue_alpha = 1;
@@ -163,7 +163,7 @@ void mastercontrol::on_step() {
 
   // Desktop test keys: space runs the score and the balance up.
   if (w.input.key_held(Key::space)) {
-    coins_value += 1;
+    test_key_coin(w);
     g.climb_count += 1;
   }
 }

@@ -30,7 +30,7 @@ class mastercontrol : public GameObject<mastercontrol> {
   bool give_run_back();
 
   // All set on creation.
-  double coins_value = 0;  // the HUD's coin balance; writers also set "cat_coins"
+  double coins_value = 0;  // the HUD's coin balance; only economy/coins.h changes it
   double coins_alpha = 1;  // opacity of the coin count
   int wait = 0;            // frames before the coin count starts to fade
   double blue_alpha = 1;   // opacity of the light-grey cover

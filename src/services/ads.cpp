@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "boot/boot.h"
+#include "economy/coins.h"
 #include "economy/flying_coins.h"
 #include "platform/ad_events.h"
 #include "results/score_display.h"
@@ -32,11 +33,26 @@ std::string number_text(double v) {
   return v == std::floor(v) && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v)) : std::to_string(v);
 }
 
+// The game-over screen, switched on or off (an overlay may stand over it).
+score_display* game_over_screen(Game& game) {
+  World& w = game.world;
+  score_display* s = w.find_first<score_display>();
+  return s ? s : w.find_switched_off<score_display>();
+}
+
 // The game-over screen while it waits for the rewarded video it asked for, or null: the
-// reward routines answer only that wait, so a stray or repeated event finds nothing to do.
+// showing routines answer only that wait, so a stray or repeated event finds nothing to do.
 score_display* waiting_screen(Game& game) {
   score_display* s = game.world.find_first<score_display>();
   return s && s->rewardad_wait == 1 ? s : nullptr;
+}
+
+// The game-over screen whose video's result is still due, or null. Also after its wait gave
+// up (the network never said the video was showing): a watched video pays all the same,
+// exactly once, since the result clears what was due.
+score_display* reward_screen(Game& game) {
+  score_display* s = game_over_screen(game);
+  return s && s->reward_result_due() ? s : nullptr;
 }
 
 // --- the event routines -------------------------------------------------------------------
@@ -84,27 +100,21 @@ void ads_reward_shown(Game& game, double ok) {
     return;
   }
   log(game, "Reward failed to show!");
-  if (screen) screen->rewarded_video_failed();
+  if (score_display* due = reward_screen(game)) due->rewarded_video_failed();
   ads_preload(game);  // the next tap should find a video
 }
 
 // Watched to the end: 20 coins saved at once, flying into the shown balance one by one.
 void pay_reward(Game& game, score_display& screen) {
   World& w = game.world;
-  // Coins of an earlier grant still on their way are saved already and arrive still.
-  int in_flight = 0;
-  w.for_each<catcoin_bigsmall>([&](catcoin_bigsmall&) { ++in_flight; });
-  const mastercontrol* run = w.find_first<mastercontrol>();
-  const double shown = run ? run->coins_value : game.save.dataMap.number("cat_coins");
-  game.save.dataMap.set("cat_coins", shown + in_flight + kRewardedVideoCoins);
-  game.save.save_dataMap();
+  grant_flying(w, kRewardedVideoCoins);
   scatter_flying_coins(w, kRewardFlyingCoins);
   screen.rewarded_video_paid();  // the banner says so; the sound comes back
   log(game, "Reward OK!");
 }
 
 void ads_reward_result(Game& game, double watched) {
-  score_display* screen = waiting_screen(game);
+  score_display* screen = reward_screen(game);
   if (!screen) {
     log(game, "ads: a reward with no game-over screen waiting for a video; nothing paid");
     return;

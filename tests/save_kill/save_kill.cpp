@@ -1,7 +1,9 @@
 // Forced kills: a child process saves the four maps in a loop and is killed with SIGKILL at
 // a random moment; the parent then loads every map as a launch would. Each map must hold the
 // last save the child acknowledged or the one it was writing, whole, never older and never
-// torn or empty. Prints what it tried; exit status 0 when nothing was lost.
+// torn or empty. dataMap and purchaseMap are always saved together in one commit (as an
+// economy action saves coins and a cat), so after every kill they must hold the same save.
+// Prints what it tried; exit status 0 when nothing was lost.
 //
 //   save_kill [--kills N] [--dir FOLDER] [--seed S] [--max-delay-us U]
 #include <fcntl.h>
@@ -47,15 +49,26 @@ struct Ack {
   int64_t seq;
 };
 
+// The maps saved together in one commit, and the ones saved alone.
+constexpr SaveMap kTogether[] = {SaveMap::dataMap, SaveMap::purchaseMap};
+constexpr SaveMap kAlone[] = {SaveMap::achMap, SaveMap::purchaseMapR};
+
 [[noreturn]] void child(const fs::path& dir, long long base, int ack_fd) {
   SaveStore store(dir);
-  for (long long seq = base;; ++seq)
-    for (int m = 0; m < kMaps; ++m) {
-      store.map(SaveMap(m)) = content(m, seq);
-      if (!store.save(SaveMap(m))) _exit(3);  // a real file system must not refuse
-      const Ack ack{m, seq};
-      if (::write(ack_fd, &ack, sizeof ack) != sizeof ack) _exit(4);
+  auto ack = [&](SaveMap m, long long seq) {
+    const Ack a{int32_t(m), seq};
+    if (::write(ack_fd, &a, sizeof a) != sizeof a) _exit(4);
+  };
+  for (long long seq = base;; ++seq) {
+    for (SaveMap m : kTogether) store.map(m) = content(int(m), seq);
+    if (!store.commit(kTogether)) _exit(3);  // a real file system must not refuse
+    for (SaveMap m : kTogether) ack(m, seq);
+    for (SaveMap m : kAlone) {
+      store.map(m) = content(int(m), seq);
+      if (!store.save(m)) _exit(3);
+      ack(m, seq);
     }
+  }
 }
 
 long long arg(int argc, char** argv, std::string_view name, long long fallback) {
@@ -88,6 +101,7 @@ int main(int argc, char** argv) {
   long long on_disk[kMaps];    // what the last load found
   for (int m = 0; m < kMaps; ++m) acked[m] = on_disk[m] = -1;
   long long total_acks = 0, loaded_in_flight = 0, recovered = 0, kills_mid_loop = 0, failures = 0;
+  long long commits_finished = 0;  // kills inside a commit that the next start-up carried out
 
   for (long long k = 0; k < kills; ++k) {
     int fds[2];
@@ -122,6 +136,9 @@ int main(int argc, char** argv) {
     total_acks += acks;
     if (acks > 0) ++kills_mid_loop;
 
+    // As a start-up does: an interrupted commit is carried out before the maps load.
+    if (replay_commit_record(dir, kCommitRecordName, nullptr).state == CommitReplay::State::replayed)
+      ++commits_finished;
     for (int m = 0; m < kMaps; ++m) {
       const std::string name(kSaveFileNames[size_t(m)]);
       ValueMap out;
@@ -144,15 +161,23 @@ int main(int argc, char** argv) {
       if (seq == in_flight[m]) ++loaded_in_flight;
       on_disk[m] = seq;
     }
+    const long long data_seq = on_disk[int(SaveMap::dataMap)], owned_seq = on_disk[int(SaveMap::purchaseMap)];
+    if (failures == 0 && data_seq != owned_seq) {
+      std::fprintf(stderr, "kill %lld: the commit was split: data_save.json holds save %lld, iap_data.json %lld\n", k,
+                   data_seq, owned_seq);
+      ++failures;
+    }
     if (failures > 0) break;
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("save kill: %lld SIGKILLs at random moments (0-%lld us after start) of a child saving the four "
               "maps in a loop; %lld saves acknowledged, %lld kills after at least one save, %lld loads found "
-              "the unacknowledged save in flight, %lld recoveries from the backup; %lld lost or torn; %.1f s "
+              "the unacknowledged save in flight, %lld recoveries from the backup, %lld interrupted commits of "
+              "data_save.json and iap_data.json carried out at the next start; %lld lost, torn or split; %.1f s "
               "(seed %lld)\n",
-              kills, max_delay_us, total_acks, kills_mid_loop, loaded_in_flight, recovered, failures, seconds, seed);
+              kills, max_delay_us, total_acks, kills_mid_loop, loaded_in_flight, recovered, commits_finished, failures,
+              seconds, seed);
   if (own_dir) fs::remove_all(dir);
   return failures == 0 ? 0 : 1;
 }
