@@ -1,0 +1,115 @@
+#include "verifier.h"
+
+#include <chrono>
+
+#include "game/run_record.h"
+#include "game/run_replay.h"
+
+namespace mcs {
+
+namespace {
+// A verifier with nothing to do looks again this often (runs sent to other processes).
+constexpr auto kIdleWait = std::chrono::milliseconds(200);
+constexpr auto kDatabaseRetry = std::chrono::seconds(1);
+constexpr char kHex[] = "0123456789abcdef";
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+int64_t unix_now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string to_hex(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+  }
+  return out;
+}
+
+bool from_hex(std::string_view hex, std::string& out) {
+  if (hex.size() % 2) return false;
+  out.clear();
+  out.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = hex_digit(hex[i]), lo = hex_digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(char(hi * 16 + lo));
+  }
+  return true;
+}
+
+Verifier::Verifier(Store& store, std::string assets_dir, std::filesystem::path scratch, int threads,
+                   std::function<void(const std::string&)> log)
+    : store_(store), assets_(std::move(assets_dir)), scratch_(std::move(scratch)), threads_(threads), log_(std::move(log)) {}
+
+Verifier::~Verifier() { stop(); }
+
+void Verifier::start() {
+  running_ = true;
+  for (int i = 0; i < threads_; ++i) pool_.emplace_back([this, i] { work(i); });
+}
+
+void Verifier::stop() {
+  running_ = false;
+  cv_.notify_all();
+  for (std::thread& t : pool_) t.join();
+  pool_.clear();
+}
+
+void Verifier::poke() {
+  {
+    std::lock_guard lock(mu_);
+    ++pokes_;
+  }
+  cv_.notify_one();
+}
+
+void Verifier::work(int index) {
+  const std::filesystem::path dir = scratch_ / ("verifier-" + std::to_string(index));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir, ec);
+  mc::RunReplayer replayer(assets_, dir);
+  while (running_) {
+    std::optional<std::pair<int64_t, std::string>> job;
+    try {
+      job = store_.claim_pending(std::string(mc::kRunRulesBuild), unix_now(), kVerifyHoldSeconds);
+    } catch (const DbError& e) {
+      log_(std::string("verifier: the database failed: ") + e.what());
+      std::this_thread::sleep_for(kDatabaseRetry);
+      continue;
+    }
+    if (!job) {
+      std::unique_lock lock(mu_);
+      const uint64_t seen = pokes_;
+      cv_.wait_for(lock, kIdleWait, [&] { return !running_ || pokes_ != seen; });
+      continue;
+    }
+    std::string bytes, refusal;
+    mc::RunRecord record;
+    if (!from_hex(job->second, bytes)) {
+      refusal = "stored record damaged";
+    } else if (std::string why = mc::decode_run_record(bytes, record); !why.empty()) {
+      refusal = why;
+    } else {
+      refusal = mc::verification_refusal(record, replayer.replay(record));
+    }
+    try {
+      store_.finish(job->first, refusal.empty(), refusal);
+      if (refusal.empty()) ++verified_;
+    } catch (const DbError& e) {
+      // The hold runs out and another verifier (or this one) takes the run again.
+      log_(std::string("verifier: could not record a verdict: ") + e.what());
+      std::this_thread::sleep_for(kDatabaseRetry);
+    }
+  }
+}
+
+}  // namespace mcs
