@@ -2,9 +2,9 @@
 
 namespace mcs {
 
-std::unique_ptr<Database> Database::open(const std::string& where) {
+std::unique_ptr<Database> Database::open(const std::string& where, int64_t sqlite_max_kb) {
   if (where.starts_with("postgresql://") || where.starts_with("postgres://")) return open_postgres(where);
-  return open_sqlite(where);
+  return open_sqlite(where, sqlite_max_kb);
 }
 
 std::unique_ptr<Connection> Database::acquire() {

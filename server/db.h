@@ -54,7 +54,8 @@ class Database {
  public:
   // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is the path
   // of a SQLite file.
-  static std::unique_ptr<Database> open(const std::string& where);
+  // `sqlite_max_kb` (0: no cap) (KiB) caps a SQLite file's size; past it writes fail as full.
+  static std::unique_ptr<Database> open(const std::string& where, int64_t sqlite_max_kb = 0);
   virtual ~Database() = default;
   virtual Dialect dialect() const = 0;
   const std::string& where() const { return where_; }
@@ -123,7 +124,7 @@ class Database {
   std::vector<std::unique_ptr<Connection>> idle_;
 };
 
-std::unique_ptr<Database> open_sqlite(const std::string& path);
+std::unique_ptr<Database> open_sqlite(const std::string& path, int64_t max_kb = 0);
 std::unique_ptr<Database> open_postgres(const std::string& uri);
 
 }  // namespace mcs

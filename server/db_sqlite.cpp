@@ -29,7 +29,7 @@ DbErrorKind kind_of(int code) {
 
 class SqliteConnection : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  SqliteConnection(const std::string& path, int64_t max_kb) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -40,6 +40,11 @@ class SqliteConnection : public Connection {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     exec_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    if (max_kb > 0) {
+      const Rows page = query("PRAGMA page_size", {});
+      const int64_t page_bytes = page.empty() || !page[0][0] ? 4096 : std::stoll(*page[0][0]);
+      exec_script("PRAGMA max_page_count = " + std::to_string(max_kb * 1024 / page_bytes));
+    }
   }
   ~SqliteConnection() override {
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
@@ -117,17 +122,20 @@ class SqliteConnection : public Connection {
 
 class SqliteDatabase : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) : Database(path) {}
+  SqliteDatabase(const std::string& path, int64_t max_kb) : Database(path), max_kb_(max_kb) {}
   Dialect dialect() const override { return Dialect::sqlite; }
 
  protected:
-  std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(where()); }
+  std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(where(), max_kb_); }
+
+ private:
+  int64_t max_kb_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> open_sqlite(const std::string& path) {
-  auto db = std::make_unique<SqliteDatabase>(path);
+std::unique_ptr<Database> open_sqlite(const std::string& path, int64_t max_kb) {
+  auto db = std::make_unique<SqliteDatabase>(path, max_kb);
   db->with_connection([](Connection&) {});  // fails now when the file cannot be opened
   return db;
 }

@@ -25,9 +25,13 @@ options:
                         (default DATA_DIR/leaderboard.sqlite)
   --assets DIR          the game's assets (default: assets beside the binary)
   --verifiers N         verifier threads (default: the machine's cores)
+  --verify-hold S       seconds a verifier holds a run it took before another one
+                        may take it (a verifier that died; default 30)
   --http-threads N      request threads (default 8)
   --address-rate R      requests a second per address, bursts of 2R (default 200; 0: off)
   --player-rate R       requests a second per player, bursts of 2R (default 20; 0: off)
+  --sqlite-max-kb N     cap the SQLite file at N KiB; past it submissions are refused
+                        as "storage full" (default: no cap)
   --quiet               no log lines
 )";
 
@@ -79,9 +83,11 @@ int main(int argc, char** argv) {
     else if (a == "--assets") c.assets_dir = v;
     else if (a == "--port" && to_number(v, n) && n <= 65535) c.port = int(n);
     else if (a == "--verifiers" && to_number(v, n) && n >= 1 && n <= 256) c.verifiers = int(n);
+    else if (a == "--verify-hold" && to_number(v, n) && n >= 1) c.verify_hold_s = int64_t(n);
     else if (a == "--http-threads" && to_number(v, n) && n >= 1 && n <= 1024) c.http_threads = int(n);
     else if (a == "--address-rate" && to_number(v, n)) c.address_rate = n;
     else if (a == "--player-rate" && to_number(v, n)) c.player_rate = n;
+    else if (a == "--sqlite-max-kb" && to_number(v, n) && n >= 1) c.sqlite_max_kb = int64_t(n);
     else return usage_error("bad option " + std::string(a) + " " + v);
   }
   if (!std::filesystem::exists(c.assets_dir + "/cats.txt"))

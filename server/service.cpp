@@ -126,7 +126,7 @@ bool Service::start(std::string& error) {
   const std::string where =
       config_.database.empty() ? (config_.data_dir / "leaderboard.sqlite").string() : config_.database;
   try {
-    db_ = Database::open(where);
+    db_ = Database::open(where, config_.sqlite_max_kb);
     store_ = std::make_unique<Store>(*db_);
     store_->migrate();
   } catch (const DbError& e) {
@@ -136,7 +136,8 @@ bool Service::start(std::string& error) {
   mc::DevLog names_log;
   cat_names_.load(config_.assets_dir + "/cats.txt", &names_log);
   verifier_ = std::make_unique<Verifier>(*store_, config_.assets_dir, config_.data_dir / "scratch",
-                                         config_.verifiers, [this](const std::string& l) { log(l); });
+                                         config_.verifiers, config_.verify_hold_s,
+                                         [this](const std::string& l) { log(l); });
   http_ = std::make_unique<httplib::Server>();
   http_->new_task_queue = [n = config_.http_threads] { return new httplib::ThreadPool(size_t(n)); };
   http_->set_payload_max_length(kMaxBodyBytes);

@@ -32,6 +32,9 @@ struct ServiceConfig {
   double address_rate = 200;
   double player_rate = 20;
   bool quiet = false;
+  int64_t sqlite_max_kb = 0;
+  // How long a verifier holds a run it took; a run whose verifier died is taken again after.
+  int64_t verify_hold_s = 30;       // caps the SQLite file (0: no cap)
 };
 
 // Bodies larger than this are refused unread.

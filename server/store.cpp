@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace mcs {
@@ -201,14 +202,19 @@ int64_t Store::rank_of_score(int64_t best) {
 void Store::neighbours(const PlayerRow& p, int64_t n, std::vector<PlayerRow>& above, std::vector<PlayerRow>& below) {
   above.clear();
   below.clear();
-  const Rows a = db_.read(
-      "SELECT id, name, best, best_run FROM players WHERE best > $1 OR (best = $1 AND id < $2) "
-      "ORDER BY best ASC, id DESC LIMIT $3", {p.best, p.id, n});
-  for (auto it = a.rbegin(); it != a.rend(); ++it) above.push_back(player_from(*it));
-  const Rows b = db_.read(
-      "SELECT id, name, best, best_run FROM players WHERE best >= 0 AND (best < $1 OR (best = $1 AND id > $2)) "
-      "ORDER BY best DESC, id ASC LIMIT $3", {p.best, p.id, n});
-  for (const Row& row : b) below.push_back(player_from(row));
+  // Board order is best down, then id up. Each side is two index ranges read in turn: the
+  // ties beside the player, then the next scores (an OR of both would make the database
+  // sort every row).
+  auto take = [&](std::vector<PlayerRow>& out, const char* ties, const char* others) {
+    for (const Row& row : db_.read(ties, {p.best, p.id, n})) out.push_back(player_from(row));
+    if (int64_t(out.size()) >= n) return;
+    for (const Row& row : db_.read(others, {p.best, n - int64_t(out.size())})) out.push_back(player_from(row));
+  };
+  take(above, "SELECT id, name, best, best_run FROM players WHERE best = $1 AND id < $2 ORDER BY best DESC, id DESC LIMIT $3",
+       "SELECT id, name, best, best_run FROM players WHERE best > $1 ORDER BY best ASC, id DESC LIMIT $2");
+  std::reverse(above.begin(), above.end());
+  take(below, "SELECT id, name, best, best_run FROM players WHERE best = $1 AND id > $2 ORDER BY best DESC, id ASC LIMIT $3",
+       "SELECT id, name, best, best_run FROM players WHERE best < $1 AND best >= 0 ORDER BY best DESC, id ASC LIMIT $2");
 }
 
 void Store::post_achievement(const std::string& player_id, const std::string& id, double percent, bool proven, int64_t now) {

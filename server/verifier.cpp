@@ -46,8 +46,9 @@ bool from_hex(std::string_view hex, std::string& out) {
 }
 
 Verifier::Verifier(Store& store, std::string assets_dir, std::filesystem::path scratch, int threads,
-                   std::function<void(const std::string&)> log)
-    : store_(store), assets_(std::move(assets_dir)), scratch_(std::move(scratch)), threads_(threads), log_(std::move(log)) {}
+                   int64_t hold_s, std::function<void(const std::string&)> log)
+    : store_(store), assets_(std::move(assets_dir)), scratch_(std::move(scratch)), threads_(threads), hold_s_(hold_s),
+      log_(std::move(log)) {}
 
 Verifier::~Verifier() { stop(); }
 
@@ -80,7 +81,7 @@ void Verifier::work(int index) {
   while (running_) {
     std::optional<std::pair<int64_t, std::string>> job;
     try {
-      job = store_.claim_pending(std::string(mc::kRunRulesBuild), unix_now(), kVerifyHoldSeconds);
+      job = store_.claim_pending(std::string(mc::kRunRulesBuild), unix_now(), hold_s_);
     } catch (const DbError& e) {
       log_(std::string("verifier: the database failed: ") + e.what());
       std::this_thread::sleep_for(kDatabaseRetry);

@@ -17,13 +17,10 @@
 
 namespace mcs {
 
-// How long a verifier holds a run it took before another may take it.
-inline constexpr int64_t kVerifyHoldSeconds = 60;
-
 class Verifier {
  public:
   Verifier(Store& store, std::string assets_dir, std::filesystem::path scratch, int threads,
-           std::function<void(const std::string&)> log);
+           int64_t hold_s, std::function<void(const std::string&)> log);
   ~Verifier();
   void start();
   void stop();
@@ -37,6 +34,7 @@ class Verifier {
   std::string assets_;
   std::filesystem::path scratch_;
   int threads_;
+  int64_t hold_s_;  // how long a verifier holds a run it took before another may take it
   std::function<void(const std::string&)> log_;
   std::vector<std::thread> pool_;
   std::atomic<bool> running_{false};

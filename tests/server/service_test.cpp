@@ -32,7 +32,7 @@ TEST_P(ServiceTest, HonestRunsAreVerifiedOntoTheBoardInRankOrder) {
   const std::pair<int, size_t> sent[] = {{0, 0}, {0, 1}, {1, 2}, {2, 3}};
   for (auto [who, run] : sent) {
     const Answer a = client.submit(players[size_t(who)], testing::bytes_of(runs[run]));
-    ASSERT_EQ(a.status, 202) << a.body.dump();
+    ASSERT_EQ(a.status, 202) << "run " << run << ": " << a.body.dump();
     EXPECT_EQ(a.body["status"], "pending");
     const Answer done = client.wait_run(a.body["run"]);
     EXPECT_EQ(done.body["status"], "verified") << done.body.dump();
@@ -49,7 +49,7 @@ TEST_P(ServiceTest, HonestRunsAreVerifiedOntoTheBoardInRankOrder) {
   }
   const int64_t best0 = std::max(runs[0].score, runs[1].score);
   const Answer me = client.get("/v1/players/" + players[0].id + "/rank?around=2");
-  ASSERT_EQ(me.status, 200);
+  ASSERT_EQ(me.status, 200) << me.body.dump();
   EXPECT_EQ(me.body["score"], best0);
   EXPECT_EQ(me.body["above"].size() + me.body["below"].size(), 2u);
   // Paging: the second page starts where the first ended.
