@@ -27,6 +27,8 @@ options:
   --verifiers N         verifier threads (default: the machine's cores)
   --verify-hold S       seconds a verifier holds a run it took before another one
                         may take it (a verifier that died; default 30)
+  --board-cache S       serve a board page read less than S seconds ago from memory
+                        (default 0.5; 0: read every time)
   --http-threads N      request threads (default 8)
   --address-rate R      requests a second per address, bursts of 2R (default 200; 0: off)
   --player-rate R       requests a second per player, bursts of 2R (default 20; 0: off)
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     else if (a == "--port" && to_number(v, n) && n <= 65535) c.port = int(n);
     else if (a == "--verifiers" && to_number(v, n) && n >= 1 && n <= 256) c.verifiers = int(n);
     else if (a == "--verify-hold" && to_number(v, n) && n >= 1) c.verify_hold_s = int64_t(n);
+    else if (a == "--board-cache" && to_number(v, n)) c.board_cache_s = n;
     else if (a == "--http-threads" && to_number(v, n) && n >= 1 && n <= 1024) c.http_threads = int(n);
     else if (a == "--address-rate" && to_number(v, n)) c.address_rate = n;
     else if (a == "--player-rate" && to_number(v, n)) c.player_rate = n;

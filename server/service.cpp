@@ -7,6 +7,7 @@
 #include <random>
 
 #include "game/run_record.h"
+#include "platform/hex_text.h"
 #include "results/achievements.h"
 #include "sha256.h"
 
@@ -30,7 +31,7 @@ std::string random_hex(size_t bytes) {
     const uint32_t v = device();
     for (int k = 0; k < 4 && i + size_t(k) < bytes; ++k) raw.push_back(char(v >> (8 * k)));
   }
-  return to_hex(raw);
+  return mc::to_hex(raw);
 }
 
 bool is_hex_id(const std::string& s, size_t bytes) {
@@ -248,7 +249,7 @@ void Service::routes() {
     if (r.build != mc::kRunRulesBuild)
       return send_error(res, 422, "unknown_build", "this service does not know the build " + r.build);
     if (r.test_keys) return send_error(res, 422, "test_keys", "the desktop's test keys were used in this run");
-    NewRun run{player, mc::run_course_key(r), r.build, to_hex(req.body), r.score, r.coins, r.frames, r.cat};
+    NewRun run{player, mc::run_course_key(r), r.build, mc::to_hex(req.body), r.score, r.coins, r.frames, r.cat};
     int64_t id = 0;
     switch (store_->submit(run, unix_now(), id)) {
       case SubmitResult::same_run_again:
@@ -274,13 +275,34 @@ void Service::routes() {
     int64_t offset = 0, limit = 0;
     if (!query_int(req, "offset", 0, int64_t(1) << 40, 0, offset) || !query_int(req, "limit", 1, kMaxPageSize, kDefaultPage, limit))
       return send_error(res, 400, "bad_query", "offset wants a whole number, limit 1 to " + std::to_string(kMaxPageSize));
+    // The top pages are what nearly every reader asks for: read once, served a moment.
+    const std::string key = std::to_string(offset) + ":" + std::to_string(limit);
+    const auto now = std::chrono::steady_clock::now();
+    const auto fresh_for = std::chrono::duration<double>(config_.board_cache_s);
+    {
+      std::lock_guard lock(board_mu_);
+      auto it = board_cache_.find(key);
+      if (it != board_cache_.end() && now - it->second.first < fresh_for) {
+        res.status = 200;
+        res.set_content(it->second.second, "application/json");
+        return;
+      }
+    }
     json entries = json::array();
     for (const BoardEntry& e : store_->board(offset, limit)) {
       json j = player_json(e.player);
       j["rank"] = e.rank;
       entries.push_back(j);
     }
-    send_json(res, 200, json{{"offset", offset}, {"total", store_->players_on_board()}, {"entries", entries}});
+    const std::string body = json{{"offset", offset}, {"total", store_->players_on_board()}, {"entries", entries}}.dump();
+    if (config_.board_cache_s > 0) {
+      std::lock_guard lock(board_mu_);
+      constexpr size_t kMaxCachedPages = 1000;
+      if (board_cache_.size() >= kMaxCachedPages) board_cache_.clear();
+      board_cache_[key] = {now, body};
+    }
+    res.status = 200;
+    res.set_content(body, "application/json");
   });
 
   s.Get(R"(/v1/players/([0-9a-f]+)/rank)", [this](const httplib::Request& req, httplib::Response& res) {

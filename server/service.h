@@ -3,6 +3,7 @@
 // address and per player; every error is a JSON body with a fitting status.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,7 +35,9 @@ struct ServiceConfig {
   bool quiet = false;
   int64_t sqlite_max_kb = 0;
   // How long a verifier holds a run it took; a run whose verifier died is taken again after.
-  int64_t verify_hold_s = 30;       // caps the SQLite file (0: no cap)
+  int64_t verify_hold_s = 30;
+  // Board pages are served from memory for this long after they were read (0: always read).
+  double board_cache_s = 0.5;       // caps the SQLite file (0: no cap)
 };
 
 // Bodies larger than this are refused unread.
@@ -82,6 +85,9 @@ class Service {
   std::unique_ptr<httplib::Server> http_;
   mc::CatNames cat_names_;
   RateLimiter by_address_, by_player_;
+  // Recently read board pages by their query, with when they were read.
+  std::mutex board_mu_;
+  std::unordered_map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> board_cache_;
   int port_ = 0;
   std::mutex log_mu_;
 };

@@ -4,6 +4,7 @@
 
 #include "game/run_record.h"
 #include "game/run_replay.h"
+#include "platform/hex_text.h"
 
 namespace mcs {
 
@@ -11,38 +12,10 @@ namespace {
 // A verifier with nothing to do looks again this often (runs sent to other processes).
 constexpr auto kIdleWait = std::chrono::milliseconds(200);
 constexpr auto kDatabaseRetry = std::chrono::seconds(1);
-constexpr char kHex[] = "0123456789abcdef";
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 }  // namespace
 
 int64_t unix_now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::string to_hex(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
-
-bool from_hex(std::string_view hex, std::string& out) {
-  if (hex.size() % 2) return false;
-  out.clear();
-  out.reserve(hex.size() / 2);
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int hi = hex_digit(hex[i]), lo = hex_digit(hex[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out.push_back(char(hi * 16 + lo));
-  }
-  return true;
 }
 
 Verifier::Verifier(Store& store, std::string assets_dir, std::filesystem::path scratch, int threads,
@@ -95,7 +68,7 @@ void Verifier::work(int index) {
     }
     std::string bytes, refusal;
     mc::RunRecord record;
-    if (!from_hex(job->second, bytes)) {
+    if (!mc::from_hex(job->second, bytes)) {
       refusal = "stored record damaged";
     } else if (std::string why = mc::decode_run_record(bytes, record); !why.empty()) {
       refusal = why;

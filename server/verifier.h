@@ -45,7 +45,5 @@ class Verifier {
 };
 
 int64_t unix_now();
-std::string to_hex(std::string_view bytes);
-bool from_hex(std::string_view hex, std::string& out);
 
 }  // namespace mcs

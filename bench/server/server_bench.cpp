@@ -31,23 +31,6 @@ double p99_ms(std::vector<double>& v) {
   return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))] * 1000;
 }
 
-std::vector<mc::RunRecord> make_runs(size_t n) {
-  std::vector<mc::RunRecord> out;
-  for (uint64_t seed = 100; out.size() < n; ++seed) {
-    TempDir dir;
-    mc::AppConfig config = mc::testing::test_config(dir.path());
-    config.seed = seed;
-    mc::HeadlessSession s(config, {});
-    s.set_autopilot(true);
-    s.set_autopilot_give_up(30);
-    s.set_drawing(false);
-    s.app().on_run_recorded = [&](const mc::RunRecord& r) { out.push_back(r); };
-    const size_t want = std::min(n, out.size() + 8);
-    while (out.size() < want && s.frame() < 200000) s.run_until(s.frame() + 1);
-  }
-  return out;
-}
-
 long peak_kb(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -196,7 +179,7 @@ int main(int argc, char** argv) {
       run_count = size_t(std::stoll(v));
     }
   }
-  const std::vector<mc::RunRecord> runs = make_runs(run_count);
+  const std::vector<mc::RunRecord> runs = mcs::testing::autopilot_runs(100, run_count, 30, 8);
   int64_t frames = 0;
   for (const auto& r : runs) frames += r.frames;
   // Headless replays on one core: the same replayer the verifiers use.

@@ -1,5 +1,6 @@
 #include "game/unsent_runs.h"
 
+#include "platform/hex_text.h"
 #include "platform/mapfile.h"
 
 namespace mc {
@@ -8,35 +9,6 @@ namespace {
 
 constexpr std::string_view kNextKey = "next";  // the number the next record's key takes
 constexpr std::string_view kRunKeyPrefix = "run_";
-constexpr char kHex[] = "0123456789abcdef";
-
-std::string to_hex(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool from_hex(std::string_view hex, std::string& out) {
-  if (hex.size() % 2) return false;
-  out.clear();
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int hi = hex_digit(hex[i]), lo = hex_digit(hex[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out.push_back(char(hi * 16 + lo));
-  }
-  return true;
-}
-
 bool is_run_key(std::string_view key) { return key.substr(0, kRunKeyPrefix.size()) == kRunKeyPrefix; }
 
 }  // namespace

@@ -19,21 +19,7 @@ using testing::TempDir;
 
 // More runs than the other tests need, each of its own course.
 const std::vector<mc::RunRecord>& many_runs() {
-  static const std::vector<mc::RunRecord> runs = [] {
-    std::vector<mc::RunRecord> out;
-    for (uint64_t seed = 20; seed < 26; ++seed) {
-      TempDir dir;
-      mc::AppConfig config = mc::testing::test_config(dir.path());
-      config.seed = seed;
-      mc::HeadlessSession s(config, {});
-      s.set_autopilot(true);
-      s.set_autopilot_give_up(8);
-      s.app().on_run_recorded = [&](const mc::RunRecord& r) { out.push_back(r); };
-      const size_t want = out.size() + 8;
-      while (out.size() < want && s.frame() < 60000) s.run_until(s.frame() + 1);
-    }
-    return out;
-  }();
+  static const std::vector<mc::RunRecord> runs = testing::autopilot_runs(20, 48, 8, 8);
   return runs;
 }
 
@@ -50,7 +36,7 @@ class ServerProcess {
       const std::string dir = data_dir.string();
       execl(MC_SERVER_BINARY, MC_SERVER_BINARY, "--port", "0", "--database", database.c_str(), "--data-dir",
             dir.c_str(), "--assets", MC_ASSETS_DIR, "--verifiers", "2", "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
-            "--quiet", static_cast<char*>(nullptr));
+            "--board-cache", "0", "--quiet", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);

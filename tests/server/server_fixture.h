@@ -25,23 +25,29 @@ namespace mcs::testing {
 using nlohmann::json;
 using mc::testing::TempDir;
 
-// Runs the autopilot played to their game overs, each of its own course. Made once.
+// The records of the autopilot's runs to their game overs: `per_seed` runs from each launch
+// seeded first_seed, first_seed + 1, ... until `count` are made; the autopilot loses on
+// purpose from `give_up` on (then twice, three and four times that).
+inline std::vector<mc::RunRecord> autopilot_runs(uint64_t first_seed, size_t count, double give_up, size_t per_seed) {
+  std::vector<mc::RunRecord> out;
+  for (uint64_t seed = first_seed; out.size() < count; ++seed) {
+    TempDir dir;
+    mc::AppConfig config = mc::testing::test_config(dir.path());
+    config.seed = seed;
+    mc::HeadlessSession s(config, {});
+    s.set_autopilot(true);
+    s.set_autopilot_give_up(give_up);
+    s.set_drawing(false);
+    s.app().on_run_recorded = [&](const mc::RunRecord& r) { out.push_back(r); };
+    const size_t want = std::min(count, out.size() + per_seed);
+    while (out.size() < want && s.frame() < 200000) s.run_until(s.frame() + 1);
+  }
+  return out;
+}
+
+// Honest runs, each of its own course. Made once.
 inline const std::vector<mc::RunRecord>& honest_runs() {
-  static const std::vector<mc::RunRecord> runs = [] {
-    std::vector<mc::RunRecord> out;
-    for (uint64_t seed : {5, 6}) {
-      TempDir dir;
-      mc::AppConfig config = mc::testing::test_config(dir.path());
-      config.seed = seed;
-      mc::HeadlessSession s(config, {});
-      s.set_autopilot(true);
-      s.set_autopilot_give_up(12);
-      s.app().on_run_recorded = [&](const mc::RunRecord& r) { out.push_back(r); };
-      const size_t want = out.size() + 6;
-      while (out.size() < want && s.frame() < 60000) s.run_until(s.frame() + 1);
-    }
-    return out;
-  }();
+  static const std::vector<mc::RunRecord> runs = autopilot_runs(5, 12, 12, 6);
   return runs;
 }
 
@@ -129,6 +135,7 @@ struct RunningService {
     c.address_rate = address_rate;
     c.player_rate = player_rate;
     c.quiet = true;
+    c.board_cache_s = 0;  // the tests read the board as it is now
     service = std::make_unique<Service>(c);
     std::string error;
     started = service->start(error);
