@@ -36,6 +36,13 @@ struct Runs {
       seen.push_back({r, int64_t(s_.game().g.climb_count), world_digest(s_.world())});
     };
   }
+  // The autopilot plays, losing on purpose from `give_up` on, until `n` runs have ended.
+  Runs(HeadlessSession& s, double give_up, size_t n) : Runs(s) {
+    s.set_autopilot(true);
+    s.set_autopilot_give_up(give_up);
+    until(n);
+  }
+  Runs(const Runs&) = delete;  // the session's callback points here
   // Runs until `n` runs have ended (or the frame limit).
   void until(size_t n, long long limit = 120000) {
     while (seen.size() < n && s_.frame() < limit) s_.run_until(s_.frame() + 1);
@@ -104,18 +111,19 @@ TEST(RunRecord, AutopilotRunsReplayFromTheirRecordsAlone) {
       RunReplayer fresh(MC_ASSETS_DIR, own.path());
       EXPECT_EQ(fresh.replay(run.record).digest, run.digest) << which;
     }
-    if (k.give_up == 60) EXPECT_GT(runs.seen[3].score, 200) << "a run into the stars phase";
-    if (k.runs == 9) EXPECT_TRUE(runs.seen[7].record.ad_hold) << "the eighth run waits for its interstitial";
+    if (k.give_up == 60) {
+      EXPECT_GT(runs.seen[3].score, 200) << "a run into the stars phase";
+    }
+    if (k.runs == 9) {
+      EXPECT_TRUE(runs.seen[7].record.ad_hold) << "the eighth run waits for its interstitial";
+    }
   }
 }
 
 TEST(RunRecord, ARunAfterTheCatBoxReplaysWithTheCatItGave) {
   Session t;
   HeadlessSession& s = t.s;
-  s.set_autopilot(true);
-  s.set_autopilot_give_up(30);
-  Runs runs(s);
-  runs.until(1);
+  Runs runs(s, 30, 1);
   ASSERT_EQ(runs.seen.size(), 1u);
   // At the game over: a hundred coins more, the cat box, a cat bought and played.
   s.set_autopilot(false);
@@ -177,10 +185,7 @@ TEST(RunRecord, TouchesOfAScriptAndTheTestKeysAreRecorded) {
 
 TEST(RunRecord, EveryRunIsKeptUnsentWithTheSaves) {
   Session t;
-  t.s.set_autopilot(true);
-  t.s.set_autopilot_give_up(15);
-  Runs runs(t.s);
-  runs.until(3);
+  const Runs runs(t.s, 15, 3);
   ASSERT_EQ(runs.seen.size(), 3u);
   UnsentRuns kept(t.dir.path(), nullptr);
   const auto records = kept.records();
@@ -199,10 +204,7 @@ TEST(RunRecord, EveryRunIsKeptUnsentWithTheSaves) {
 // (touches written whole every frame) fails.
 TEST(RunRecord, ARecordIsSmall) {
   Session t;
-  t.s.set_autopilot(true);
-  t.s.set_autopilot_give_up(120);
-  Runs runs(t.s);
-  runs.until(2);
+  const Runs runs(t.s, 120, 2);
   ASSERT_EQ(runs.seen.size(), 2u);
   for (const SeenRun& run : runs.seen) {
     const double minutes = double(run.record.frames) / 60 / 60;
