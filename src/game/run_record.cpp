@@ -1,6 +1,5 @@
 #include "game/run_record.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +11,18 @@ namespace mc {
 namespace {
 
 constexpr std::string_view kMagic = "MCRN";
+
+// A double's bits and back (std::bit_cast is missing from the web build's library).
+uint64_t bits_of(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+double double_of(uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
 
 // Header flag bits.
 constexpr uint8_t kFlagAdHold = 1;
@@ -70,7 +81,7 @@ struct Axis {
 enum class Put { same, raw, delta };
 
 Put how_to_put(const Axis& a, double v, int64_t& delta) {
-  if (std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(a.last)) return Put::same;
+  if (bits_of(v) == bits_of(a.last)) return Put::same;
   int64_t q = 0;
   if (!on_grid(v, q)) return Put::raw;
   delta = q - a.last_q;
@@ -87,7 +98,7 @@ void put_touch(std::string& out, uint8_t type, Axis& ax, Axis& ay, double x, dou
                      (px == Put::same ? kSameX : 0) | (py == Put::same ? kSameY : 0) |
                      (quarters ? kQuarters : 0)));
   auto put = [&](Axis& a, Put how, double v, int64_t d) {
-    if (how == Put::raw) put_u64(out, std::bit_cast<uint64_t>(v));
+    if (how == Put::raw) put_u64(out, bits_of(v));
     if (how == Put::delta) {
       put_varint(out, zigzag(quarters ? d / kHundredthsPerQuarter : d));
       a.last_q += d;
@@ -148,7 +159,7 @@ bool get_touch(Reader& in, uint8_t tag, Axis& ax, Axis& ay, double& x, double& y
     if (raw) {
       uint64_t bits;
       if (!in.u64(bits)) return false;
-      v = std::bit_cast<double>(bits);
+      v = double_of(bits);
       a.last = v;
       return std::isfinite(v);
     }
@@ -180,7 +191,7 @@ std::string encode_run_record(const RunRecord& r) {
   put_varint(out, uint64_t(r.display_h));
   put_varint(out, zigzag(r.cat));
   put_u64(out, r.seed);
-  put_u64(out, std::bit_cast<uint64_t>(r.frame_rate));
+  put_u64(out, bits_of(r.frame_rate));
   const uint8_t flags = (r.ad_hold ? kFlagAdHold : 0) | (r.touch_held ? kFlagTouchHeld : 0) |
                         (r.test_keys ? kFlagTestKeys : 0);
   out.push_back(char(flags));
@@ -251,7 +262,7 @@ std::string decode_run_record(std::string_view bytes, RunRecord& out) {
   uint8_t flags = 0, keys = 0, tag = 0;
   uint64_t rate = 0;
   if (!in.u64(r.seed) || !in.u64(rate) || !in.u8(flags) || !in.u8(keys)) return "record truncated";
-  r.frame_rate = std::bit_cast<double>(rate);
+  r.frame_rate = double_of(rate);
   if (!(r.frame_rate >= 1 && r.frame_rate <= 240)) return "bad frame rate";
   if ((flags & ~kKnownFlags) || (keys & ~kKeyBits) || !in.u8(tag)) return "unknown flags";
   r.ad_hold = flags & kFlagAdHold;

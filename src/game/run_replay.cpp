@@ -1,6 +1,6 @@
 #include "game/run_replay.h"
 
-#include <bit>
+#include <cstring>
 #include <cmath>
 
 #include "cats/cat_lookup.h"
@@ -18,6 +18,12 @@ constexpr Key kTestKeys[] = {Key::right, Key::space, Key::up};
 void mix(uint64_t& h, uint64_t v) {
   h ^= v;
   h *= 0x100000001b3ULL;
+}
+
+void mix_double(uint64_t& h, double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  mix(h, b);
 }
 
 bool game_over_shown(const World& w) {
@@ -54,8 +60,8 @@ uint64_t world_digest(const World& w) {
   for (const auto& p : w.instances()) {
     if (!p->alive()) continue;
     for (char c : p->object_name()) mix(h, uint64_t(uint8_t(c)));
-    mix(h, std::bit_cast<uint64_t>(p->x));
-    mix(h, std::bit_cast<uint64_t>(p->y));
+    mix_double(h, p->x);
+    mix_double(h, p->y);
     mix(h, p->active() ? 1 : 0);
   }
   return h;
