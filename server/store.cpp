@@ -138,37 +138,52 @@ std::optional<RunRow> Store::run(int64_t id) {
 }
 
 std::optional<std::pair<int64_t, std::string>> Store::claim_pending(const std::string& build, int64_t now, int64_t hold_s) {
+  return db_.write([&](Connection& c) { return claim_in(c, build, now, hold_s); });
+}
+
+std::optional<std::pair<int64_t, std::string>> Store::claim_in(Connection& c, const std::string& build, int64_t now,
+                                                              int64_t hold_s) {
   const bool pg = db_.dialect() == Dialect::postgres;
   const std::string sql = std::string(
       "UPDATE runs SET claim_until = $1 WHERE id = (SELECT id FROM runs WHERE status = 'pending' AND build = $2 "
       "AND claim_until < $3 ORDER BY id LIMIT 1") + (pg ? " FOR UPDATE SKIP LOCKED" : "") + ") RETURNING id, record";
-  return db_.write([&](Connection& c) -> std::optional<std::pair<int64_t, std::string>> {
-    const Rows r = c.query(sql, {now + hold_s, build, now});
-    if (r.empty()) return std::nullopt;
-    return std::make_pair(num(r[0][0]), text(r[0][1]));
-  });
+  const Rows r = c.query(sql, {now + hold_s, build, now});
+  if (r.empty()) return std::nullopt;
+  return std::make_pair(num(r[0][0]), text(r[0][1]));
 }
 
 void Store::finish(int64_t run_id, bool verified, const std::string& reason) {
-  const bool pg = db_.dialect() == Dialect::postgres;
-  db_.write([&](Connection& c) {
-    const Rows done = c.query(
-        "UPDATE runs SET status = $2, reason = $3 WHERE id = $1 AND status = 'pending' RETURNING player_id, score",
-        {run_id, std::string(verified ? "verified" : "refused"), reason});
-    if (done.empty() || !verified) return;  // already decided (a verifier before a restart)
-    const std::string player = text(done[0][0]);
-    const int64_t score = num(done[0][1]);
-    const Rows p = c.query(std::string("SELECT best FROM players WHERE id = $1") + (pg ? " FOR UPDATE" : ""), {player});
-    const int64_t best = p.empty() ? -1 : num(p[0][0], -1);
-    if (score <= best) return;
-    if (best >= 0) {
-      c.query("UPDATE score_counts SET players = players - 1 WHERE score = $1", {best});
-      c.query("DELETE FROM score_counts WHERE score = $1 AND players <= 0", {best});
-    }
-    c.query("INSERT INTO score_counts (score, players) VALUES ($1, 1) "
-            "ON CONFLICT (score) DO UPDATE SET players = score_counts.players + 1", {score});
-    c.query("UPDATE players SET best = $2, best_run = $3 WHERE id = $1", {player, score, run_id});
+  db_.write([&](Connection& c) { finish_in(c, run_id, verified, reason); });
+}
+
+std::optional<std::pair<int64_t, std::string>> Store::finish_and_claim(int64_t run_id, bool verified,
+                                                                      const std::string& reason,
+                                                                      const std::string& build, int64_t now,
+                                                                      int64_t hold_s) {
+  return db_.write([&](Connection& c) {
+    finish_in(c, run_id, verified, reason);
+    return claim_in(c, build, now, hold_s);
   });
+}
+
+void Store::finish_in(Connection& c, int64_t run_id, bool verified, const std::string& reason) {
+  const bool pg = db_.dialect() == Dialect::postgres;
+  const Rows done = c.query(
+      "UPDATE runs SET status = $2, reason = $3 WHERE id = $1 AND status = 'pending' RETURNING player_id, score",
+      {run_id, std::string(verified ? "verified" : "refused"), reason});
+  if (done.empty() || !verified) return;  // already decided (a verifier before a restart)
+  const std::string player = text(done[0][0]);
+  const int64_t score = num(done[0][1]);
+  const Rows p = c.query(std::string("SELECT best FROM players WHERE id = $1") + (pg ? " FOR UPDATE" : ""), {player});
+  const int64_t best = p.empty() ? -1 : num(p[0][0], -1);
+  if (score <= best) return;
+  if (best >= 0) {
+    c.query("UPDATE score_counts SET players = players - 1 WHERE score = $1", {best});
+    c.query("DELETE FROM score_counts WHERE score = $1 AND players <= 0", {best});
+  }
+  c.query("INSERT INTO score_counts (score, players) VALUES ($1, 1) "
+          "ON CONFLICT (score) DO UPDATE SET players = score_counts.players + 1", {score});
+  c.query("UPDATE players SET best = $2, best_run = $3 WHERE id = $1", {player, score, run_id});
 }
 
 int64_t Store::pending_count() {

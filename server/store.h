@@ -62,6 +62,9 @@ class Store {
   std::optional<std::pair<int64_t, std::string>> claim_pending(const std::string& build, int64_t now, int64_t hold_s);
   // A run's verdict, once: a verified run's score becomes its player's best when higher.
   void finish(int64_t run_id, bool verified, const std::string& reason);
+  // Both in one transaction: a verifier's verdict and its next run (one commit per run).
+  std::optional<std::pair<int64_t, std::string>> finish_and_claim(int64_t run_id, bool verified, const std::string& reason,
+                                                                  const std::string& build, int64_t now, int64_t hold_s);
   int64_t pending_count();
 
   int64_t players_on_board();
@@ -83,6 +86,9 @@ class Store {
   Database& db() { return db_; }
 
  private:
+  std::optional<std::pair<int64_t, std::string>> claim_in(Connection& c, const std::string& build, int64_t now,
+                                                          int64_t hold_s);
+  void finish_in(Connection& c, int64_t run_id, bool verified, const std::string& reason);
   Database& db_;
 };
 

@@ -51,14 +51,17 @@ void Verifier::work(int index) {
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
   mc::RunReplayer replayer(assets_, dir);
+  const std::string build(mc::kRunRulesBuild);
+  std::optional<std::pair<int64_t, std::string>> job;  // taken with the last verdict
   while (running_) {
-    std::optional<std::pair<int64_t, std::string>> job;
-    try {
-      job = store_.claim_pending(std::string(mc::kRunRulesBuild), unix_now(), hold_s_);
-    } catch (const DbError& e) {
-      log_(std::string("verifier: the database failed: ") + e.what());
-      std::this_thread::sleep_for(kDatabaseRetry);
-      continue;
+    if (!job) {
+      try {
+        job = store_.claim_pending(build, unix_now(), hold_s_);
+      } catch (const DbError& e) {
+        log_(std::string("verifier: the database failed: ") + e.what());
+        std::this_thread::sleep_for(kDatabaseRetry);
+        continue;
+      }
     }
     if (!job) {
       std::unique_lock lock(mu_);
@@ -76,9 +79,10 @@ void Verifier::work(int index) {
       refusal = mc::verification_refusal(record, replayer.replay(record));
     }
     try {
-      store_.finish(job->first, refusal.empty(), refusal);
+      job = store_.finish_and_claim(job->first, refusal.empty(), refusal, build, unix_now(), hold_s_);
       if (refusal.empty()) ++verified_;
     } catch (const DbError& e) {
+      job.reset();
       // The hold runs out and another verifier (or this one) takes the run again.
       log_(std::string("verifier: could not record a verdict: ") + e.what());
       std::this_thread::sleep_for(kDatabaseRetry);
