@@ -11,7 +11,7 @@ scripts/deps.sh clang libclang-rt-14-dev cmake make libpng-dev zlib1g-dev
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(save_file scenario clock png wav sprite_manifest sprite_atlas store_event)
+[ ${#targets[@]} -eq 0 ] && targets=(save_file scenario clock png wav sprite_manifest sprite_atlas store_event run_record)
 dir=build/fuzz
 # Each input's time limit (seconds) and memory limit: far above what any sound input takes.
 per_input_timeout=10

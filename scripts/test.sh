@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh g++ cmake make libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
+# The leaderboard service's libraries and PostgreSQL (its tests start a cluster of their own).
+scripts/server_deps.sh
 jobs="$(nproc)"
 failed=0
 
@@ -45,7 +47,7 @@ test_build() {
 
 test_build build "normal build (build/)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 test_build build/asan "ASan/UBSan build (build/asan/)" -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON \
-  -- --target meowclimb_tests meowclimb
+  -- --target meowclimb_tests meowclimb meowclimb_server_tests
 # The long forced-kill proof (10 000 kills, about 30 s); ctest runs a short one.
 quiet build/save_kill_long.log scripts/save_kill_long.sh build
 echo "== $(tail -1 build/save_kill_long.log)"

@@ -59,14 +59,30 @@ void App::list_game_services(DesktopGameServices& gs) const {
   gs.list_entries(listed(leaderboard_titles(config_.on_ios, android)), listed(achievement_titles(config_.on_ios, android)));
 }
 
-void App::begin() {
+void App::load_assets() {
   world.sprites.load(config_.assets_dir, &world.log);
   world.audio.load_folder(config_.assets_dir + "/sounds", &world.log);
   game->cat_names.load(config_.assets_dir + "/cats.txt", &world.log);
   register_rooms(world);
   world.apply_view_for_display();
+}
+
+void App::begin() {
+  load_assets();
   // The first room's boot loads the saves and starts the services; the logo room follows.
   world.start("room_boot");
+}
+
+void App::run_frame() {
+  runs_.before_frame(world);
+  world.run_frame();
+  std::optional<RunRecord> run = runs_.after_frame(world, *game);
+  if (!run) return;
+  if (keep_runs && !game->save.saving_off()) {
+    if (!unsent_) unsent_ = std::make_unique<UnsentRuns>(config_.save_dir, &world.log);
+    unsent_->add(*run);
+  }
+  if (on_run_recorded) on_run_recorded(*run);
 }
 
 }  // namespace mc

@@ -3,11 +3,14 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "game/game.h"
+#include "game/run_recorder.h"
+#include "game/unsent_runs.h"
 #include "platform/desktop_url_launcher.h"
 #include "platform/game_services_local.h"
 #include "platform/message_box.h"
@@ -47,12 +50,19 @@ class App {
 
   // Loads the assets, registers the rooms and enters the first one.
   void begin();
-  void run_frame() { world.run_frame(); }
   // A run is being played: the run controller stands, the first touch has let the cat go
   // and the game-over screen is not up yet. Nothing of the device's own may come over it.
   bool run_in_progress() const;
   // Tells the desktop's game services the game's board and achievements with their titles.
   void list_game_services(DesktopGameServices& gs) const;
+  // What begin does before it enters the first room (a replay enters the play room itself).
+  void load_assets();
+  // One frame; a run that reached its game-over screen in it is kept as a record.
+  void run_frame();
+  // Called with every run's record as its game-over screen appears (tests, the replays).
+  std::function<void(const RunRecord&)> on_run_recorded;
+  // Keep records in the save folder's unsent runs (off for replays).
+  bool keep_runs = true;
 
   World world;
   LocalNetwork network;
@@ -68,6 +78,8 @@ class App {
 
  private:
   AppConfig config_;
+  RunRecorder runs_;
+  std::unique_ptr<UnsentRuns> unsent_;
 };
 
 // The rooms and the objects each starts with, in creation order.

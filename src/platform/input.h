@@ -27,6 +27,8 @@ struct InputEvent {
 class Input {
  public:
   void push(const InputEvent& e) { queued_.push_back(e); }
+  // The events pushed since the last snapshot, in order (what the next frame will see).
+  const std::vector<InputEvent>& queued() const { return queued_; }
   // Folds the queued events into this frame's snapshot.
   void begin_frame();
 

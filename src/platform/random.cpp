@@ -14,6 +14,7 @@ inline uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 void Random::seed_with(uint64_t seed) {
   if (reseeds_ == 0) base_seed_ = seed;
+  last_seed_ = seed;
   uint64_t x = seed;
   for (uint64_t& s : s_) s = splitmix64(x);
 }

@@ -22,6 +22,9 @@ class Random {
   // Where randomize() takes its seeds from; by default a counter over the first seed.
   void set_fresh_seed_source(std::function<uint64_t()> source) { fresh_ = std::move(source); }
 
+  // The seed of the last seed_with (or randomize): with it the sequence since then repeats.
+  uint64_t last_seed() const { return last_seed_; }
+
   uint64_t next_u64();
   // A real in [0, 1).
   double unit();
@@ -48,6 +51,7 @@ class Random {
   std::function<uint64_t()> fresh_;
   uint64_t base_seed_ = 1;
   uint64_t reseeds_ = 0;
+  uint64_t last_seed_ = 1;
 };
 
 }  // namespace mc

@@ -53,6 +53,7 @@ void World::start(std::string_view room) {
     log.write("world: no room named " + std::string(room));
     return;
   }
+  end_room();
   enter(*r);
 }
 
@@ -75,14 +76,18 @@ void World::enter(const Room& r) {
 void World::change_room_if_asked() {
   if (!room_change_) return;
   room_change_ = false;
+  end_room();
+  const Room* r = find_room(pending_room_);
+  if (r) enter(*r);
+}
+
+void World::end_room() {
   for (size_t i = 0; i < instances_.size(); ++i) {
     if (instances_[i]->alive()) instances_[i]->on_room_end();
   }
   // Instances made by room-end handlers go with the room too.
   instances_.clear();
   dead_ = false;
-  const Room* r = find_room(pending_room_);
-  if (r) enter(*r);
 }
 
 void World::adopt(std::unique_ptr<Instance> p, double x, double y) {

@@ -57,7 +57,8 @@ class World {
 
   // --- rooms ---
   void add_room(const std::string& name, int width, int height, RoomSetup setup);
-  // Enters a room now (before the first frame).
+  // Enters a room now: before the first frame, or (a replay starting afresh) between frames,
+  // where the current room ends first as at a room change.
   void start(std::string_view room);
   // Asks for a room change at the end of this frame.
   void goto_room(std::string_view room);
@@ -137,6 +138,8 @@ class World {
   int audio_samples_last_frame() const { return audio_samples_; }
   // Service answers to deliver at the start of the next frame.
   void queue_async(AsyncEvent e) { async_.push_back(std::move(e)); }
+  // Forgets the answers not yet delivered (a replay starting afresh).
+  void drop_async() { async_.clear(); }
   // False for benchmark runs without drawing (phase 7 is skipped; the frame image keeps
   // whatever was last drawn into it).
   bool drawing = true;
@@ -179,6 +182,7 @@ class World {
   bool visible(const Instance& p) const { return p.alive() && p.active(); }
   void sweep();
   void enter(const Room& r);
+  void end_room();
   void change_room_if_asked();
   const Room* find_room(std::string_view name) const;
 

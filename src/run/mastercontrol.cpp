@@ -28,7 +28,6 @@ constexpr double kCoinFadePerFrame = 0.0125; // 80 frames from full to nothing
 constexpr double kCoverFadePerFrame = 0.025; // the grey cover is gone after 40 frames
 constexpr double kInterstitialCountdown = 15;
 constexpr double kInterstitialStep = 0.5;    // so the ad shows on the run's 31st frame
-constexpr int kInterstitialEvery = 8;        // runs between interstitials
 constexpr double kWaterfallClockStep = 0.25;
 constexpr Color kCoverGrey{192, 192, 192};
 constexpr std::string_view kSndClick = "snd_button_1";  // any touch that begins

@@ -16,6 +16,8 @@ class mastercontrol : public GameObject<mastercontrol> {
   // The HUD stands in front of every course piece, also one created after the controller
   // that keeps the default depth 0, and behind every screen (the game-over screen at -100).
   static constexpr int kDepth = -10;
+  // Runs between interstitials: a run opens held for one once this many entries are counted.
+  static constexpr int kInterstitialEvery = 8;
 
   void on_create() override;
   void on_timer(int n) override;

@@ -1,0 +1,47 @@
+// Plays a run record (game/run_record.h) again with the game's own core: a play room entered
+// afresh from the record alone, the recorded input fed in frame by frame, no drawing unless
+// asked for. The leaderboard service verifies claims with it; the headless runner's
+// --replay-run plays a record the same way.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/app.h"
+#include "game/run_record.h"
+
+namespace mc {
+
+struct ReplayOutcome {
+  std::string refused;     // why the record could not be played ("" when it was)
+  bool game_over = false;  // the game-over screen appeared, at `frames`
+  int64_t frames = 0;      // the run's frames played
+  int64_t score = 0;       // the score and the coins picked up when it stopped
+  int64_t coins = 0;
+  bool test_keys = false;  // a test key was held or pressed in some frame
+  uint64_t digest = 0;     // every instance's kind, place and state word at the last frame
+};
+
+class RunReplayer {
+ public:
+  // `scratch` is a folder of the replayer's own for the saves the game writes.
+  RunReplayer(const std::string& assets_dir, const std::filesystem::path& scratch);
+  ~RunReplayer();
+
+  // Plays the record from the run's first frame until its game-over screen, or to the
+  // record's last frame. With `drawing` every frame is drawn (frame_image() shows the last).
+  ReplayOutcome replay(const RunRecord& r, bool drawing = false);
+  App& app() { return *app_; }
+
+ private:
+  std::unique_ptr<App> app_;
+};
+
+// Why the record's claims do not stand against its replay; "" when they do.
+std::string verification_refusal(const RunRecord& r, const ReplayOutcome& o);
+
+// The digest ReplayOutcome keeps, of the world as it is now.
+uint64_t world_digest(const World& w);
+
+}  // namespace mc
