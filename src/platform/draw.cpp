@@ -256,9 +256,8 @@ struct BlitRows {
 // pixel, 255 gives the picture's), so a run may hold opaque pixels and the vector painter
 // may blend whatever four pixels it loads: the bytes are those of the pixel painters.
 
-// n pixels: each over the canvas with its alpha (scaled by opacity below 255). Inlined:
-// most blended runs are a pixel or two (drops of spray, the edges of a picture).
-[[gnu::always_inline]] inline void blend_span(uint8_t* dst, const uint8_t* src, int n, uint32_t opacity) {
+// n pixels: each over the canvas with its alpha (scaled by opacity below 255).
+inline void blend_span(uint8_t* dst, const uint8_t* src, int n, uint32_t opacity) {
   for (int i = 0; i < n; ++i) {
     const uint32_t p = load_px(src + i * 4);
     const uint32_t a = opacity == 255 ? p >> 24 : mul255(p >> 24, opacity);
@@ -294,6 +293,10 @@ inline V add16(V a, V b) { return _mm_add_epi16(a, b); }
 inline V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
 inline V narrow(V lo, V hi) { return _mm_packus_epi16(lo, hi); }
 inline V add_saturated8(V a, V b) { return _mm_adds_epu8(a, b); }
+inline V vload1(const uint8_t* p) { return _mm_cvtsi32_si128(int(load_px(p))); }
+inline void vstore1(uint8_t* p, V v) { store_px(p, uint32_t(_mm_cvtsi128_si32(v))); }
+inline V vload2(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
+inline void vstore2(uint8_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
 // (t + (t >> 8)) >> 8 is (t * 257) >> 16 for every 16-bit t: one multiply's high half.
 inline V round255_16(V t) { return _mm_mulhi_epu16(t, _mm_set1_epi16(257)); }
 #else
@@ -314,6 +317,10 @@ inline V add16(V a, V b) { return wasm_i16x8_add(a, b); }
 inline V sub16(V a, V b) { return wasm_i16x8_sub(a, b); }
 inline V narrow(V lo, V hi) { return wasm_u8x16_narrow_i16x8(lo, hi); }
 inline V add_saturated8(V a, V b) { return wasm_u8x16_add_sat(a, b); }
+inline V vload1(const uint8_t* p) { return wasm_v128_load32_zero(p); }
+inline void vstore1(uint8_t* p, V v) { wasm_v128_store32_lane(p, v, 0); }
+inline V vload2(const uint8_t* p) { return wasm_v128_load64_zero(p); }
+inline void vstore2(uint8_t* p, V v) { wasm_v128_store64_lane(p, v, 0); }
 inline V round255_16(V t) { return wasm_u16x8_shr(wasm_i16x8_add(t, wasm_u16x8_shr(t, 8)), 8); }
 #endif
 
@@ -346,6 +353,28 @@ inline V add4(V d, V s, uint32_t opacity) {
   return add_saturated8(d, narrow(mul255_v(widen_low(f.src), f.lo), mul255_v(widen_high(f.src), f.hi)));
 }
 
+// The same for the first two pixels only (the rest of the result is not to be stored).
+inline V blend2(V d, V s, uint32_t opacity) {
+  const Factors f = factors(s, opacity);
+  const V lo = add16(mul255_v(widen_low(f.src), f.lo), mul255_v(widen_low(d), sub16(vsplat16(255), f.lo)));
+  return narrow(lo, lo);
+}
+inline V add2(V d, V s, uint32_t opacity) {
+  const Factors f = factors(s, opacity);
+  const V lo = mul255_v(widen_low(f.src), f.lo);
+  return add_saturated8(d, narrow(lo, lo));
+}
+
+// One to three pixels: two, then one.
+template <V (*kOp)(V, V, uint32_t)>
+void span_short(uint8_t* dst, const uint8_t* src, int n, uint32_t opacity) {
+  if (n >= 2) {
+    vstore2(dst, kOp(vload2(dst), vload2(src), opacity));
+    dst += 8, src += 8, n -= 2;
+  }
+  if (n == 1) vstore1(dst, kOp(vload1(dst), vload1(src), opacity));
+}
+
 // Four pixels at a time. A run's last four are worked out first, from the bytes as they
 // were, and stored last, over what the loop stored: each pixel depends only on its own two
 // bytes, so the overlap stores the same values again. Runs under four pixels go one by one.
@@ -370,35 +399,53 @@ inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
 
 enum class SpanOp { over, fade, add };
 
-// One row's runs clipped to source columns c0..c1; the canvas pixel of column c0 is dst.
-template <bool kVector>
-void paint_runs(uint8_t* dst, const uint8_t* src, std::span<const InkRun> runs, int c0, int c1,
-                SpanOp op, uint32_t opacity) {
-  for (const InkRun& r : runs) {
-    int a = r.x, b = r.x + r.n;
-    if (b <= c0) continue;
-    if (a >= c1) break;
-    a = std::max(a, c0);
-    b = std::min(b, c1);
-    uint8_t* d = dst + (a - c0) * 4;
-    const uint8_t* s = src + a * 4;
-    const int n = b - a;
+// One run of n pixels from s onto d.
+template <bool kVector, SpanOp kOp>
+inline void paint_run(uint8_t* d, const uint8_t* s, int n, bool opaque, uint32_t opacity) {
 #if MC_VECTOR_BLEND
-    if constexpr (kVector) {
-      if (op == SpanOp::over && r.opaque) copy_span(d, s, n);
-      else if (n < 4 && op == SpanOp::add) add_span(d, s, n, opacity);
-      else if (n < 4) blend_span(d, s, n, opacity);
-      else if (op == SpanOp::add) span4<add4>(d, s, n, opacity);
-      else span4<blend4>(d, s, n, opacity);
-      continue;
-    }
+  if constexpr (kVector) {
+    if (kOp == SpanOp::over && opaque) copy_span(d, s, n);
+    else if (n < 4) span_short<kOp == SpanOp::add ? add2 : blend2>(d, s, n, opacity);
+    else span4<kOp == SpanOp::add ? add4 : blend4>(d, s, n, opacity);
+    return;
+  }
 #endif
-    if (op == SpanOp::over && r.opaque) {
-      std::memcpy(d, s, size_t(n) * 4);
+  if (kOp == SpanOp::over && opaque) std::memcpy(d, s, size_t(n) * 4);
+  else if (kOp == SpanOp::add) add_span(d, s, n, opacity);
+  else blend_span(d, s, n, opacity);
+}
+
+// Every covered row of a blit at the picture's own size along its ink runs, clipped to
+// source columns c0..c1 (covered pixel cx0 reads column c0).
+template <bool kVector, SpanOp kOp>
+void paint_run_rows(const Sprite& s, int frame, int sy, int sh, const Span& sp, Canvas& c, int c0,
+                    int c1, uint32_t opacity) {
+  const int ny = sp.y1 - sp.y0;
+  const bool whole_rows = c0 == 0 && c1 == s.w;
+  for (int py = sp.cy0; py < sp.cy1; ++py) {
+    const int row = sy + sample(py - sp.y0, ny, sh);
+    uint8_t* dst = c.row(py) + sp.cx0 * 4;  // where column c0 lands
+    const uint8_t* src = s.frame_row(frame, row);
+    const std::span<const InkRun> runs = s.ink_runs(frame, row);
+    if (whole_rows) {  // c0 is 0
+      for (const InkRun& r : runs) paint_run<kVector, kOp>(dst + r.x * 4, src + r.x * 4, r.n, r.opaque, opacity);
       continue;
     }
-    if (op == SpanOp::add) add_span(d, s, n, opacity);
-    else blend_span(d, s, n, opacity);
+    for (const InkRun& r : runs) {
+      const int a = std::max<int>(r.x, c0), b = std::min<int>(r.x + r.n, c1);
+      if (a < b) paint_run<kVector, kOp>(dst + (a - c0) * 4, src + a * 4, b - a, r.opaque, opacity);
+      else if (a >= c1) break;
+    }
+  }
+}
+
+template <bool kVector>
+void paint_run_rows(SpanOp op, const Sprite& s, int frame, int sy, int sh, const Span& sp,
+                    Canvas& c, int c0, int c1, uint32_t opacity) {
+  switch (op) {
+    case SpanOp::over: return paint_run_rows<kVector, SpanOp::over>(s, frame, sy, sh, sp, c, c0, c1, opacity);
+    case SpanOp::fade: return paint_run_rows<kVector, SpanOp::fade>(s, frame, sy, sh, sp, c, c0, c1, opacity);
+    case SpanOp::add: return paint_run_rows<kVector, SpanOp::add>(s, frame, sy, sh, sp, c, c0, c1, opacity);
   }
 }
 
@@ -481,17 +528,10 @@ void Draw::blit(const Sprite& s, int frame, int sx, int sy, int sw, int sh, doub
   if (nx == sw && op != RowOp::copy && painter != Painter::pixels && s.has_ink_runs()) {
     // Drawn at its own size along the ink runs: covered pixel px reads source column
     // sx + (px - x0).
-    const int c0 = sx + sp.cx0 - sp.x0, c1 = c0 + (sp.cx1 - sp.cx0), ny = sp.y1 - sp.y0;
+    const int c0 = sx + sp.cx0 - sp.x0, c1 = c0 + (sp.cx1 - sp.cx0);
     const SpanOp span_op = op == RowOp::add ? SpanOp::add : op == RowOp::fade ? SpanOp::fade : SpanOp::over;
-    const bool vector = painter == Painter::runs_vector;
-    for (int py = sp.cy0; py < sp.cy1; ++py) {
-      const int row = sy + sample(py - sp.y0, ny, sh);
-      uint8_t* dst = c.row(py) + sp.cx0 * 4;
-      const uint8_t* src = s.frame_row(frame, row);
-      const auto runs = s.ink_runs(frame, row);
-      if (vector) paint_runs<true>(dst, src, runs, c0, c1, span_op, opacity);
-      else paint_runs<false>(dst, src, runs, c0, c1, span_op, opacity);
-    }
+    if (painter == Painter::runs_vector) paint_run_rows<true>(span_op, s, frame, sy, sh, sp, c, c0, c1, opacity);
+    else paint_run_rows<false>(span_op, s, frame, sy, sh, sp, c, c0, c1, opacity);
     return;
   }
   if (nx == sw) {
@@ -517,6 +557,22 @@ void Draw::rect(double x, double y, double w, double h, Color col) {
   Canvas& c = *target_.canvas;
   const int n = sp.cx1 - sp.cx0;
   settle_rows(sp.cy0, sp.cy1, blend == Blend::normal && a == 255 && sp.cx0 == 0 && n == c.w());
+#if MC_VECTOR_BLEND
+  if (painter == Painter::runs_vector && (blend == Blend::add || a < 255)) {
+    // A picture of the colour as wide as the rectangle, blended as a sprite's run: the
+    // factor of its opaque pixels is the opacity itself, as above.
+    static thread_local std::vector<uint8_t> colour_row;
+    colour_row.resize(size_t(n) * 4);
+    for (int i = 0; i < n; ++i) std::memcpy(colour_row.data() + i * 4, src, 4);
+    const bool add = blend == Blend::add;
+    for (int py = sp.cy0; py < sp.cy1; ++py) {
+      uint8_t* dst = c.row(py) + sp.cx0 * 4;
+      if (n < 4) add ? span_short<add2>(dst, colour_row.data(), n, a) : span_short<blend2>(dst, colour_row.data(), n, a);
+      else add ? span4<add4>(dst, colour_row.data(), n, a) : span4<blend4>(dst, colour_row.data(), n, a);
+    }
+    return;
+  }
+#endif
   for (int py = sp.cy0; py < sp.cy1; ++py) {
     uint8_t* dst = c.row(py) + sp.cx0 * 4;
     if (blend == Blend::add) {
