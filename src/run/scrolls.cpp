@@ -1,20 +1,162 @@
 #include "run/scrolls.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "run/background.h"
 #include "run/player.h"
 
 namespace mc {
+
+namespace {
+
+constexpr bool power_of_two(double v) {
+  if (!(v > 0)) return false;
+  while (v > 1) v /= 2;
+  while (v < 1) v *= 2;
+  return v == 1;
+}
+static_assert(power_of_two(scroll_120::kStep) && power_of_two(scroll_120::kBackgroundStep));
+
+// Below this size a whole number of steps (a power of two) and every sum of them on the
+// way is a double exactly.
+constexpr double kExactSteps = 4503599627370496.0;  // 2^52
+
+bool whole_steps(double v, double step) {
+  const double q = v / step;  // exact: step is a power of two
+  return std::fabs(q) < kExactSteps && double(int64_t(q)) == q;
+}
+
+int binade(double v) { return int((std::bit_cast<uint64_t>(v) >> 52) & 0x7FF); }
+
+}  // namespace
+
+double add_repeated(double y, double step, int n) {
+  if (n <= 0) return y;
+  const double sum = y + step * n;
+  // A whole number of steps: every sum on the way is one too, none rounds.
+  if (whole_steps(y, step) && whole_steps(sum, step)) return sum;
+  // The sums stay in y's binade or below, whose spacing divides the step: none rounds.
+  // (A NaN or an infinity has the top exponent and takes the loop, as it did.)
+  const int e = binade(y);
+  if (e != 0 && e < 0x7FF && binade(sum) <= e && std::ldexp(1.0, e - 1075) <= step) return sum;
+  for (int i = 0; i < n; ++i) y += step;
+  return y;
+}
+
+namespace {
+
+// One frame's scroll_120 moves, worked out by the first scroll_120 to step and settled by the
+// last. A frame with K scrolls alive used to walk the room K times, each adding kStep to
+// every scrolled instance (and kBackgroundStep to the background's parallax), at each
+// scroll's place in the step order. Every addition is kept, with the same operands in the
+// same order relative to each instance's own step; only instances nobody reads in between
+// get theirs in one go:
+//   - an instance stepping before the first scroll has already stepped: it gets all K now;
+//   - one after the first scroll gets now the moves of the scrolls before it (what its own
+//     step saw), and after the last scroll the rest (what it got after its step);
+//   - one made during the phase gets, after the last scroll, one move for each scroll that
+//     stepped after it was made (it was in every later scroll's walk);
+//   - the cat is moved at each scroll, as before: scroll_stars reads its height in between;
+//   - the background's parallax is read only when drawn: all K now.
+// The step hooks in between read only their own heights (and the cat's); the moves are all
+// the same number, so which scroll gives an instance its move does not matter.
+struct ScrollPlan {
+  const World* world = nullptr;
+  int64_t frame = -1;
+  int total = 0;                  // the scroll_120s stepping this frame
+  std::vector<int64_t> newest;    // per scroll stepped: the newest instance's id at its step
+  std::vector<std::pair<Instance*, int>> owed;  // moves still owed after their own step
+  player* cat = nullptr;
+  bool settled = true;
+};
+
+bool visible(const Instance& i) { return i.alive() && i.active(); }
+
+void move_down(Instance& i, int moves) {
+  if (i.kind() == &background::kName) {
+    auto& b = static_cast<background&>(i);
+    b.yvar = add_repeated(b.yvar, scroll_120::kBackgroundStep, moves);
+  }
+  if (i.groups & kScrolledGroups) i.y = add_repeated(i.y, scroll_120::kStep, moves);
+}
+
+// The first scroll of the frame: how many step, and every move that can be made now.
+void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
+  const auto& all = w.instances();
+  plan.world = &w;
+  plan.frame = w.frame();
+  plan.total = 0;
+  plan.newest.clear();
+  plan.owed.clear();
+  plan.cat = nullptr;
+  plan.settled = false;
+  for (const auto& p : all) {
+    if (p->kind() == &scroll_120::kName && visible(*p)) ++plan.total;
+  }
+  bool after_first = false;
+  int scrolls_before = 0;  // the scroll_120s before this instance in the step order
+  for (const auto& p : all) {
+    Instance& i = *p;
+    if (!visible(i)) continue;
+    if (i.kind() == &scroll_120::kName) {
+      if (&i == &first) after_first = true;
+      ++scrolls_before;
+      continue;
+    }
+    if (i.kind() == &player::kName && !plan.cat) {
+      plan.cat = static_cast<player*>(&i);
+      continue;
+    }
+    if (!after_first || i.kind() == &background::kName) {
+      move_down(i, plan.total);
+      continue;
+    }
+    if (!(i.groups & kScrolledGroups)) continue;
+    i.y = add_repeated(i.y, scroll_120::kStep, scrolls_before);
+    if (scrolls_before < plan.total) plan.owed.emplace_back(&i, plan.total - scrolls_before);
+  }
+}
+
+// The last scroll of the frame: what the instances after the first scroll and the ones
+// made since are still owed.
+void settle_frame(ScrollPlan& plan, World& w) {
+  plan.settled = true;
+  for (auto& [i, moves] : plan.owed) {
+    if (visible(*i)) i->y = add_repeated(i->y, scroll_120::kStep, moves);
+  }
+  const auto& all = w.instances();
+  const int64_t before_first = plan.newest.front();
+  for (size_t k = all.size(); k-- > 0 && all[k]->id() > before_first;) {
+    Instance& i = *all[k];
+    if (!visible(i) || &i == plan.cat) continue;
+    int moves = 0;
+    for (int64_t newest : plan.newest) moves += newest >= i.id() ? 1 : 0;
+    move_down(i, moves);
+  }
+}
+
+ScrollPlan& plan_of_this_thread() {
+  static thread_local ScrollPlan plan;
+  return plan;
+}
+
+}  // namespace
 
 void scroll_course(World& w, double dy) {
   w.for_each_in(kScrolledGroups, [dy](Instance& i) { i.y += dy; });
 }
 
 void scroll_120::on_step() {
-  // The course and the background's parallax in one walk over the room.
-  world().for_each_visible([](Instance& i) {
-    if (i.groups & kScrolledGroups) i.y += kStep;
-    if (i.kind() == &background::kName) static_cast<background&>(i).yvar += kBackgroundStep;
-  });
+  World& w = world();
+  ScrollPlan& plan = plan_of_this_thread();
+  if (plan.world != &w || plan.frame != w.frame() || plan.settled) plan_frame(plan, w, *this);
+  if (plan.cat && visible(*plan.cat) && (plan.cat->groups & kScrolledGroups)) plan.cat->y += kStep;
+  plan.newest.push_back(w.instances().back()->id());
+  if (int(plan.newest.size()) >= plan.total) settle_frame(plan, w);
   if (--moves_left <= 0) destroy();
 }
 

@@ -4,6 +4,8 @@
 //
 //   scroll_120    made by a gap marker when the cat passes it: 2 pixels a frame for 112
 //                 frames, one row spacing in all; the background sinks a sixteenth of that.
+//                 However many are alive, a frame walks the room once for all of them
+//                 (scrolls.cpp says how that keeps every number as it was).
 //   scroll_stars  made by the cat at the start of the stars phase: 2 pixels a frame for
 //                 999 frames while the cat is above y 768, so the climbing cat never leaves
 //                 the top of the view; the background stays.
@@ -22,6 +24,10 @@ inline constexpr double kRowSpacing = 224;
 
 // Moves every scrolled instance down by dy.
 void scroll_course(World& w, double dy);
+
+// y + step, n times over, with the bytes n separate additions give: one addition when none
+// of them would round (step a power of two), else n of them.
+double add_repeated(double y, double step, int n);
 
 class scroll_120 : public GameObject<scroll_120> {
  public:
