@@ -35,14 +35,14 @@ int binade(double v) { return int((std::bit_cast<uint64_t>(v) >> 52) & 0x7FF); }
 }  // namespace
 
 double add_repeated(double y, double step, int n) {
-  if (n <= 0) return y;
+  if (n <= 1) return n == 1 ? y + step : y;
   const double sum = y + step * n;
-  // A whole number of steps: every sum on the way is one too, none rounds.
-  if (whole_steps(y, step) && whole_steps(sum, step)) return sum;
-  // The sums stay in y's binade or below, whose spacing divides the step: none rounds.
-  // (A NaN or an infinity has the top exponent and takes the loop, as it did.)
+  // The sums stay in y's binade or below, whose spacing (2^(e - 1075)) divides the step:
+  // none rounds. (A NaN or an infinity has the top exponent and takes the loop, as it did.)
   const int e = binade(y);
   if (e != 0 && e < 0x7FF && binade(sum) <= e && std::ldexp(1.0, e - 1075) <= step) return sum;
+  // A whole number of steps: every sum on the way is one too, none rounds.
+  if (whole_steps(y, step) && whole_steps(sum, step)) return sum;
   for (int i = 0; i < n; ++i) y += step;
   return y;
 }
@@ -69,6 +69,9 @@ struct ScrollPlan {
   int64_t frame = -1;
   int total = 0;                  // the scroll_120s stepping this frame
   std::vector<int64_t> newest;    // per scroll stepped: the newest instance's id at its step
+  // What the first scroll's walk found to move: each with the scrolls before it in the step
+  // order, or -1 when it comes before the first.
+  std::vector<std::pair<Instance*, int>> found;
   std::vector<std::pair<Instance*, int>> owed;  // moves still owed after their own step
   player* cat = nullptr;
   bool settled = true;
@@ -86,38 +89,36 @@ void move_down(Instance& i, int moves) {
 
 // The first scroll of the frame: how many step, and every move that can be made now.
 void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
-  const auto& all = w.instances();
   plan.world = &w;
   plan.frame = w.frame();
   plan.total = 0;
   plan.newest.clear();
+  plan.found.clear();
   plan.owed.clear();
   plan.cat = nullptr;
   plan.settled = false;
-  for (const auto& p : all) {
-    if (p->kind() == &scroll_120::kName && visible(*p)) ++plan.total;
-  }
-  bool after_first = false;
-  int scrolls_before = 0;  // the scroll_120s before this instance in the step order
-  for (const auto& p : all) {
+  int scrolls = -1;  // the scroll_120s before the instance, -1 before the first
+  for (const auto& p : w.instances()) {
     Instance& i = *p;
     if (!visible(i)) continue;
-    if (i.kind() == &scroll_120::kName) {
-      if (&i == &first) after_first = true;
-      ++scrolls_before;
+    if (i.groups & kScrolledGroups) {
+      if (i.kind() == &player::kName && !plan.cat) plan.cat = static_cast<player*>(&i);
+      else plan.found.emplace_back(&i, scrolls);
+    } else if (i.kind() == &scroll_120::kName) {
+      ++plan.total;
+      if (&i == &first) scrolls = 0;
+      if (scrolls >= 0) ++scrolls;
+    } else if (i.kind() == &background::kName) {
+      plan.found.emplace_back(&i, -1);  // read only when drawn
+    }
+  }
+  for (auto [i, before] : plan.found) {
+    if (before < 0) {
+      move_down(*i, plan.total);
       continue;
     }
-    if (i.kind() == &player::kName && !plan.cat) {
-      plan.cat = static_cast<player*>(&i);
-      continue;
-    }
-    if (!after_first || i.kind() == &background::kName) {
-      move_down(i, plan.total);
-      continue;
-    }
-    if (!(i.groups & kScrolledGroups)) continue;
-    i.y = add_repeated(i.y, scroll_120::kStep, scrolls_before);
-    if (scrolls_before < plan.total) plan.owed.emplace_back(&i, plan.total - scrolls_before);
+    i->y = add_repeated(i->y, scroll_120::kStep, before);
+    if (before < plan.total) plan.owed.emplace_back(i, plan.total - before);
   }
 }
 
