@@ -21,31 +21,7 @@ constexpr bool power_of_two(double v) {
 }
 static_assert(power_of_two(scroll_120::kStep) && power_of_two(scroll_120::kBackgroundStep));
 
-// Below this size a whole number of steps (a power of two) and every sum of them on the
-// way is a double exactly.
-constexpr double kExactSteps = 4503599627370496.0;  // 2^52
-
-bool whole_steps(double v, double step) {
-  const double q = v / step;  // exact: step is a power of two
-  return std::fabs(q) < kExactSteps && double(int64_t(q)) == q;
-}
-
-int binade(double v) { return int((std::bit_cast<uint64_t>(v) >> 52) & 0x7FF); }
-
 }  // namespace
-
-double add_repeated(double y, double step, int n) {
-  if (n <= 1) return n == 1 ? y + step : y;
-  const double sum = y + step * n;
-  // The sums stay in y's binade or below, whose spacing (2^(e - 1075)) divides the step:
-  // none rounds. (A NaN or an infinity has the top exponent and takes the loop, as it did.)
-  const int e = binade(y);
-  if (e != 0 && e < 0x7FF && binade(sum) <= e && std::ldexp(1.0, e - 1075) <= step) return sum;
-  // A whole number of steps: every sum on the way is one too, none rounds.
-  if (whole_steps(y, step) && whole_steps(sum, step)) return sum;
-  for (int i = 0; i < n; ++i) y += step;
-  return y;
-}
 
 namespace {
 
