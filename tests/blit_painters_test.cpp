@@ -169,11 +169,15 @@ TEST(BlitPainters, InkRunsCoverExactlyTheInkedPixels) {
           ASSERT_LE(end, s.w);
           for (int x = r.x; x < end; ++x) {
             ++covered[size_t(x)];
-            if (r.opaque) EXPECT_EQ(row[x * 4 + 3], 255) << "pattern " << pattern << " x " << x;
+            if (r.opaque) {
+              EXPECT_EQ(row[x * 4 + 3], 255) << "pattern " << pattern << " x " << x;
+            }
           }
         }
         for (int x = 0; x < s.w; ++x) {
-          if (row[x * 4 + 3] != 0) EXPECT_EQ(covered[size_t(x)], 1) << "pattern " << pattern << " x " << x;
+          if (row[x * 4 + 3] != 0) {
+            EXPECT_EQ(covered[size_t(x)], 1) << "pattern " << pattern << " x " << x;
+          }
         }
       }
     }

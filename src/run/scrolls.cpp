@@ -1,6 +1,5 @@
 #include "run/scrolls.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>

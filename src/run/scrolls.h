@@ -10,8 +10,8 @@
 //                 999 frames while the cat is above y 768, so the climbing cat never leaves
 //                 the top of the view; the background stays.
 #pragma once
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "game/game.h"
 
@@ -42,7 +42,11 @@ inline double add_repeated(double y, double step, int n) {
   // The sums stay in y's binade or below, whose spacing 2^(e - 1075) divides the step
   // 2^(binade(step) - 1023): none rounds. (A NaN or an infinity has the top exponent and
   // takes the loop, as it did.)
-  const auto binade = [](double v) { return int((std::bit_cast<uint64_t>(v) >> 52) & 0x7FF); };
+  const auto binade = [](double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return int((bits >> 52) & 0x7FF);
+  };
   const int e = binade(y);
   if (e != 0 && e < 0x7FF && binade(sum) <= e && e <= binade(step) + 52) return sum;
   for (int i = 0; i < n; ++i) y += step;
