@@ -44,9 +44,6 @@ struct ScrollPlan {
   int64_t frame = -1;
   int total = 0;                  // the scroll_120s stepping this frame
   std::vector<int64_t> newest;    // per scroll stepped: the newest instance's id at its step
-  // What the first scroll's walk found to move: each with the scrolls before it in the step
-  // order, or -1 when it comes before the first.
-  std::vector<std::pair<Instance*, int>> found;
   std::vector<std::pair<Instance*, int>> owed;  // moves still owed after their own step
   player* cat = nullptr;
   bool settled = true;
@@ -68,32 +65,40 @@ void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
   plan.frame = w.frame();
   plan.total = 0;
   plan.newest.clear();
-  plan.found.clear();
   plan.owed.clear();
   plan.cat = nullptr;
   plan.settled = false;
+  const auto& all = w.instances();
+  for (const auto& p : all) {
+    if (p->kind() == &scroll_120::kName && visible(*p)) ++plan.total;
+  }
+  if (plan.total == 1) {
+    // The only scroll: its walk, as it always was.
+    for (const auto& p : all) {
+      if (visible(*p)) move_down(*p, 1);
+    }
+    plan.settled = true;
+    return;
+  }
   int scrolls = -1;  // the scroll_120s before the instance, -1 before the first
-  for (const auto& p : w.instances()) {
+  for (const auto& p : all) {
     Instance& i = *p;
     if (!visible(i)) continue;
     if (i.groups & kScrolledGroups) {
-      if (i.kind() == &player::kName && !plan.cat) plan.cat = static_cast<player*>(&i);
-      else plan.found.emplace_back(&i, scrolls);
+      if (!plan.cat && i.kind() == &player::kName) {
+        plan.cat = static_cast<player*>(&i);
+      } else if (scrolls < 0) {
+        i.y = add_repeated(i.y, scroll_120::kStep, plan.total);
+      } else {
+        i.y = add_repeated(i.y, scroll_120::kStep, scrolls);
+        if (scrolls < plan.total) plan.owed.emplace_back(&i, plan.total - scrolls);
+      }
     } else if (i.kind() == &scroll_120::kName) {
-      ++plan.total;
       if (&i == &first) scrolls = 0;
       if (scrolls >= 0) ++scrolls;
     } else if (i.kind() == &background::kName) {
-      plan.found.emplace_back(&i, -1);  // read only when drawn
+      move_down(i, plan.total);  // read only when drawn
     }
-  }
-  for (auto [i, before] : plan.found) {
-    if (before < 0) {
-      move_down(*i, plan.total);
-      continue;
-    }
-    i->y = add_repeated(i->y, scroll_120::kStep, before);
-    if (before < plan.total) plan.owed.emplace_back(i, plan.total - before);
   }
 }
 
@@ -129,7 +134,13 @@ void scroll_course(World& w, double dy) {
 void scroll_120::on_step() {
   World& w = world();
   ScrollPlan& plan = plan_of_this_thread();
-  if (plan.world != &w || plan.frame != w.frame() || plan.settled) plan_frame(plan, w, *this);
+  if (plan.world != &w || plan.frame != w.frame() || plan.settled) {
+    plan_frame(plan, w, *this);
+    if (plan.settled) {  // it was the only one
+      if (--moves_left <= 0) destroy();
+      return;
+    }
+  }
   if (plan.cat && visible(*plan.cat) && (plan.cat->groups & kScrolledGroups)) plan.cat->y += kStep;
   plan.newest.push_back(w.instances().back()->id());
   if (int(plan.newest.size()) >= plan.total) settle_frame(plan, w);
