@@ -142,8 +142,13 @@ void index_ink_runs(Sprite& s) {
   const int rows = s.sheet.h(), w = s.sheet.w();
   if (rows == 0 || w <= 0 || w > 0xFFFF) return;  // no index: drawn pixel by pixel
   s.row_runs.reserve(size_t(rows) + 1);
+  const bool frames_known = s.h > 0 && s.frame_opaque.size() * size_t(s.h) == size_t(rows);
   for (int r = 0; r < rows; ++r) {
     s.row_runs.push_back(uint32_t(s.runs.size()));
+    if (frames_known && s.frame_opaque[size_t(r / s.h)]) {
+      s.runs.push_back({0, uint16_t(w), true});  // an opaque frame: every row one copy
+      continue;
+    }
     row_ink_runs(s.sheet.row(r), w, s.runs);
   }
   s.row_runs.push_back(uint32_t(s.runs.size()));

@@ -69,8 +69,12 @@ void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
   plan.cat = nullptr;
   plan.settled = false;
   const auto& all = w.instances();
-  for (const auto& p : all) {
-    if (p->kind() == &scroll_120::kName && visible(*p)) ++plan.total;
+  // The scrolls that step this frame: this one and the ones after it in the step order (one
+  // before it would have stepped first). They were made late, so count from the back.
+  for (size_t k = all.size(); k-- > 0;) {
+    const Instance* p = all[k].get();
+    if (p == &first || (p->kind() == &scroll_120::kName && visible(*p))) ++plan.total;
+    if (p == &first) break;
   }
   if (plan.total == 1) {
     // The only scroll: its walk, as it always was.
