@@ -90,7 +90,7 @@ std::string read_atlas_directory(std::FILE* f, AtlasDirectory& dir) {
 }
 
 // Opaque stretches shorter than this are blended with their neighbours rather than copied.
-constexpr int kShortestCopy = 4;
+constexpr int kShortestCopy = 2;
 // Blended runs this close (only empty pixels between) become one: a run costs more to start
 // than a few empty pixels cost to blend (an empty pixel leaves the canvas as it is).
 constexpr int kLongestBlendedGap = 4;
