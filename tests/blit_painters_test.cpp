@@ -63,6 +63,18 @@ Canvas backdrop(int w, int h) {
   return c;
 }
 
+// The bytes of a w x h backdrop after `what` drew on it with that painter, opacity and blend.
+template <class What>
+std::vector<uint8_t> painted(int w, int h, Painter painter, double alpha, Blend blend, What what) {
+  Canvas c = backdrop(w, h);
+  Draw d({&c, 0, 0, 1});
+  d.painter = painter;
+  d.alpha = alpha;
+  d.blend = blend;
+  what(d);
+  return c.image().px;
+}
+
 TEST(BlitPainters, EveryPainterGivesTheReferenceBytes) {
   struct Picture {
     int w, h, frames, pattern;
@@ -102,14 +114,10 @@ TEST(BlitPainters, EveryPainterGivesTheReferenceBytes) {
       for (const Mode& m : modes) {
         for (int frame = 0; frame < p.frames; ++frame) {
           const auto draw = [&](Painter painter) {
-            Canvas c = backdrop(30, 8);
-            Draw d({&c, 0, 0, 1});
-            d.painter = painter;
-            d.alpha = m.alpha;
-            d.blend = m.blend;
-            if (at.part_w == 0) d.sprite(s, frame, at.x, at.y, 1);
-            else d.sprite_part(s, frame, at.part_l, at.part_t, at.part_w, at.part_h, at.x, at.y, 1);
-            return c.image().px;
+            return painted(30, 8, painter, m.alpha, m.blend, [&](Draw& d) {
+              if (at.part_w == 0) d.sprite(s, frame, at.x, at.y, 1);
+              else d.sprite_part(s, frame, at.part_l, at.part_t, at.part_w, at.part_h, at.x, at.y, 1);
+            });
           };
           const std::vector<uint8_t> reference = draw(Painter::pixels);
           for (Painter painter : painters) {
@@ -136,13 +144,7 @@ TEST(BlitPainters, RectanglesGiveTheReferenceBytes) {
                         {25, 9, 1, Blend::normal}};
   for (const Case& k : cases) {
     const auto draw = [&](Painter painter) {
-      Canvas c = backdrop(30, 4);
-      Draw d({&c, 0, 0, 1});
-      d.painter = painter;
-      d.alpha = k.alpha;
-      d.blend = k.blend;
-      d.rect(k.x, 1, k.w, 2, {250, 17, 99});
-      return c.image().px;
+      return painted(30, 4, painter, k.alpha, k.blend, [&](Draw& d) { d.rect(k.x, 1, k.w, 2, {250, 17, 99}); });
     };
     const std::vector<uint8_t> reference = draw(Painter::pixels);
     EXPECT_EQ(draw(Painter::runs), reference) << "x " << k.x << " w " << k.w << " alpha " << k.alpha;
