@@ -87,6 +87,7 @@ void World::end_room() {
   }
   // Instances made by room-end handlers go with the room too.
   instances_.clear();
+  counts_.clear();
   dead_ = false;
 }
 
@@ -96,13 +97,18 @@ void World::adopt(std::unique_ptr<Instance> p, double x, double y) {
   p->y = y;
   p->id_ = next_id_++;
   if (!p->alive()) dead_ = true;
+  counts_.add(p->kind());
   instances_.push_back(std::move(p));
 }
 
 void World::sweep() {
   if (!dead_) return;
   dead_ = false;
-  std::erase_if(instances_, [](const std::unique_ptr<Instance>& p) { return !p->alive(); });
+  std::erase_if(instances_, [this](const std::unique_ptr<Instance>& p) {
+    if (p->alive()) return false;
+    counts_.remove(p->kind());
+    return true;
+  });
 }
 
 bool World::exists_in(uint32_t groups) const {
@@ -139,7 +145,7 @@ Instance* World::overlap_in(const Instance& self, double px, double py, uint32_t
 }
 
 Instance* World::overlap_kind(const Instance& self, double px, double py, Kind kind) const {
-  if (!self.has_mask) return nullptr;
+  if (!self.has_mask || !counts_.any(kind)) return nullptr;
   const Box b = self.box_at(px, py);
   for (const auto& p : instances_) {
     if (p->kind() == kind && p.get() != &self && visible(*p) && p->has_mask && b.overlaps(p->box()))
@@ -215,7 +221,7 @@ void World::run_frame() {
 
   // 3. touch and key events
   if (input.touch_released()) {
-    MC_FOR_PHASE(inst) inst->on_touch_released();
+    MC_FOR_PHASE_IF(inst, inst->hooks_ & hook_touch_released) inst->on_touch_released();
   }
   for (int k = 0; k < kKeyCount; ++k) {
     if (!input.key_pressed(Key(k))) continue;

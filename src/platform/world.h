@@ -38,6 +38,7 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/instance.h"
+#include "platform/kind_counts.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/sprite.h"
@@ -77,6 +78,7 @@ class World {
   }
   template <class T>
   T* find_first() const {
+    if (!counts_.any(&T::kName)) return nullptr;
     for (const auto& p : instances_) {
       if (p->kind() == &T::kName && visible(*p)) return static_cast<T*>(p.get());
     }
@@ -86,6 +88,7 @@ class World {
   bool exists() const { return find_first<T>() != nullptr; }
   template <class T, class F>
   void for_each(F&& fn) {
+    if (!counts_.any(&T::kName)) return;
     for (size_t i = 0, n = instances_.size(); i < n; ++i) {
       Instance* p = instances_[i].get();
       if (p->kind() == &T::kName && visible(*p)) fn(*static_cast<T*>(p));
@@ -111,6 +114,7 @@ class World {
   // Finds an instance of kind T even while it is switched off (to switch it on again).
   template <class T>
   T* find_switched_off() const {
+    if (!counts_.any(&T::kName)) return nullptr;
     for (const auto& p : instances_) {
       if (p->alive() && !p->active() && p->kind() == &T::kName) return static_cast<T*>(p.get());
     }
@@ -187,6 +191,7 @@ class World {
   const Room* find_room(std::string_view name) const;
 
   std::vector<std::unique_ptr<Instance>> instances_;
+  KindCounts counts_;  // of instances_, by kind
   std::vector<Room> rooms_;
   std::string room_;
   int room_w_ = 0, room_h_ = 0;
