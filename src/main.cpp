@@ -240,7 +240,10 @@ int run_window(const Flags& f, AppConfig config) {
   std::string server_error;
   std::unique_ptr<HttpClient> http = server_client(f.server, server_error);
   if (!server_error.empty()) return usage_error(server_error);
-  if (http) app.go_online(*http, f.server);
+  if (http) {
+    app.go_online(*http, f.server);
+    app.online()->draw_in(&game_services);  // the desktop's panel draws the online views
+  }
   // The desktop's ad network shows test ads itself.
   TestAdNetwork test_ads(app.world);
   app.world.services.ads = &test_ads;

@@ -80,8 +80,15 @@ bool OnlineServices::idle() {
 
 void OnlineServices::tick() {
   load();
-  for (const HttpAnswer& a : http_.take_answers())
-    if (a.id == waiting_for_) answered(a);
+  for (const HttpAnswer& a : http_.take_answers()) {
+    if (auto f = fetches_.find(a.id); f != fetches_.end()) {
+      const Fetch what = f->second;
+      fetches_.erase(f);
+      fetched(what, a);
+    } else if (a.id == waiting_for_) {
+      answered(a);
+    }
+  }
   if (sending_ != Sending::nothing || Clock::now() < next_try_) return;
   // Only the instance that holds the save folder posts, so two never send the same record.
   if (!writable_ || (may_write_ && !may_write_())) return;
@@ -158,6 +165,7 @@ void OnlineServices::run_answered(const HttpAnswer& a) {
   const std::string error = text_of(a.fields, "error");
   if (a.status == 202) {
     last_run_ = static_cast<int64_t>(a.fields.number("run", 0));
+    known_.erase(Fetch::run);
     log_.write("online: " + sending_key_ + " sent, run " + std::to_string(last_run_) + " pending");
   } else if (a.status == 409 && error == "already_submitted") {
     log_.write("online: " + sending_key_ + " was taken before");  // the answer or the removal was lost
@@ -197,7 +205,119 @@ void OnlineServices::report_achievement(const std::string& id, double percent) {
   save();
 }
 
-void OnlineServices::show_leaderboard() { log_.write("online: show leaderboard"); }
-void OnlineServices::show_achievements() { log_.write("online: show achievements"); }
+void OnlineServices::fetch(Fetch what, const std::string& path) {
+  HttpRequest r = request("GET", path);
+  r.id = next_id_++;
+  fetches_[r.id] = what;
+  http_.send(std::move(r));
+}
+
+void OnlineServices::fetched(Fetch what, const HttpAnswer& a) {
+  unreachable_ = a.status == 0;
+  if (a.status == 200) known_[what] = a.fields;
+  refresh_panel();
+}
+
+void OnlineServices::refresh_panel() {
+  if (!panel_) return;
+  panel_->update_given(DesktopGameServices::View::leaderboard, leaderboard_rows());
+  panel_->update_given(DesktopGameServices::View::achievements, achievement_rows());
+}
+
+namespace {
+
+constexpr size_t kTopRows = 10;    // the top of the world board shown
+constexpr int kNeighbours = 2;     // players shown above and below the player
+
+std::string whole_text(double v) { return std::to_string(static_cast<long long>(v)); }
+
+// "3. Tabby 12" with the score as its state, marked when it is the player's.
+DesktopGameServices::Row board_row(const ValueMap& m, const std::string& at, const std::string& me) {
+  return {whole_text(m.number(at + ".rank")) + ". " + text_of(m, at + ".name"), whole_text(m.number(at + ".score")),
+          text_of(m, at + ".player") == me};
+}
+
+}  // namespace
+
+std::vector<OnlineServices::Row> OnlineServices::leaderboard_rows() {
+  load();
+  std::vector<Row> out;
+  if (unreachable_) out.push_back({"Offline", "The world board cannot be reached; shown as last known", false});
+  if (player_.empty()) {
+    out.push_back({"No board name yet", "Given when the board is first reached", false});
+  } else {
+    const auto rank = known_.find(Fetch::rank);
+    std::string state = "No verified run yet";
+    if (rank != known_.end() && rank->second.contains("rank"))
+      state = "Rank " + whole_text(rank->second.number("rank")) + ", best " + whole_text(rank->second.number("score"));
+    out.push_back({"You: " + name_, state, true});
+  }
+  if (const auto run = known_.find(Fetch::run); run != known_.end()) {
+    const std::string status = text_of(run->second, "status");
+    const std::string score = whole_text(run->second.number("score"));
+    out.push_back({"Your last run: " + score, status == "pending"    ? "Being verified"
+                                              : status == "verified" ? "Verified"
+                                                                     : "Refused: " + text_of(run->second, "reason"),
+                   status == "verified"});
+  }
+  if (const size_t waiting = unsent_.records().size(); waiting > 0)
+    out.push_back({"Waiting to be sent", std::to_string(waiting) + (waiting == 1 ? " run" : " runs"), false});
+  if (const auto board = known_.find(Fetch::board); board != known_.end()) {
+    for (size_t i = 0; i < kTopRows && board->second.contains("entries." + std::to_string(i) + ".rank"); ++i)
+      out.push_back(board_row(board->second, "entries." + std::to_string(i), player_));
+  }
+  if (const auto rank = known_.find(Fetch::rank); rank != known_.end() && rank->second.contains("rank")) {
+    out.push_back({"Around you", "", false});
+    const ValueMap& m = rank->second;
+    for (int i = kNeighbours - 1; i >= 0; --i)  // nearest last, just above the player
+      if (m.contains("above." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "above." + std::to_string(i), player_));
+    out.push_back({whole_text(m.number("rank")) + ". " + name_, whole_text(m.number("score")), true});
+    for (int i = 0; i < kNeighbours; ++i)
+      if (m.contains("below." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "below." + std::to_string(i), player_));
+  }
+  return out;
+}
+
+std::vector<OnlineServices::Row> OnlineServices::achievement_rows() const {
+  std::vector<Row> out;
+  if (unreachable_) out.push_back({"Offline", "Shown as last known", false});
+  const auto held = known_.find(Fetch::achievements);
+  auto state_of = [&](const std::string& id) -> Row {
+    if (held != known_.end()) {
+      for (size_t i = 0; held->second.contains("achievements." + std::to_string(i) + ".id"); ++i) {
+        const std::string at = "achievements." + std::to_string(i);
+        if (text_of(held->second, at + ".id") != id) continue;
+        const double percent = held->second.number(at + ".percent");
+        if (percent < 100) return {"", whole_text(percent) + "%", false};
+        return {"", held->second.number(at + ".proven") > 0 ? "Earned, proven by a run" : "Earned", true};
+      }
+    }
+    if (file_.contains(std::string(kAchievementPrefix) + id)) return {"", "Waiting to be sent", false};
+    return {"", "Not earned yet", false};
+  };
+  const std::vector<DesktopGameServices::Listing> none;
+  for (const DesktopGameServices::Listing& l : panel_ ? panel_->listed_achievements() : none) {
+    Row r = state_of(l.id);
+    r.title = l.title;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+void OnlineServices::show_leaderboard() {
+  load();
+  log_.write("online: show leaderboard");
+  fetch(Fetch::board, "/v1/board?limit=" + std::to_string(kTopRows));
+  if (!player_.empty()) fetch(Fetch::rank, "/v1/players/" + player_ + "/rank?around=" + std::to_string(kNeighbours));
+  if (last_run_ > 0) fetch(Fetch::run, "/v1/runs/" + std::to_string(last_run_));
+  if (panel_) panel_->show_given(DesktopGameServices::View::leaderboard, leaderboard_rows());
+}
+
+void OnlineServices::show_achievements() {
+  load();
+  log_.write("online: show achievements");
+  if (!player_.empty()) fetch(Fetch::achievements, "/v1/players/" + player_ + "/achievements");
+  if (panel_) panel_->show_given(DesktopGameServices::View::achievements, achievement_rows());
+}
 
 }  // namespace mc

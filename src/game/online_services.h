@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/unsent_runs.h"
 #include "platform/devlog.h"
+#include "platform/game_services_local.h"
 #include "platform/http_client.h"
 #include "platform/services.h"
 #include "platform/valuemap.h"
@@ -45,6 +48,13 @@ class OnlineServices : public GameServices {
   void show_leaderboard() override;
   void show_achievements() override;
 
+  // The leaderboard and achievements views are drawn in the desktop's panel (its look and
+  // its Close button), with the rows made from the service's last answers; null: logged only.
+  void draw_in(DesktopGameServices* panel) { panel_ = panel; }
+  using Row = DesktopGameServices::Row;
+  std::vector<Row> leaderboard_rows();
+  std::vector<Row> achievement_rows() const;
+
   const std::string& player() const { return player_; }
   const std::string& board_name() const { return name_; }
   // The last run the service took, and its id there (0: none this launch).
@@ -54,6 +64,10 @@ class OnlineServices : public GameServices {
 
  private:
   enum class Sending { nothing, player, run, achievement };
+  enum class Fetch { board, rank, run, achievements };
+  void fetch(Fetch what, const std::string& path);
+  void fetched(Fetch what, const HttpAnswer& a);
+  void refresh_panel();
   void load();
   void save();
   void answered(const HttpAnswer& a);
@@ -78,6 +92,11 @@ class OnlineServices : public GameServices {
   int failures_ = 0;
   Clock::time_point next_try_{};
   int64_t last_run_ = 0;
+  DesktopGameServices* panel_ = nullptr;
+  std::map<uint64_t, Fetch> fetches_;  // view requests out, by id
+  // The service's last answers for the views, and whether the last view request was answered.
+  std::map<Fetch, ValueMap> known_;
+  bool unreachable_ = false;
 };
 
 }  // namespace mc

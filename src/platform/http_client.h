@@ -24,7 +24,8 @@ struct HttpAnswer {
   uint64_t id = 0;
   int status = 0;       // 0: no answer (the service could not be reached, or timed out)
   std::string body;     // the answer's bytes as they came
-  ValueMap fields;      // the top-level texts and numbers of a JSON object answer
+  // The texts and numbers of a JSON object answer by their paths: "run", "entries.0.name".
+  ValueMap fields;
 };
 
 class HttpClient {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "game/online_services.h"
+#include "platform/net/http_worker.h"
 #include "game/unsent_runs.h"
 #include "platform/mapfile.h"
 #include "server_fixture.h"
@@ -184,6 +185,57 @@ TEST(Online, AServiceThatComesBackGetsTheQueuedRuns) {
   EXPECT_EQ(unsent(saves), 0u);
   Client c(port);
   expect_all_verified_once(c, saved_player(saves), 3);
+}
+
+// The views as the desktop's panel shows them, from the service's answers to a game that
+// played there; then, the service gone, what was known with the word that it is offline.
+TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
+  TempDir dir;
+  const std::string db = testing::database_for("sqlite", dir);
+  auto server = std::make_unique<ServerProcess>(db, dir.path() / "data");
+  ASSERT_GT(server->port(), 0);
+  const auto saves = dir.path() / "saves";
+  ASSERT_EQ(play(saves, server->port(), 2), 0);
+  Client c(server->port());
+  const std::vector<testing::json> runs = stored_runs(c);
+  ASSERT_EQ(runs.size(), 2u);
+  const std::string best = std::to_string(std::max(runs[0].value("score", 0), runs[1].value("score", 0)));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server->port());
+  mc::ValueMap saved;
+  mc::load_map_file(saves, mc::kOnlinePlayerFile, saved, nullptr);
+  const std::string me = std::get<std::string>(*saved.find("name"));
+
+  mc::DevLog log;
+  mc::UnsentRuns unsent(saves, &log);
+  mc::DesktopGameServices panel(log, saves);
+  mc::HttpWorker http(url);
+  mc::OnlineServices online(http, url, saves, log, unsent, nullptr);
+  online.draw_in(&panel);
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  // Opens the leaderboard and waits for the rows to become `want` (their first ones).
+  auto expect_rows = [&](const Rows& want) {
+    online.show_leaderboard();
+    EXPECT_EQ(panel.view(), mc::DesktopGameServices::View::leaderboard);
+    std::vector<mc::DesktopGameServices::Row> rows;
+    auto matches = [&] {
+      if (rows.size() < want.size()) return false;
+      for (size_t i = 0; i < want.size(); ++i)
+        if (rows[i].title != want[i].first || rows[i].state != want[i].second) return false;
+      return true;
+    };
+    for (int i = 0; i < 500 && !matches(); ++i) {  // the answers come between frames
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      online.tick();
+      rows = panel.view_rows();
+    }
+    std::string shown;
+    for (const auto& r : rows) shown += r.title + " / " + r.state + "\n";
+    EXPECT_TRUE(matches()) << shown;
+  };
+  expect_rows({{"You: " + me, "Rank 1, best " + best}, {"1. " + me, best}, {"Around you", ""}, {"1. " + me, best}});
+  server.reset();
+  expect_rows({{"Offline", "The world board cannot be reached; shown as last known"},
+               {"You: " + me, "Rank 1, best " + best}, {"1. " + me, best}});
 }
 
 }  // namespace

@@ -8,17 +8,30 @@ namespace mc {
 
 namespace {
 
-// The texts and numbers at the top of a JSON object; nothing for anything else. What comes
-// from outside is parsed without exceptions and without trusting its shape.
+// The texts and numbers of a JSON object answer, each under its path ("entries.0.name");
+// nothing for anything else. What comes from outside is parsed without exceptions, without
+// trusting its shape, and only so deep and so wide.
+constexpr int kMaxDepth = 4;
+constexpr size_t kMaxFields = 2000;
+
+void flatten(const nlohmann::json& j, const std::string& path, int depth, ValueMap& out) {
+  if (out.size() >= kMaxFields) return;
+  if (j.is_string()) out.set(path, j.get<std::string>());
+  else if (j.is_number()) out.set(path, j.get<double>());
+  else if (j.is_boolean()) out.set(path, j.get<bool>() ? 1.0 : 0.0);
+  if (depth >= kMaxDepth) return;
+  const std::string prefix = path.empty() ? "" : path + ".";
+  if (j.is_object()) {
+    for (const auto& [key, value] : j.items()) flatten(value, prefix + key, depth + 1, out);
+  } else if (j.is_array()) {
+    for (size_t i = 0; i < j.size(); ++i) flatten(j[i], prefix + std::to_string(i), depth + 1, out);
+  }
+}
+
 ValueMap top_fields(const std::string& body) {
   ValueMap out;
   const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-  if (!j.is_object()) return out;
-  for (const auto& [key, value] : j.items()) {
-    if (value.is_string()) out.set(key, value.get<std::string>());
-    else if (value.is_number()) out.set(key, value.get<double>());
-    else if (value.is_boolean()) out.set(key, value.get<bool>() ? 1.0 : 0.0);
-  }
+  if (j.is_object()) flatten(j, "", 0, out);
   return out;
 }
 
