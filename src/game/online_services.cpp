@@ -8,7 +8,8 @@ namespace mc {
 
 namespace {
 
-constexpr std::string_view kServerKey = "server", kPlayerKey = "player", kTokenKey = "token", kNameKey = "name";
+constexpr std::string_view kServerKey = "server", kPlayerKey = "player", kTokenKey = "token", kNameKey = "name",
+                           kLastRunKey = "last_run";  // the service's id of the last run it took
 constexpr std::string_view kAchievementPrefix = "ach.";  // an achievement not yet posted, by its id
 
 std::string text_of(const ValueMap& m, std::string_view key) {
@@ -47,7 +48,9 @@ void OnlineServices::load() {
     if (file_.contains(kPlayerKey)) log_.write("online: the saved player belongs to another service; a new one is made");
     for (std::string_view k : {kPlayerKey, kTokenKey, kNameKey}) file_.set(k, std::string());
     file_.set(kServerKey, server_);
+    file_.set(kLastRunKey, 0.0);
   }
+  last_run_ = static_cast<int64_t>(file_.number(kLastRunKey, 0));
   player_ = text_of(file_, kPlayerKey);
   token_ = text_of(file_, kTokenKey);
   name_ = text_of(file_, kNameKey);
@@ -165,6 +168,8 @@ void OnlineServices::run_answered(const HttpAnswer& a) {
   const std::string error = text_of(a.fields, "error");
   if (a.status == 202) {
     last_run_ = static_cast<int64_t>(a.fields.number("run", 0));
+    file_.set(kLastRunKey, double(last_run_));
+    save();
     known_.erase(Fetch::run);
     log_.write("online: " + sending_key_ + " sent, run " + std::to_string(last_run_) + " pending");
   } else if (a.status == 409 && error == "already_submitted") {

@@ -57,7 +57,7 @@ class OnlineServices : public GameServices {
 
   const std::string& player() const { return player_; }
   const std::string& board_name() const { return name_; }
-  // The last run the service took, and its id there (0: none this launch).
+  // The service's id of the last run it took (0: none yet).
   int64_t last_run() const { return last_run_; }
   // Consecutive failures since the last answer that went through.
   int failures() const { return failures_; }

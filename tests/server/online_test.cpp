@@ -232,10 +232,12 @@ TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
     for (const auto& r : rows) shown += r.title + " / " + r.state + "\n";
     EXPECT_TRUE(matches()) << shown;
   };
-  expect_rows({{"You: " + me, "Rank 1, best " + best}, {"1. " + me, best}, {"Around you", ""}, {"1. " + me, best}});
+  const std::string last = "Your last run: " + std::to_string(runs[1].value("score", 0));
+  expect_rows({{"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"1. " + me, best}, {"Around you", ""},
+               {"1. " + me, best}});
   server.reset();
   expect_rows({{"Offline", "The world board cannot be reached; shown as last known"},
-               {"You: " + me, "Rank 1, best " + best}, {"1. " + me, best}});
+               {"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"1. " + me, best}});
 }
 
 }  // namespace
