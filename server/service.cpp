@@ -9,6 +9,8 @@
 #include "game/run_record.h"
 #include "platform/hex_text.h"
 #include "results/achievements.h"
+#include "board_page.h"
+#include "cats/catalogue.h"
 #include "sha256.h"
 
 namespace mcs {
@@ -212,6 +214,30 @@ void Service::routes() {
     }
     return true;
   };
+
+  // The board page: the top runs, each with its cat and day and a link to watch it.
+  s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+    constexpr int64_t kPageRows = 50;
+    std::vector<BoardPageRow> rows;
+    for (const BoardEntry& e : store_->board(0, kPageRows)) {
+      BoardPageRow r;
+      r.rank = e.rank;
+      r.name = e.player.name;
+      r.score = e.player.best;
+      r.run = e.player.best_run;
+      if (const std::optional<RunRow> run = store_->run(e.player.best_run)) {
+        r.submitted_at = run->submitted_at;
+        if (const mc::CatRow* cat = mc::cat_by_sprite(double(run->cat))) {
+          r.cat = cat_names_.of(*cat);
+          for (char& c : r.cat)
+            if (c == '#') c = ' ';  // a two-line name on one line
+        }
+      }
+      rows.push_back(std::move(r));
+    }
+    res.status = 200;
+    res.set_content(board_page_html(rows), "text/html; charset=utf-8");
+  });
 
   s.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
     send_json(res, 200, json{{"ok", true}, {"build", std::string(mc::kRunRulesBuild)}, {"pending", store_->pending_count()}});

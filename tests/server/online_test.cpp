@@ -113,6 +113,18 @@ TEST(Online, RunsPlayedHeadlessReachTheBoardVerified) {
   ASSERT_EQ(board.status, 200);
   ASSERT_EQ(board.body["entries"].size(), 1u);
   EXPECT_EQ(board.body["entries"][0].value("player", testing::json()).dump(), testing::json(player).dump());
+  // The board page shows the same top run, with its cat and a link to watch it.
+  httplib::Client page("127.0.0.1", server.port());
+  const httplib::Result html = page.Get("/");
+  ASSERT_TRUE(html);
+  EXPECT_EQ(html->status, 200);
+  const testing::json& top = board.body["entries"][0];
+  const std::string best_run = std::to_string(top.value("run", 0));
+  for (const std::string& want : {"<td class=\"name\">" + top.value("name", "") + "</td>",
+                                  "<td class=\"score\">" + std::to_string(top.value("score", 0)) + "</td>",
+                                  "<a href=\"/watch/" + best_run + "\">watch</a>"})
+    EXPECT_NE(html->body.find(want), std::string::npos) << want << "\n" << html->body;
+  EXPECT_EQ(html->body.find("<td class=\"cat\"></td>"), std::string::npos) << "every run's cat is named";
   // The token is kept with the saves and never written to the game's log.
   mc::ValueMap m;
   mc::load_map_file(saves, mc::kOnlinePlayerFile, m, nullptr);
@@ -243,3 +255,21 @@ TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
 }  // namespace
 }  // namespace mcs
 #endif
+
+#include "board_page.h"
+
+namespace mcs {
+namespace {
+
+// A board name is the service's own, but the page escapes every text it shows all the same.
+TEST(BoardPage, EscapesWhatItShows) {
+  const std::string page = board_page_html({{1, 40, 7, 1767225600, "<b>Tom & \"Jerry\"</b>", "O'Malley"}});
+  EXPECT_NE(page.find("&lt;b&gt;Tom &amp; &quot;Jerry&quot;&lt;/b&gt;"), std::string::npos);
+  EXPECT_NE(page.find("O&#39;Malley"), std::string::npos);
+  EXPECT_NE(page.find("2026-01-01"), std::string::npos);
+  EXPECT_EQ(page.find("<b>Tom"), std::string::npos);
+  EXPECT_NE(board_page_html({}).find("No verified runs yet."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mcs
