@@ -17,6 +17,7 @@
 #include "game/app.h"
 #include "game/autopilot.h"
 #include "game/headless_run.h"
+#include "game/replay_file.h"
 #ifdef MC_HAVE_HTTP
 #include "platform/net/http_worker.h"
 #endif
@@ -88,6 +89,9 @@ options:
                          headless, it goes on posting up to 10 s after the last frame
   --server-wait SECONDS  headless, with --server: how long it goes on posting after the
                          last frame (default 10; 0: not at all, what is left waits)
+  --replay-run FILE      play a run record (as the leaderboard service keeps it) headless,
+                         drawing, and print how it ended and its last frame's CRC-32;
+                         the last frame goes to DIR/replay-final.png (--dump-dir)
   --stuck-after SECONDS  headless: stop with exit status 4 once a run has gone this long
                          (at 60 frames a second) without a point and without ending
 )";
@@ -101,7 +105,7 @@ struct Flags {
        report_runs = false, lesson = false, test_keys = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up,
-              autopilot_idle_at, bot, stuck_after, renderer = "auto", server, server_wait;
+              autopilot_idle_at, bot, stuck_after, renderer = "auto", server, server_wait, replay_run;
 };
 
 int usage_error(const std::string& what) {
@@ -427,7 +431,7 @@ int main(int argc, char** argv) {
       {"--autopilot-give-up", &Flags::autopilot_give_up}, {"--renderer", &Flags::renderer},
       {"--autopilot-idle-at", &Flags::autopilot_idle_at}, {"--bot", &Flags::bot},
       {"--stuck-after", &Flags::stuck_after}, {"--server", &Flags::server},
-      {"--server-wait", &Flags::server_wait},
+      {"--server-wait", &Flags::server_wait}, {"--replay-run", &Flags::replay_run},
   };
   struct Switch {
     const char* name;
@@ -467,6 +471,7 @@ int main(int argc, char** argv) {
   config.save_dir = f.save_dir;
   config.on_ios = f.ios;
   config.lesson = f.lesson;
+  if (!f.replay_run.empty()) return replay_run_file(config.assets_dir, f.replay_run, f.dump_dir);
   if (f.headless) return run_headless_flags(f, config);
   config.lesson = true;  // a new player of the window always gets the lesson
   config.seeds_from_clock = true;

@@ -92,6 +92,10 @@ void OnlineServices::tick() {
       answered(a);
     }
   }
+  if (!asked_best_ && !player_.empty()) {
+    asked_best_ = true;  // the best run's address for the share, before any view is opened
+    fetch(Fetch::rank, "/v1/players/" + player_ + "/rank?around=" + std::to_string(kNeighboursShown));
+  }
   if (sending_ != Sending::nothing || Clock::now() < next_try_) return;
   // Only the instance that holds the save folder posts, so two never send the same record.
   if (!writable_ || (may_write_ && !may_write_())) return;
@@ -232,7 +236,7 @@ void OnlineServices::refresh_panel() {
 namespace {
 
 constexpr size_t kTopRows = 10;    // the top of the world board shown
-constexpr int kNeighbours = 2;     // players shown above and below the player
+constexpr int kNeighbours = OnlineServices::kNeighboursShown;
 
 std::string whole_text(double v) { return std::to_string(static_cast<long long>(v)); }
 
@@ -307,6 +311,16 @@ std::vector<OnlineServices::Row> OnlineServices::achievement_rows() const {
     out.push_back(std::move(r));
   }
   return out;
+}
+
+std::string OnlineServices::best_run_address() {
+  const auto rank = known_.find(Fetch::rank);
+  if (rank == known_.end()) return {};
+  const double run = rank->second.number("run", 0);
+  if (run < 1) return {};
+  std::string base = server_;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/watch/" + whole_text(run);
 }
 
 void OnlineServices::show_leaderboard() {

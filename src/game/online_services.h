@@ -31,6 +31,7 @@ class OnlineServices : public GameServices {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kFirstRetry{1000}, kLongestRetry{30000};
+  static constexpr int kNeighboursShown = 2;  // players shown above and below the player
 
   OnlineServices(HttpClient& http, std::string server, std::filesystem::path folder, DevLog& log, UnsentRuns& unsent,
                  std::function<bool()> may_write);
@@ -47,6 +48,8 @@ class OnlineServices : public GameServices {
   void report_achievement(const std::string& id, double percent) override;
   void show_leaderboard() override;
   void show_achievements() override;
+  // The watch page of the player's best verified run, once the service has named it.
+  std::string best_run_address() override;
 
   // The leaderboard and achievements views are drawn in the desktop's panel (its look and
   // its Close button), with the rows made from the service's last answers; null: logged only.
@@ -97,6 +100,7 @@ class OnlineServices : public GameServices {
   // The service's last answers for the views, and whether the last view request was answered.
   std::map<Fetch, ValueMap> known_;
   bool unreachable_ = false;
+  bool asked_best_ = false;  // the player's rank (with the best run) was asked this launch
 };
 
 }  // namespace mc
