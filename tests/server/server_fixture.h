@@ -125,8 +125,10 @@ inline std::string database_for(const std::string& kind, const TempDir& dir) {
 
 // The service in this process, on a free port, until the object goes.
 struct RunningService {
-  RunningService(const std::string& database, const TempDir& dir, double address_rate = 0, double player_rate = 0) {
+  RunningService(const std::string& database, const TempDir& dir, double address_rate = 0, double player_rate = 0,
+                 const std::filesystem::path& site = {}) {
     ServiceConfig c;
+    c.site_dir = site;
     c.port = 0;
     c.database = database;
     c.data_dir = dir.path() / "data";
