@@ -35,7 +35,7 @@ std::string day_of(int64_t unix_s) {
 std::string board_page_html(const std::vector<BoardPageRow>& rows) {
   std::string h =
       "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Meow Climb board</title>"
-      "<meta name=\"viewport\" content=\"width=device-width\"><style>"
+      "<meta name=\"viewport\" content=\"width=device-width\"><link rel=\"icon\" href=\"data:,\"><style>"
       "body{font-family:monospace;background:#2c3a8c;color:#fff;margin:2em}"
       "table{border-collapse:collapse}td,th{padding:.3em .8em;text-align:left}"
       "tr:nth-child(even){background:#4c63c4}a{color:#ffd34d}</style></head><body>"

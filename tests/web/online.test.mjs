@@ -89,18 +89,21 @@ describe('the game online in the browser', () => {
       assert.match(board.url(), new RegExp(`/play/\\?watch=${sent.last_run}$`));
       await h.until(board, 'the watch to play', async (p) => (await watchState(p)).phase === 'playing');
       // Pause holds the frame; 8x plays the rest.
-      await board.click('#watch-pause');
+      const press = (id) => board.$eval(id, (b) => b.click());
+      await press('#watch-pause');
       const held = (await watchState(board)).frame;
       await new Promise((r) => setTimeout(r, 300));
       assert.equal((await watchState(board)).frame, held);
-      await board.click('#watch-8x');
-      await board.click('#watch-pause');
+      await press('#watch-8x');
+      await press('#watch-pause');
       const over = await h.until(board, 'the watched run\'s game over', async (p) => {
         const s = await watchState(p);
         return s.phase === 'over' && s;
       }, 60);
       assert.deepEqual({ frames: over.frames, score: over.score, ...over.image },
                        { frames: replay.frames, score: replay.score, w: replay.w, h: replay.h, crc: replay.crc });
+      fs.mkdirSync(path.join(h.ROOT, 'build-web/screens'), { recursive: true });
+      await board.screenshot({ path: path.join(h.ROOT, 'build-web/screens/watch-over.png') });
       assert.deepEqual(board.errors, []);
     } finally {
       await context.close();
@@ -115,7 +118,7 @@ describe('the game online in the browser', () => {
       const end = await runWithCoin(page);
       await h.until(page, 'a failed send', async (p) => (await online(p)).failures > 0);
       assert.equal((await online(page)).last_run, 0);
-      await h.until(page, 'the saves stored', async (p) => (await h.hook(p, 'mc_saves_durable')) === 1);
+      await h.until(page, 'the saves stored', (p) => p.evaluate(() => Module._mc_saves_durable() === 1));
       await page.setOfflineMode(false);
       await page.reload({ waitUntil: 'load' });
       await h.gameRunning(page);
