@@ -101,6 +101,7 @@ class Instance {
   bool alive_ = true;
   bool active_ = true;
   uint32_t armed_ = 0;  // bit n set while fire_at_[n] is not 0: the timer phase skips the rest
+  bool timed_ = false;  // in the world's list of instances with a timer running
 
  public:
   double x = 0, y = 0;

@@ -183,6 +183,8 @@ class World {
     RoomSetup setup;
   };
   void adopt(std::unique_ptr<Instance> p, double x, double y);
+  // A timer of the instance runs: it joins the timer phase's list (in creation order).
+  void note_timed(Instance& inst);
   bool visible(const Instance& p) const { return p.alive() && p.active(); }
   void sweep();
   void enter(const Room& r);
@@ -192,6 +194,11 @@ class World {
 
   std::vector<std::unique_ptr<Instance>> instances_;
   KindCounts counts_;  // of instances_, by kind
+  // The instances the timer phase and the end step visit, in creation order: the timer phase
+  // only those with a timer running (a run has one or two among dozens), the end step only
+  // the kinds that have one. Pruned with the sweep.
+  std::vector<Instance*> timed_, timer_visits_;
+  std::vector<Instance*> end_steppers_;
   std::vector<Room> rooms_;
   std::string room_;
   int room_w_ = 0, room_h_ = 0;
