@@ -29,6 +29,14 @@ struct BoardEntry {
   PlayerRow player;
 };
 
+// A player's place: their rank (0 before a verified run) and their neighbours on the board
+// with theirs, nearest last above and nearest first below.
+struct Standing {
+  PlayerRow player;
+  int64_t rank = 0;
+  std::vector<BoardEntry> above, below;
+};
+
 struct AchievementRow {
   std::string id;
   double percent = 0;
@@ -41,6 +49,19 @@ struct NewRun {
 };
 
 enum class SubmitResult { accepted, same_run_again, run_of_another_player };
+
+// A pending run a verifier took: its id and its record (as hex).
+struct Claim {
+  int64_t run_id = 0;
+  std::string record_hex;
+};
+
+// A verifier's decision on one run; `reason` says why when it is refused.
+struct Verdict {
+  int64_t run_id = 0;
+  bool verified = false;
+  std::string reason;
+};
 
 class Store {
  public:
@@ -57,14 +78,14 @@ class Store {
   // Stores a pending run; the id comes back in `run_id`.
   SubmitResult submit(const NewRun& r, int64_t now, int64_t& run_id);
   std::optional<RunRow> run(int64_t id);
-  // Takes the oldest pending run of `build` no other verifier holds, for `hold_s` seconds.
-  // Its id and record; nullopt when none waits.
-  std::optional<std::pair<int64_t, std::string>> claim_pending(const std::string& build, int64_t now, int64_t hold_s);
-  // A run's verdict, once: a verified run's score becomes its player's best when higher.
-  void finish(int64_t run_id, bool verified, const std::string& reason);
-  // Both in one transaction: a verifier's verdict and its next run (one commit per run).
-  std::optional<std::pair<int64_t, std::string>> finish_and_claim(int64_t run_id, bool verified, const std::string& reason,
-                                                                  const std::string& build, int64_t now, int64_t hold_s);
+  // In one transaction: records the verdicts (each once: a verified run's score becomes its
+  // player's best when higher), then takes up to `take` of the oldest pending runs of
+  // `build` that no verifier holds, for `hold_s` seconds, oldest first. One commit for any
+  // number of verdicts, so verifiers that decide many runs share one flush of the log.
+  std::vector<Claim> settle(const std::vector<Verdict>& verdicts, const std::string& build, int64_t now,
+                            int64_t hold_s, int64_t take);
+  // Lets go of runs taken but not replayed (a verifier stopping), so another takes them now.
+  void release(const std::vector<int64_t>& run_ids);
   int64_t pending_count();
 
   int64_t players_on_board();
@@ -72,8 +93,10 @@ class Store {
   std::vector<BoardEntry> board(int64_t offset, int64_t limit);
   // 1 + the players whose best is higher.
   int64_t rank_of_score(int64_t best);
-  // The `n` players just above and just below the player in board order.
-  void neighbours(const PlayerRow& p, int64_t n, std::vector<PlayerRow>& above, std::vector<PlayerRow>& below);
+  // The player's rank and the `n` players just above and just below in board order, in
+  // three statements whatever the board's size: the player, their neighbours (four short
+  // index ranges in one statement), and the counts of the few scores those span.
+  std::optional<Standing> standing(const std::string& id, int64_t n);
 
   void post_achievement(const std::string& player_id, const std::string& id, double percent, bool proven, int64_t now);
   std::vector<AchievementRow> achievements(const std::string& player_id);
@@ -86,9 +109,7 @@ class Store {
   Database& db() { return db_; }
 
  private:
-  std::optional<std::pair<int64_t, std::string>> claim_in(Connection& c, const std::string& build, int64_t now,
-                                                          int64_t hold_s);
-  void finish_in(Connection& c, int64_t run_id, bool verified, const std::string& reason);
+  void finish_in(Connection& c, const Verdict& v);
   Database& db_;
 };
 
