@@ -120,7 +120,7 @@ class PgConnection : public Connection {
 
 class PgDatabase : public Database {
  public:
-  explicit PgDatabase(const std::string& uri) : Database(uri) {}
+  explicit PgDatabase(const std::string& uri) : Database(uri, false) {}
   Dialect dialect() const override { return Dialect::postgres; }
 
  protected:

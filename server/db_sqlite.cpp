@@ -122,7 +122,7 @@ class SqliteConnection : public Connection {
 
 class SqliteDatabase : public Database {
  public:
-  SqliteDatabase(const std::string& path, int64_t max_kb) : Database(path), max_kb_(max_kb) {}
+  SqliteDatabase(const std::string& path, int64_t max_kb) : Database(path, true), max_kb_(max_kb) {}
   Dialect dialect() const override { return Dialect::sqlite; }
 
  protected:

@@ -144,7 +144,12 @@ bool Service::start(std::string& error) {
   http_->set_payload_max_length(kMaxBodyBytes);
   http_->set_read_timeout(kRequestTimeoutSeconds, 0);
   http_->set_write_timeout(kRequestTimeoutSeconds, 0);
-  http_->set_keep_alive_timeout(kRequestTimeoutSeconds);
+  // httplib gives each connection a thread of the pool until it closes: an idle keep-alive
+  // connection holds its thread, so idle ones are let go soon and busy ones serve many
+  // requests (the library's default closes them after five, costing a new connection).
+  http_->set_keep_alive_timeout(kKeepAliveIdleSeconds);
+  http_->set_keep_alive_max_count(kKeepAliveRequests);
+  http_->set_tcp_nodelay(true);
   routes();
   port_ = config_.port == 0 ? http_->bind_to_any_port(config_.host) : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
   if (port_ <= 0) {

@@ -107,17 +107,69 @@ void Store::rename_player(const std::string& id, const std::string& name) {
 }
 
 SubmitResult Store::submit(const NewRun& r, int64_t now, int64_t& run_id) {
-  return db_.write([&](Connection& c) {
-    const Rows held = c.query("SELECT player_id FROM runs WHERE course = $1 AND status <> 'refused'", {r.course});
-    if (!held.empty())
-      return text(held[0][0]) == r.player_id ? SubmitResult::same_run_again : SubmitResult::run_of_another_player;
-    const Rows id = c.query(
-        "INSERT INTO runs (player_id, course, build, record, score, coins, frames, cat, status, submitted_at) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 'pending', $9) RETURNING id",
-        {r.player_id, r.course, r.build, r.record_hex, r.score, r.coins, r.frames, r.cat, now});
-    run_id = num(id.at(0)[0]);
-    return SubmitResult::accepted;
-  });
+  Queued me;
+  me.run = &r;
+  me.now = now;
+  std::unique_lock lock(submit_mu_);
+  queued_.push_back(&me);
+  while (!me.done) {
+    if (writing_) {
+      submit_cv_.wait(lock);
+      continue;
+    }
+    // This thread writes what has queued up (its own run among it) in one transaction.
+    writing_ = true;
+    const size_t n = std::min(queued_.size(), kMaxSubmitBatch);
+    std::vector<Queued*> batch(queued_.begin(), queued_.begin() + std::ptrdiff_t(n));
+    queued_.erase(queued_.begin(), queued_.begin() + std::ptrdiff_t(n));
+    lock.unlock();
+    write_submissions(batch);
+    lock.lock();
+    for (Queued* q : batch) q->done = true;
+    writing_ = false;
+    submit_cv_.notify_all();
+  }
+  if (me.error) std::rethrow_exception(me.error);
+  run_id = me.id;
+  return me.result;
+}
+
+void Store::write_submissions(const std::vector<Queued*>& batch) {
+  auto alone = [&](Queued* q) {
+    try {
+      db_.write([&](Connection& c) { q->result = submit_in(c, *q->run, q->now, q->id); });
+    } catch (...) {
+      q->error = std::current_exception();
+    }
+  };
+  if (batch.size() == 1) return alone(batch[0]);
+  try {
+    db_.write([&](Connection& c) {
+      for (Queued* q : batch) q->result = submit_in(c, *q->run, q->now, q->id);
+    });
+  } catch (const DbError& e) {
+    // A course another process stored between the look and the insert fails the whole
+    // transaction: each run is tried on its own, so only that one is refused.
+    if (e.kind == DbErrorKind::conflict) {
+      for (Queued* q : batch) alone(q);
+      return;
+    }
+    for (Queued* q : batch) q->error = std::current_exception();
+  } catch (...) {
+    for (Queued* q : batch) q->error = std::current_exception();
+  }
+}
+
+SubmitResult Store::submit_in(Connection& c, const NewRun& r, int64_t now, int64_t& run_id) {
+  const Rows held = c.query("SELECT player_id FROM runs WHERE course = $1 AND status <> 'refused'", {r.course});
+  if (!held.empty())
+    return text(held[0][0]) == r.player_id ? SubmitResult::same_run_again : SubmitResult::run_of_another_player;
+  const Rows id = c.query(
+      "INSERT INTO runs (player_id, course, build, record, score, coins, frames, cat, status, submitted_at) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 'pending', $9) RETURNING id",
+      {r.player_id, r.course, r.build, r.record_hex, r.score, r.coins, r.frames, r.cat, now});
+  run_id = num(id.at(0)[0]);
+  return SubmitResult::accepted;
 }
 
 std::optional<RunRow> Store::run(int64_t id) {
@@ -170,7 +222,9 @@ void Store::finish_in(Connection& c, const Verdict& v) {
   if (done.empty() || !v.verified) return;  // already decided (a verifier before a restart)
   const std::string player = text(done[0][0]);
   const int64_t score = num(done[0][1]);
-  const Rows p = c.query(std::string("SELECT best FROM players WHERE id = $1") + (pg ? " FOR UPDATE" : ""), {player});
+  // NO KEY UPDATE: the key stays, so a submission's foreign-key check on this player (a key
+  // share lock, in a transaction of several runs) neither waits for it nor deadlocks with it.
+  const Rows p = c.query(std::string("SELECT best FROM players WHERE id = $1") + (pg ? " FOR NO KEY UPDATE" : ""), {player});
   const int64_t best = p.empty() ? -1 : num(p[0][0], -1);
   if (score <= best) return;
   if (best >= 0) {

@@ -3,7 +3,10 @@
 // claims, pending / verified / refused and why), the count of players at each best score
 // (ranks are sums over it: scores are small whole numbers), and achievements.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,7 +78,9 @@ class Store {
   std::optional<PlayerRow> player(const std::string& id);
   void rename_player(const std::string& id, const std::string& name);
 
-  // Stores a pending run; the id comes back in `run_id`.
+  // Stores a pending run, durably before it returns; the id comes back in `run_id`. Runs
+  // submitted at the same moment from several threads share one transaction (one flush of
+  // the log for all of them); each caller returns once the commit holding its run is done.
   SubmitResult submit(const NewRun& r, int64_t now, int64_t& run_id);
   std::optional<RunRow> run(int64_t id);
   // In one transaction: records the verdicts (each once: a verified run's score becomes its
@@ -109,8 +114,26 @@ class Store {
   Database& db() { return db_; }
 
  private:
+  // A submission waiting for the transaction that stores it.
+  struct Queued {
+    const NewRun* run = nullptr;
+    int64_t now = 0;
+    SubmitResult result = SubmitResult::accepted;
+    int64_t id = 0;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  static constexpr size_t kMaxSubmitBatch = 64;
+  void write_submissions(const std::vector<Queued*>& batch);
+  SubmitResult submit_in(Connection& c, const NewRun& r, int64_t now, int64_t& run_id);
   void finish_in(Connection& c, const Verdict& v);
   Database& db_;
+  // Under submit_mu_: submissions not yet taken into a transaction, and whether a thread is
+  // writing a batch now (the next batch's leader waits for it).
+  std::mutex submit_mu_;
+  std::condition_variable submit_cv_;
+  std::vector<Queued*> queued_;
+  bool writing_ = false;
 };
 
 }  // namespace mcs

@@ -12,6 +12,10 @@ namespace {
 // With nothing to do the ledger looks again this often (runs sent to other processes).
 constexpr auto kIdleWait = std::chrono::milliseconds(200);
 constexpr auto kDatabaseRetry = std::chrono::seconds(1);
+// Runs taken for each replayer, the one it plays included: enough that the replayers keep
+// busy while the ledger waits its turn to write (SQLite has one writer, and submissions
+// queue for it too).
+constexpr size_t kAheadPerReplayer = 4;
 }  // namespace
 
 int64_t unix_now() {
@@ -59,7 +63,7 @@ void Verifier::poke() {
 }
 
 size_t Verifier::wanted() const {
-  const size_t target = 2 * size_t(threads_);
+  const size_t target = kAheadPerReplayer * size_t(threads_);
   const size_t have = ready_.size() + replaying_;
   return have >= target ? 0 : target - have;
 }

@@ -10,6 +10,7 @@
 
 #include "game/app.h"
 #include "game/run_record.h"
+#include "platform/memory_file_ops.h"
 
 namespace mc {
 
@@ -35,6 +36,7 @@ class RunReplayer {
   App& app() { return *app_; }
 
  private:
+  std::unique_ptr<MemoryFileOps> saves_;  // under the App's saves: made first, gone last
   std::unique_ptr<App> app_;
 };
 

@@ -152,6 +152,59 @@ struct RunningService {
   bool started = false;
 };
 
+// A meowclimb_server process on a free port (read from the line it prints), killed at the
+// end. Two verifiers holding a run for 2 s, no rate limits and no board cache, unless
+// `extra` (options given after these) says otherwise.
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& database, const std::filesystem::path& data_dir,
+                const std::vector<std::string>& extra = {}) {
+    const std::vector<std::string> args = [&] {
+      std::vector<std::string> a = {MC_SERVER_BINARY, "--port", "0", "--database", database, "--data-dir",
+                                    data_dir.string(), "--assets", MC_ASSETS_DIR, "--verifiers", "2",
+                                    "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
+                                    "--board-cache", "0", "--quiet"};
+      a.insert(a.end(), extra.begin(), extra.end());
+      return a;
+    }();
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(MC_SERVER_BINARY, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    const size_t colon = line.rfind(':');
+    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+  }
+  ~ServerProcess() { kill_now(SIGTERM); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+  void kill_now(int sig = SIGKILL) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
 struct Answer {
   int status = 0;
   json body;
@@ -160,7 +213,12 @@ struct Answer {
 // A client of one service.
 class Client {
  public:
-  explicit Client(int port) : http_("127.0.0.1", port) { http_.set_read_timeout(30, 0); }
+  // `keep_alive`: one connection for all requests (as a busy client or a balancer holds it).
+  explicit Client(int port, bool keep_alive = false) : http_("127.0.0.1", port) {
+    http_.set_read_timeout(30, 0);
+    http_.set_keep_alive(keep_alive);
+    http_.set_tcp_nodelay(true);
+  }
   Answer get(const std::string& path) { return answer(http_.Get(path.c_str())); }
   Answer post(const std::string& path, const std::string& body, const httplib::Headers& h = {},
               const char* type = "application/json") {

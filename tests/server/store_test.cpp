@@ -2,6 +2,8 @@
 // and neighbours with theirs) against the board sorted by hand, and verdicts written many
 // at a time with the runs taken next.
 #include <algorithm>
+#include <set>
+#include <thread>
 
 #include "server_fixture.h"
 
@@ -103,6 +105,48 @@ TEST_P(StoreTest, RunsHandedBackAreTakenAgainAtOnce) {
   store.release({id});
   EXPECT_EQ(store.settle({}, "build", 1000, 30, 1).size(), 1u) << "handed back";
   EXPECT_EQ(store.settle({}, "build", 1031, 30, 1).size(), 1u) << "the hold ran out";
+}
+
+TEST_P(StoreTest, RunsSubmittedAtOnceAreEachStoredOnceWithTheirOwnAnswer) {
+  // 16 threads send 8 runs each at the same moment; every course is sent by two threads
+  // (players p0..p15, the pair t and t ^ 1 share courses), and thread 0 sends each of its
+  // courses twice.
+  constexpr int kThreads = 16, kEach = 8;
+  for (int t = 0; t < kThreads; ++t) store.create_player("p" + std::to_string(t), "x", "P", 0);
+  struct Sent {
+    SubmitResult result;
+    int64_t id;
+  };
+  std::vector<std::vector<Sent>> sent(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kEach + (t == 0 ? kEach : 0); ++k) {
+        const std::string course = "c" + std::to_string(t / 2) + "_" + std::to_string(k % kEach);
+        int64_t id = 0;
+        const SubmitResult r = store.submit({"p" + std::to_string(t), course, "build", "00", k, 0, 1, 0}, 0, id);
+        sent[size_t(t)].push_back({r, r == SubmitResult::accepted ? id : 0});
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  std::set<int64_t> ids;
+  for (int pair = 0; pair < kThreads / 2; ++pair) {
+    for (int k = 0; k < kEach; ++k) {
+      SCOPED_TRACE("pair " + std::to_string(pair) + " run " + std::to_string(k));
+      std::vector<Sent> answers = {sent[size_t(2 * pair)][size_t(k)], sent[size_t(2 * pair + 1)][size_t(k)]};
+      if (pair == 0) answers.push_back(sent[0][size_t(k + kEach)]);
+      const auto accepted = std::count_if(answers.begin(), answers.end(),
+                                          [](const Sent& s) { return s.result == SubmitResult::accepted; });
+      EXPECT_EQ(accepted, 1) << "a course is stored once";
+      for (const Sent& s : answers)
+        if (s.result == SubmitResult::accepted) {
+          EXPECT_TRUE(ids.insert(s.id).second) << "an id given twice";
+        }
+    }
+  }
+  EXPECT_EQ(std::stoll(*db->read("SELECT COUNT(*) FROM runs").at(0)[0]), int64_t(ids.size()));
+  EXPECT_EQ(store.pending_count(), int64_t(ids.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
