@@ -83,6 +83,8 @@ class Store {
   // the log for all of them); each caller returns once the commit holding its run is done.
   SubmitResult submit(const NewRun& r, int64_t now, int64_t& run_id);
   std::optional<RunRow> run(int64_t id);
+  // The record's bytes of a verified run (what the watch page plays); nullopt otherwise.
+  std::optional<std::string> verified_record(int64_t id);
   // In one transaction: records the verdicts (each once: a verified run's score becomes its
   // player's best when higher), then takes up to `take` of the oldest pending runs of
   // `build` that no verifier holds, for `hold_s` seconds, oldest first. One commit for any

@@ -1,6 +1,7 @@
 // Figures of the leaderboard service (not a test; docs/SERVER.md lists what it printed):
-//   meowclimb_server_bench [--players 10000,1000000] [--seconds S] [--cores N] [--runs R]
-//                          [--rounds K]
+//   meowclimb_server_bench [--players 10000,1000000] [--seconds 3] [--cores 4] [--runs 400]
+//                          [--rounds 5]
+// (about two minutes; --players 10000,1000000,10000000 adds three more for the bulk loads)
 // The service is its own meowclimb_server process; this program is its load. Run both on
 // the same N cores (taskset -c 2-5 meowclimb_server_bench: the server inherits it). In each
 // of K rounds, one after the other so that each store meets the same machine:
@@ -64,8 +65,8 @@ struct Config {
   std::vector<int64_t> sizes = {10000, 1000000};
   double seconds = 3;
   int cores = 4;
-  size_t runs = 200;
-  int rounds = 3;
+  size_t runs = 400;
+  int rounds = 5;
 };
 
 // One round's figures of one store.
@@ -106,7 +107,7 @@ double parallel_replays_per_s(const std::vector<mc::RunRecord>& runs, int n) {
 Round service_round(const std::string& db, const Config& cfg, const std::vector<mc::RunRecord>& runs,
                     double replays_per_s) {
   TempDir dir;
-  ServerProcess server(db, dir.path(), {"--verifiers", std::to_string(cfg.cores), "--board-cache", "0.5"});
+  ServerProcess server(db, dir.path(), 0, {"--verifiers", std::to_string(cfg.cores), "--board-cache", "0.5"});
   Round out;
   if (server.port() <= 0) {
     std::printf("the server did not start\n");

@@ -125,8 +125,10 @@ inline std::string database_for(const std::string& kind, const TempDir& dir) {
 
 // The service in this process, on a free port, until the object goes.
 struct RunningService {
-  RunningService(const std::string& database, const TempDir& dir, double address_rate = 0, double player_rate = 0) {
+  RunningService(const std::string& database, const TempDir& dir, double address_rate = 0, double player_rate = 0,
+                 const std::filesystem::path& site = {}) {
     ServiceConfig c;
+    c.site_dir = site;
     c.port = 0;
     c.database = database;
     c.data_dir = dir.path() / "data";
@@ -150,59 +152,6 @@ struct RunningService {
   std::unique_ptr<Service> service;
   std::thread thread;
   bool started = false;
-};
-
-// A meowclimb_server process on a free port (read from the line it prints), killed at the
-// end. Two verifiers holding a run for 2 s, no rate limits and no board cache, unless
-// `extra` (options given after these) says otherwise.
-class ServerProcess {
- public:
-  ServerProcess(const std::string& database, const std::filesystem::path& data_dir,
-                const std::vector<std::string>& extra = {}) {
-    const std::vector<std::string> args = [&] {
-      std::vector<std::string> a = {MC_SERVER_BINARY, "--port", "0", "--database", database, "--data-dir",
-                                    data_dir.string(), "--assets", MC_ASSETS_DIR, "--verifiers", "2",
-                                    "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
-                                    "--board-cache", "0", "--quiet"};
-      a.insert(a.end(), extra.begin(), extra.end());
-      return a;
-    }();
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(MC_SERVER_BINARY, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    close(out[0]);
-    const size_t colon = line.rfind(':');
-    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
-  }
-  ~ServerProcess() { kill_now(SIGTERM); }
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-  void kill_now(int sig = SIGKILL) {
-    if (pid_ <= 0) return;
-    ::kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-  int port() const { return port_; }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
 };
 
 struct Answer {
@@ -257,5 +206,59 @@ class Client {
   }
   httplib::Client http_;
 };
+
+#ifdef MC_SERVER_BINARY
+// A meowclimb_server process, its port read from the line it prints (0 when it did not
+// start), killed at the end. Two verifiers holding a run for 2 s, no rate limits and no
+// board cache, unless `extra` (options given after these) says otherwise.
+class ServerProcess {
+ public:
+  // `port` 0: any free one.
+  ServerProcess(const std::string& database, const std::filesystem::path& data_dir, int port = 0,
+                const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {MC_SERVER_BINARY, "--port", std::to_string(port), "--database", database,
+                                     "--data-dir", data_dir.string(), "--assets", MC_ASSETS_DIR, "--verifiers", "2",
+                                     "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
+                                     "--board-cache", "0", "--quiet"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execv(MC_SERVER_BINARY, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    const size_t colon = line.rfind(':');
+    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+  }
+  ~ServerProcess() { kill_now(SIGTERM); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+  void kill_now(int sig = SIGKILL) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+#endif
 
 }  // namespace mcs::testing
