@@ -163,10 +163,20 @@ bool Service::start(std::string& error) {
   return true;
 }
 
-void Service::serve() { http_->listen_after_bind(); }
+void Service::serve() {
+  serving_ = true;
+  if (!stopping_) http_->listen_after_bind();
+  serving_ = false;
+}
 
 void Service::stop() {
-  if (http_) http_->stop();
+  stopping_ = true;
+  if (http_) {
+    // The library ignores a stop that comes before its loop runs: wait until serve() is in
+    // it (or never enters it, seeing stopping_).
+    while (serving_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_->stop();
+  }
   if (verifier_) verifier_->stop();
 }
 

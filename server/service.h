@@ -74,7 +74,8 @@ class Service {
   // Opens the database (migrating it), starts the verifiers and listens; false with
   // `error` set when it cannot.
   bool start(std::string& error);
-  // Serves until stop() (from another thread or a signal).
+  // Serves until stop(), called from another thread (never from a signal handler: it joins
+  // threads). A stop() before serve() makes serve() return at once.
   void serve();
   void stop();
   int port() const { return port_; }
@@ -95,6 +96,7 @@ class Service {
   std::mutex board_mu_;
   std::unordered_map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> board_cache_;
   int port_ = 0;
+  std::atomic<bool> serving_{false}, stopping_{false};
   std::mutex log_mu_;
 };
 

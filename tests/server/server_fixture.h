@@ -208,9 +208,6 @@ class Client {
 };
 
 #ifdef MC_SERVER_BINARY
-// A meowclimb_server process, its port read from the line it prints (0 when it did not
-// start), killed at the end. Two verifiers holding a run for 2 s, no rate limits and no
-// board cache, unless `extra` (options given after these) says otherwise.
 class ServerProcess {
  public:
   // `port` 0: any free one.
@@ -244,12 +241,14 @@ class ServerProcess {
   ~ServerProcess() { kill_now(SIGTERM); }
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
-  void kill_now(int sig = SIGKILL) {
-    if (pid_ <= 0) return;
+  // Sends `sig` and waits for the process to end; its wait status (-1: there was none).
+  int kill_now(int sig = SIGKILL) {
+    if (pid_ <= 0) return -1;
     ::kill(pid_, sig);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+    return status;
   }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
