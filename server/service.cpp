@@ -315,7 +315,7 @@ void Service::routes() {
     if (r.build != mc::kRunRulesBuild)
       return send_error(res, 422, "unknown_build", "this service does not know the build " + r.build);
     if (r.test_keys) return send_error(res, 422, "test_keys", "the desktop's test keys were used in this run");
-    NewRun run{player, mc::run_course_key(r), r.build, mc::to_hex(req.body), r.score, r.coins, r.frames, r.cat};
+    NewRun run{player, mc::run_course_key(r), r.build, req.body, r.score, r.coins, r.frames, r.cat};
     int64_t id = 0;
     switch (store_->submit(run, unix_now(), id)) {
       case SubmitResult::same_run_again:
