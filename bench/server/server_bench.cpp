@@ -1,6 +1,6 @@
 // Figures of the leaderboard service (not a test; docs/SERVER.md lists what it printed):
 //   meowclimb_server_bench [--players 10000,1000000] [--seconds 3] [--cores 4] [--runs 400]
-//                          [--rounds 5]
+//                          [--rounds 5] [--compare OTHER_SERVER]
 // (about two minutes; --players 10000,1000000,10000000 adds three more for the bulk loads)
 // The service is its own meowclimb_server process; this program is its load. Run both on
 // the same N cores (taskset -c 2-5 meowclimb_server_bench: the server inherits it). In each
@@ -10,6 +10,8 @@
 //    to a fresh server with N verifiers, timed to the last verdict;
 // 2. board reads a second and their p99 from 16 keep-alive clients for S seconds;
 // 3. the server process's peak memory.
+// With --compare, every round also runs each store on OTHER_SERVER (another build's
+// meowclimb_server), right after this build's, so that two builds meet the same machine.
 // Then, for each board size, bulk-loaded on each store: a player's rank with 5 neighbours
 // each side, p99, in the store and through HTTP.
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <random>
 
 #include "../../tests/server/server_fixture.h"
@@ -67,6 +70,7 @@ struct Config {
   int cores = 4;
   size_t runs = 400;
   int rounds = 5;
+  std::string compare;  // another build's server, run beside this one in every round
 };
 
 // One round's figures of one store.
@@ -249,6 +253,8 @@ int main(int argc, char** argv) {
       cfg.runs = size_t(std::stoll(v));
     } else if (a == "--rounds") {
       cfg.rounds = std::max(1, std::stoi(v));
+    } else if (a == "--compare") {
+      cfg.compare = v;
     }
   }
   const std::vector<mc::RunRecord> runs = mcs::testing::autopilot_runs(100, cfg.runs, 30, 8);
@@ -267,13 +273,18 @@ int main(int argc, char** argv) {
     std::printf("round %d: headless %.1f replays/s (%.0f frames/s) on one core, %.1f/s on %d side by side; load %.1f\n",
                 k + 1, headless.back(), headless.back() * double(frames) / double(runs.size()), parallel.back(),
                 cfg.cores, load_average());
-    std::vector<std::pair<std::string, std::string>> stores = {
-        {"sqlite", (dir.path() / ("round" + std::to_string(k) + ".sqlite")).string()}};
-    if (pg.ok()) stores.emplace_back("postgres", pg.fresh_database());
-    for (const auto& [name, where] : stores) {
+    std::vector<std::pair<std::string, std::string>> builds = {{"", mcs::testing::server_binary()}};
+    if (!cfg.compare.empty()) builds.emplace_back("other ", cfg.compare);
+    std::vector<std::tuple<std::string, std::string, std::string>> stores;
+    for (const auto& [label, binary] : builds) {
+      stores.emplace_back(label + "sqlite", (dir.path() / ("round" + std::to_string(k) + label + ".sqlite")).string(), binary);
+      if (pg.ok()) stores.emplace_back(label + "postgres", pg.fresh_database(), binary);
+    }
+    for (const auto& [name, where, binary] : stores) {
+      mcs::testing::server_binary() = binary;
       const Round r = service_round(where, cfg, runs, headless.back());
       rounds[name].push_back(r);
-      std::printf("  %-8s sent in %.2f s, verified in %.2f s: %6.1f verified/s (ratio %.2f); board reads %6.0f/s, p99 %.2f ms; server peak %ld KiB\n",
+      std::printf("  %-14s sent in %.2f s, verified in %.2f s: %6.1f verified/s (ratio %.2f); board reads %6.0f/s, p99 %.2f ms; server peak %ld KiB\n",
                   name.c_str(), r.sent_s, r.verified_s, r.verified_per_s, r.ratio, r.reads_per_s, r.read_p99_ms, r.peak_kb);
     }
   }
@@ -285,11 +296,12 @@ int main(int argc, char** argv) {
       for (const Round& r : rs) v.push_back(double(field(r)));
       return median(v);
     };
-    std::printf("  %-8s %6.1f verified/s, ratio %.2f; board reads %6.0f/s, p99 %.2f ms; server peak %.0f KiB\n",
+    std::printf("  %-14s %6.1f verified/s, ratio %.2f; board reads %6.0f/s, p99 %.2f ms; server peak %.0f KiB\n",
                 name.c_str(), pick([](const Round& r) { return r.verified_per_s; }),
                 pick([](const Round& r) { return r.ratio; }), pick([](const Round& r) { return r.reads_per_s; }),
                 pick([](const Round& r) { return r.read_p99_ms; }), pick([](const Round& r) { return r.peak_kb; }));
   }
+  mcs::testing::server_binary() = MC_SERVER_BINARY;
   int f = 0;
   for (int64_t n : cfg.sizes) {
     rank_figures("sqlite", (dir.path() / ("rank" + std::to_string(++f) + ".sqlite")).string(), n);

@@ -208,12 +208,22 @@ class Client {
 };
 
 #ifdef MC_SERVER_BINARY
+// The server program ServerProcess starts: the one built beside the tests, unless a
+// benchmark compares another build.
+inline std::string& server_binary() {
+  static std::string path = MC_SERVER_BINARY;
+  return path;
+}
+
+// A meowclimb_server process, its port read from the line it prints (0 when it did not
+// start), killed at the end. Two verifiers holding a run for 2 s, no rate limits and no
+// board cache, unless `extra` (options given after these) says otherwise.
 class ServerProcess {
  public:
   // `port` 0: any free one.
   ServerProcess(const std::string& database, const std::filesystem::path& data_dir, int port = 0,
                 const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {MC_SERVER_BINARY, "--port", std::to_string(port), "--database", database,
+    std::vector<std::string> args = {server_binary(), "--port", std::to_string(port), "--database", database,
                                      "--data-dir", data_dir.string(), "--assets", MC_ASSETS_DIR, "--verifiers", "2",
                                      "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
                                      "--board-cache", "0", "--quiet"};
@@ -227,7 +237,7 @@ class ServerProcess {
     if (pid_ == 0) {
       dup2(out[1], 1);
       close(out[0]);
-      execv(MC_SERVER_BINARY, argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);
