@@ -104,6 +104,19 @@ bool RateLimiter::allow(const std::string& key) {
   return true;
 }
 
+std::optional<std::string> TokenHashes::find(const std::string& player) {
+  std::lock_guard lock(mu_);
+  const auto it = hashes_.find(player);
+  if (it == hashes_.end()) return std::nullopt;
+  return it->second;
+}
+
+void TokenHashes::keep(const std::string& player, const std::string& hash) {
+  std::lock_guard lock(mu_);
+  if (hashes_.size() >= kMaxPlayers) hashes_.clear();
+  hashes_.emplace(player, hash);
+}
+
 std::string draw_board_name(const mc::CatNames& names) {
   static thread_local std::mt19937 gen(std::random_device{}());
   const mc::CatRow& row = mc::kCats[std::uniform_int_distribution<size_t>(0, mc::kCats.size() - 1)(gen)];
@@ -219,10 +232,14 @@ void Service::routes() {
       return false;
     }
     const std::string token = req.get_header_value("X-Token");
-    const std::optional<std::string> hash = store_->token_hash(player);
+    std::optional<std::string> hash = token_hashes_.find(player);
     if (!hash) {
-      send_error(res, 404, "unknown_player", "no such player");
-      return false;
+      hash = store_->token_hash(player);
+      if (!hash) {
+        send_error(res, 404, "unknown_player", "no such player");
+        return false;
+      }
+      token_hashes_.keep(player, *hash);
     }
     if (token.empty() || sha256_hex(token) != *hash) {
       send_error(res, 403, "wrong_token", "the token is not this player's");
@@ -286,7 +303,9 @@ void Service::routes() {
   s.Post("/v1/players", [this](const httplib::Request&, httplib::Response& res) {
     const std::string id = random_hex(kIdBytes), token = random_hex(kTokenBytes);
     const std::string name = draw_board_name(cat_names_);
-    store_->create_player(id, sha256_hex(token), name, unix_now());
+    const std::string hash = sha256_hex(token);
+    store_->create_player(id, hash, name, unix_now());
+    token_hashes_.keep(id, hash);
     send_json(res, 201, json{{"player", id}, {"token", token}, {"name", name}});
   });
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -67,6 +68,20 @@ class RateLimiter {
   std::unordered_map<std::string, Bucket> buckets_;
 };
 
+// Players' token hashes as the store has them. A player's hash never changes once made, so
+// a front end keeps those it read (any front end's copy is as good as the database's) and
+// an authenticated request costs no read; full, it forgets them all.
+class TokenHashes {
+ public:
+  std::optional<std::string> find(const std::string& player);
+  void keep(const std::string& player, const std::string& hash);
+
+ private:
+  static constexpr size_t kMaxPlayers = 100000;
+  std::mutex mu_;
+  std::unordered_map<std::string, std::string> hashes_;
+};
+
 class Service {
  public:
   explicit Service(ServiceConfig config);
@@ -92,6 +107,7 @@ class Service {
   mc::CatNames cat_names_;
   Site site_;
   RateLimiter by_address_, by_player_;
+  TokenHashes token_hashes_;
   // Recently read board pages by their query, with when they were read.
   std::mutex board_mu_;
   std::unordered_map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> board_cache_;
