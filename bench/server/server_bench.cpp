@@ -22,6 +22,8 @@
 #include <map>
 #include <tuple>
 #include <random>
+#include <sstream>
+#include <sched.h>
 
 #include "../../tests/server/server_fixture.h"
 #include "game/run_replay.h"
@@ -57,6 +59,41 @@ long peak_kb(pid_t pid) {
   return 0;
 }
 
+// Ticks (1/100 s) of CPU time: a process's (user + system), and the idle time of the cores
+// this program may run on (the server inherits them).
+long process_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = all.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
+long idle_ticks_of_my_cores() {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  std::ifstream in("/proc/stat");
+  std::string line;
+  long idle = 0;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("cpu") || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3]))) continue;
+    std::istringstream f(line.substr(3));
+    int cpu = 0;
+    long user, nice, system, idle_t, iowait;
+    f >> cpu >> user >> nice >> system >> idle_t >> iowait;
+    if (CPU_ISSET(cpu, &mine)) idle += idle_t + iowait;
+  }
+  return idle;
+}
+
 double load_average() {
   std::ifstream in("/proc/loadavg");
   double l = 0;
@@ -77,6 +114,9 @@ struct Config {
 struct Round {
   double sent_s = 0, verified_s = 0;  // to the last acknowledgement, to the last verdict
   double verified_per_s = 0, ratio = 0, reads_per_s = 0, read_p99_ms = 0;
+  // Of the cores' time to the last verdict: the server's, this program's (the senders), idle;
+  // the rest is other processes (PostgreSQL's backends).
+  double server_share = 0, senders_share = 0, idle_share = 0;
   long peak_kb = 0;
 };
 
@@ -123,6 +163,7 @@ Round service_round(const std::string& db, const Config& cfg, const std::vector<
     for (int i = 0; i < 64; ++i) players.push_back(c0.new_player());
   }
   // Verified submissions: every record sent by 8 clients at once, timed to the last verdict.
+  const long server0 = process_ticks(server.pid()), self0 = process_ticks(getpid()), idle0 = idle_ticks_of_my_cores();
   const auto start = Clock::now();
   std::atomic<size_t> next{0}, refused{0};
   std::vector<std::thread> senders;
@@ -141,6 +182,10 @@ Round service_round(const std::string& db, const Config& cfg, const std::vector<
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const double took = out.verified_s = seconds_since(start);
+  const double core_ticks = took * 100 * cfg.cores;
+  out.server_share = double(process_ticks(server.pid()) - server0) / core_ticks;
+  out.senders_share = double(process_ticks(getpid()) - self0) / core_ticks;
+  out.idle_share = double(idle_ticks_of_my_cores() - idle0) / core_ticks;
   if (refused) std::printf("  %zu submissions not acknowledged\n", size_t(refused));
   out.verified_per_s = double(runs.size()) / took;
   out.ratio = out.verified_per_s / (cfg.cores * replays_per_s);
@@ -284,8 +329,11 @@ int main(int argc, char** argv) {
       mcs::testing::server_binary() = binary;
       const Round r = service_round(where, cfg, runs, headless.back());
       rounds[name].push_back(r);
-      std::printf("  %-14s sent in %.2f s, verified in %.2f s: %6.1f verified/s (ratio %.2f); board reads %6.0f/s, p99 %.2f ms; server peak %ld KiB\n",
-                  name.c_str(), r.sent_s, r.verified_s, r.verified_per_s, r.ratio, r.reads_per_s, r.read_p99_ms, r.peak_kb);
+      std::printf("  %-14s sent in %.2f s, verified in %.2f s: %6.1f verified/s (ratio %.2f); board reads %6.0f/s, p99 %.2f ms; server peak %ld KiB\n"
+                  "  %-14s cores meanwhile: server %.0f %%, senders %.0f %%, idle %.0f %%, other %.0f %%\n",
+                  name.c_str(), r.sent_s, r.verified_s, r.verified_per_s, r.ratio, r.reads_per_s, r.read_p99_ms, r.peak_kb,
+                  "", 100 * r.server_share, 100 * r.senders_share, 100 * r.idle_share,
+                  100 * (1 - r.server_share - r.senders_share - r.idle_share));
     }
   }
   std::printf("medians of %d rounds: headless %.1f replays/s; %d x that = %.1f/s; %d side by side %.1f/s\n",
