@@ -18,15 +18,7 @@ namespace mc {
 
 namespace {
 
-// --- physics ---
-constexpr double kGravity = 0.3;
-constexpr double kGravityBelow = 10;     // gravity is added while vsp is below this
-constexpr double kJumpSpeed = 13;
-constexpr double kStarsScore = 200;      // a landing at exactly this score starts the stars phase
-constexpr double kStarsJumpSpeed = 12;
-constexpr double kStarsCruise = -6;      // the stars phase slows the climb to this ...
-constexpr double kStarsSlowdown = 0.125; // ... in 48 frames from the -12 bounce ...
-constexpr double kStarsSpeedup = 0.00035; // ... then climbs ever faster, without limit
+using namespace cat_motion;
 
 // --- the end of the run ---
 constexpr double kStrikeFrameRate = 20;
@@ -107,7 +99,7 @@ void player::on_end_step() {
     stars_shaping();
     keep_stars_scroll();
   }
-  if (vsp < kGravityBelow) vsp += grav;
+  if (vsp < kFallSpeedCap) vsp += grav;
   bounce();
   collide_ahead();
   y += vsp;
