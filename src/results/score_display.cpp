@@ -61,12 +61,8 @@ constexpr std::string_view kSprHighscoreShake = "spr_highscore_shake";
 constexpr int kHighscoreFrames = 7;  // highscore_index is drawn from 0 to this
 
 // --- layout, from the view's edges and centre ---
-// The run score stands where the HUD showed it during the run: centred (nudged right a
-// little) a fifth of the way down; the best score above it, the new-best animation below.
-constexpr double kScoreGlyphW = 50;
-constexpr double kScoreNudgeX = 5;
-constexpr double kScoreRowDivisor = 5;
-constexpr double kScoreRaiseY = 25;
+// The run score stands where the HUD showed it during the run (run/mastercontrol.h's
+// anchors); the best score above its row, the new-best animation below.
 constexpr double kTopScoreAdvance = 20;  // per character of "top N", for placing it
 constexpr double kTopScoreNudgeX = -5;
 constexpr double kTopScoreRaiseY = 60;
@@ -467,10 +463,10 @@ void score_display::screen_draw(Draw& d) {
   const double cx = v.left() + v.w / 2.0;
   d.alpha = 1;
 
-  const double score_row = v.top() + v.h / kScoreRowDivisor;
+  const double score_row = hud_score_row(v);
   const std::string score = whole(globals().climb_count);
-  text(d, cx - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX, score_row - kScoreRaiseY,
-       score, w.sprites.get(kSprFontScore));
+  const HudPlace at = hud_score_place(v, score.size());
+  text(d, at.x, at.y, score, w.sprites.get(kSprFontScore));
   const std::string top = "top " + whole(high_score);
   text_topscore(d, cx - kTopScoreAdvance * double(top.size()) + kTopScoreNudgeX,
                 score_row - kTopScoreRaiseY, top, w.sprites.get(kSprFontTopscore));

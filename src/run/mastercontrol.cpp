@@ -173,8 +173,8 @@ void mastercontrol::on_draw(Draw& d) {
   d.alpha = 1;
   if (!w.exists<scoredisplayexists>() && !title_logo_standing(w)) {
     const std::string score = whole(globals().climb_count);
-    text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX,
-         v.top() + v.h / kScoreRowDivisor - kScoreRaiseY, score, w.sprites.get(kSprFontScore));
+    const HudPlace at = hud_score_place(v, score.size());
+    text(d, at.x, at.y, score, w.sprites.get(kSprFontScore));
   }
   d.alpha = coins_alpha;
   draw_coin_counter(d, w, coins_value);
@@ -183,11 +183,21 @@ void mastercontrol::on_draw(Draw& d) {
   d.alpha = 1;
 }
 
+double hud_score_row(const View& v) { return v.top() + v.h / kScoreRowDivisor; }
+
+HudPlace hud_score_place(const View& v, size_t digits) {
+  return {v.left() + v.w / 2.0 - double(digits) * kScoreGlyphW / 2 + kScoreNudgeX,
+          hud_score_row(v) - kScoreRaiseY};
+}
+
+HudPlace hud_coins_place(const View& v, size_t digits) {
+  return {v.right() - kCoinRightInset - double(digits) * kCoinDigitAdvance, v.top() + kCoinTopInset};
+}
+
 void draw_coin_counter(Draw& d, World& w, double coins) {
-  const View& v = w.view;
   const std::string digits = whole(coins);
-  text_coins(d, v.right() - kCoinRightInset - double(digits.size()) * kCoinDigitAdvance,
-             v.top() + kCoinTopInset, "*" + digits + "$", w.sprites.get(kSprFontCoins));
+  const HudPlace at = hud_coins_place(w.view, digits.size());
+  text_coins(d, at.x, at.y, "*" + digits + "$", w.sprites.get(kSprFontCoins));
 }
 
 void mastercontrol::describe(FieldWriter& out) const {

@@ -51,6 +51,17 @@ class mastercontrol : public GameObject<mastercontrol> {
 // (when there is one); also sizes the frame image. Start-up and the run controller share it.
 void setup_view_and_rendering(World& w);
 
+// The HUD's anchors, where its texts start; the game-over screen and the tests place theirs
+// from the same. The run score's row lies a fifth of the way down the view; its digits
+// (drawn 50 wide) are centred, nudged right a little, and stand 25 above the row. The coin
+// count ends near the top-right corner and grows to the left by a digit's room.
+struct HudPlace {
+  double x, y;
+};
+double hud_score_row(const View& v);
+HudPlace hud_score_place(const View& v, size_t digits);
+HudPlace hud_coins_place(const View& v, size_t digits);
+
 // The coin counter as every screen shows it: "*" + balance + "$" at the view's top right,
 // growing leftwards by a digit's room. Drawn at the opacity `d` holds.
 void draw_coin_counter(Draw& d, World& w, double coins);
