@@ -11,13 +11,14 @@
 #include "results/score_display.h"
 #include "services/share.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Over the game-over screen (-100), under the curtains (-1000).
-constexpr int kCatselectDepth = -500;
+constexpr int kCatselectDepth = depths::kScreen;
 constexpr double kFrameRate = 60;
 constexpr ScreenSpec kSpec{.depth = kCatselectDepth, .tint = Tint::blue, .back = &kBackButtonRow};
 

@@ -21,12 +21,13 @@
 #include "game/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 // Over the game-over screen (-100), under the curtains (-1000); the reveal's pieces stand
 // in front of the screen.
-inline constexpr int kCatBoxDepth = -500;
+inline constexpr int kCatBoxDepth = depths::kScreen;
 
 inline constexpr double kCatBoxPrice = 100;  // coins one cat box costs
 inline constexpr int kCatBoxRevealDepth = kCatBoxDepth - 1;

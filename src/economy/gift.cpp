@@ -11,13 +11,14 @@
 #include "platform/draw.h"
 #include "results/score_display.h"
 #include "save/save_defaults.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Over the game-over screen and its course, under the flying coins and the counter.
-constexpr int kGiftDepth = -500;
+constexpr int kGiftDepth = depths::kScreen;
 static_assert(kGiftDepth > kFlyingCoinDepth && kGiftDepth > kCoinDisplayDepth);
 constexpr ScreenSpec kSpec{.depth = kGiftDepth, .tint = Tint::blue, .back = &kBackButtonRow};
 

@@ -6,14 +6,15 @@
 #include "cats/catselect.h"
 #include "economy/store.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
-// Over the cat select screen (-500), under the purchase overlay and the curtains. No back
+// Over the cat select screen, under the purchase overlay and the curtains. No back
 // button and no tint of its own: the cat select screen's stay in view around it.
-constexpr int kLuckyInfoDepth = -600;
+constexpr int kLuckyInfoDepth = depths::kOverScreen;
 constexpr ScreenSpec kSpec{.depth = kLuckyInfoDepth};
 
 constexpr std::string_view kSprPanel = "spr_bck_info";

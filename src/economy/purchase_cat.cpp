@@ -10,13 +10,14 @@
 #include "results/achievements.h"
 #include "services/share.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
-// Over the cat select screen and its lucky-cat panel, under the curtains (-1000).
-constexpr int kPurchaseCatDepth = -700;
+// Over the cat select screen and its lucky-cat panel, under the curtains.
+constexpr int kPurchaseCatDepth = depths::kPurchase;
 constexpr ScreenSpec kSpec{.depth = kPurchaseCatDepth, .tint = Tint::blue};
 
 constexpr std::string_view kSprLogo = "spr_goto_logo";

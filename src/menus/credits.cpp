@@ -6,17 +6,18 @@
 #include "menus/settings.h"
 #include "results/score_display.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Where the settings screen stood, over the game-over screen.
-constexpr int kCreditsDepth = -500;
+constexpr int kCreditsDepth = depths::kScreen;
 constexpr ScreenSpec kCreditsSpec{.depth = kCreditsDepth, .tint = Tint::blue, .back = &kBackButtonWideRow};
-// Over the cat select screen (-500), like the lucky-cat panel; the back button takes
+// Over the credits screen, like the lucky-cat panel over cat select; the back button takes
 // releases only on its picture.
-constexpr int kFurlowCreditDepth = -600;
+constexpr int kFurlowCreditDepth = depths::kOverScreen;
 constexpr ScreenSpec kFurlowSpec{.depth = kFurlowCreditDepth, .tint = Tint::pink, .back = &kBackButtonRow};
 
 // --- the credits screen: tops from the view's centre, centred across ---

@@ -9,13 +9,14 @@
 #include "results/score_display.h"
 #include "save/save_defaults.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Over the game-over screen (-100), at the depth of the other screens opened from it.
-constexpr int kSettingsDepth = -500;
+constexpr int kSettingsDepth = depths::kScreen;
 constexpr ScreenSpec kSpec{.depth = kSettingsDepth, .tint = Tint::blue, .back = &kBackButtonWideRow};
 
 constexpr int kRestoreTimer = 0;

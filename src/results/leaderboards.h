@@ -13,11 +13,12 @@
 #include "game/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 // Over the game-over screen (-100), with the other screens opened from it.
-inline constexpr int kLeaderboardsDepth = -500;
+inline constexpr int kLeaderboardsDepth = depths::kScreen;
 
 class score_display;
 

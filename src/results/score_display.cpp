@@ -20,6 +20,7 @@
 #include "save/save_defaults.h"
 #include "services/share.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
@@ -27,7 +28,7 @@ namespace {
 
 // Drawn over the course and the HUD, under the overlays opened from here and the curtains;
 // no tint and no back: the game-over screen is left by its strip.
-constexpr ScreenSpec kSpec{.depth = -100};
+constexpr ScreenSpec kSpec{.depth = depths::kGameOver};
 
 // --- timing, in frames ---
 constexpr int kStartDelay = 30;     // before the slide-in and before input is taken

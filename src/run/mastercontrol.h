@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "platform/audio.h"
+#include "ui/depths.h"
 
 namespace mc {
 
@@ -15,7 +16,7 @@ class mastercontrol : public GameObject<mastercontrol> {
   static constexpr std::string_view kName = "mastercontrol";
   // The HUD stands in front of every course piece, also one created after the controller
   // that keeps the default depth 0, and behind every screen (the game-over screen at -100).
-  static constexpr int kDepth = -10;
+  static constexpr int kDepth = depths::kHud;
   // Runs between interstitials: a run opens held for one once this many entries are counted.
   static constexpr int kInterstitialEvery = 8;
 

@@ -13,6 +13,7 @@
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "run/scrolls.h"
+#include "ui/depths.h"
 
 namespace mc {
 
@@ -282,7 +283,7 @@ void player::describe(FieldWriter& out) const {
 namespace {
 constexpr double kFlashFade = 0.2;  // opacity lost after each draw
 constexpr int kFlashDraws = 5;      // 1, 0.8, 0.6, 0.4, 0.2
-constexpr int kFlashDepth = -900;   // over the course, the HUD and the game-over screen
+constexpr int kFlashDepth = depths::kDeathFlash;
 constexpr Color kWhite{255, 255, 255};
 }  // namespace
 
