@@ -69,7 +69,6 @@ constexpr double kBannerTop = 120, kBannerTextLeft = 25, kBannerTextTop = 130, k
 constexpr double kBannerAlpha = 0.9, kBannerShineAlpha = 0.6;
 
 constexpr std::string_view kStoreUnavailable = "Store is not available";
-constexpr std::string_view kStoreEventSource = "store";
 
 struct TintOf {
   CatTint cat;

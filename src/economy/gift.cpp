@@ -251,7 +251,7 @@ void gift::open() {
 
 void gift::schedule_next_gift_notice() {
   World& w = world();
-  if (dataMap().number("alerts") != 1 || !w.services.notifications) return;
+  if (dataMap().number(kKeyAlerts) != 1 || !w.services.notifications) return;
   w.services.notifications->schedule(datetime_plus_minutes(w.clock.now(), gift_addtime),
                                      std::string(kNotificationTitle), std::string(kGiftReadyText),
                                      std::string(kGiftReadyTag));

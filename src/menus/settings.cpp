@@ -21,7 +21,6 @@ constexpr ScreenSpec kSpec{.depth = kSettingsDepth, .tint = Tint::blue, .back = 
 
 constexpr int kRestoreTimer = 0;
 
-constexpr std::string_view kKeyAlerts = "alerts";
 
 constexpr std::string_view kSprSoundOn = "spr_button_mute";
 constexpr std::string_view kSprSoundOff = "spr_button_muted";

@@ -22,8 +22,6 @@ bool to_long(std::string_view s, long long& out) {
 
 bool to_double(const std::string& s, double& out) { return parse_number(s, out); }
 
-constexpr const char* kStoreEventSource = "store";
-
 struct TouchCommand {
   std::string_view name;
   InputEvent::Type type;

@@ -57,7 +57,8 @@ class GameServices {
   virtual void show_achievements() = 0;
 };
 
-// The in-app purchase store. Answers arrive as AsyncEvents with source "store".
+// The in-app purchase store. Answers arrive as AsyncEvents with this source.
+inline constexpr std::string_view kStoreEventSource = "store";
 class StoreService {
  public:
   virtual ~StoreService() = default;

@@ -23,7 +23,7 @@ using namespace cat_motion;
 
 // --- the end of the run ---
 constexpr double kStrikeFrameRate = 20;
-constexpr double kNormalFrameRate = 60;
+constexpr double kNormalFrameRate = World::kDefaultFrameRate;
 constexpr int kFramesBelowRoom = 30;     // below the room this long ends the run
 constexpr int kStrikeShotDelay = 20;     // frames, at the slowed rate
 constexpr int kFallShotDelay = 1;
