@@ -25,13 +25,13 @@
 #include "platform/canvas.h"
 #include "platform/file_handle.h"
 #include "platform/name_map.h"
+#include "platform/view.h"
 
 namespace mc {
 
 class DevLog;
 
-// Every picture is drawn at this many room pixels per native pixel.
-inline constexpr double kArtScale = 5.0;
+// kArtScale (platform/view.h): every picture is drawn at that many room pixels per native pixel.
 
 struct Sprite {
   std::string name;

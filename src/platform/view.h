@@ -8,6 +8,9 @@ inline constexpr int kBaseViewW = 540;
 inline constexpr int kBaseViewH = 960;
 // The frame image is this many times smaller than the view (one pixel per art pixel).
 inline constexpr int kFrameDivisor = 5;
+// Every picture is drawn at this many room pixels per native pixel, so one art pixel is one
+// pixel of the frame image.
+inline constexpr double kArtScale = kFrameDivisor;
 
 // No side of the view grows past this, whatever the display's shape: a 1 x 10000 display
 // would otherwise ask for a frame image of a million rows.
