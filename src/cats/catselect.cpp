@@ -76,8 +76,6 @@ struct TintOf {
 };
 constexpr TintOf kTints[] = {{CatTint::blue, Tint::blue}, {CatTint::gold, Tint::gold}, {CatTint::pink, Tint::pink}};
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 std::string_view tint_name(CatTint t) {
   return t == CatTint::blue ? "blue" : t == CatTint::gold ? "gold" : "pink";
@@ -136,8 +134,8 @@ void catselect_mastercontrol::on_create() {
 
   w.set_frame_rate(kFrameRate);
   owned = read_owned_flags(game().save.purchaseMap);
-  wx = std::floor(centre_x(w.view) - kIconSize / 2);
-  hy = std::floor(centre_y(w.view) - kIconLift);
+  wx = std::floor(view_centre_x(w.view) - kIconSize / 2);
+  hy = std::floor(view_centre_y(w.view) - kIconLift);
   const double saved = chosen_cat_sprite(dataMap());
   carousel.multiply = character_select_returnmultiply(saved);
   centred = open_centred(owned, carousel.multiply, saved);
@@ -163,7 +161,7 @@ void catselect_mastercontrol::place_buttons() {
   const View& v = w.view;
   const Sprite& face = w.sprites.get(kSprChooseFace);
   const double fw = kArtScale * face.w, fh = kArtScale * face.h;
-  const double bx = centre_x(v) - fw / 2, by = v.bottom() - (fh + kBottomGap);
+  const double bx = view_centre_x(v) - fw / 2, by = v.bottom() - (fh + kBottomGap);
   for (Button& b : faces_) {
     b.place(bx, by, face);
     b.set_area({bx + kBottomAreaInset, by + kBottomAreaTopInset, bx + fw - kBottomAreaInset,
@@ -320,18 +318,18 @@ void catselect_mastercontrol::screen_draw(Draw& d) {
   const double alpha = d.alpha;
   for (const ButtonOverlay& o : kUsualOverlays) {
     d.alpha = alpha * o.alpha;
-    d.sprite_stretched(choose, o.frame, centre_x(v) - fw / 2, v.bottom() - (fh + kBottomGap), fw, fh);
+    d.sprite_stretched(choose, o.frame, view_centre_x(v) - fw / 2, v.bottom() - (fh + kBottomGap), fw, fh);
   }
   d.alpha = alpha;
 
   const double name_x =
-      std::floor(centre_x(v) - (double(centred.cat_name.size()) * kNameCharWidth + kNamePad) / 2);
-  text_bubble(d, name_x, centre_y(v) - kNameLift - centred.yscale, centred.cat_name, w.sprites.get(kSprFontBubble));
+      std::floor(view_centre_x(v) - (double(centred.cat_name.size()) * kNameCharWidth + kNamePad) / 2);
+  text_bubble(d, name_x, view_centre_y(v) - kNameLift - centred.yscale, centred.cat_name, w.sprites.get(kSprFontBubble));
 
   share_button_.draw(d, w.sprites.get(share_button_.row().sprite));
   if (iap_is_active == 1 && face == BottomFace::price) {
     const ShownPrice& p = price_at(prices, carousel.multiply);
-    text_price(d, centre_x(v) - p.offset, v.bottom() - kPriceAboveBottom + y_price, p.text,
+    text_price(d, view_centre_x(v) - p.offset, v.bottom() - kPriceAboveBottom + y_price, p.text,
                w.sprites.get(kSprFontPrice));
   }
 }
@@ -340,7 +338,7 @@ void catselect_mastercontrol::screen_draw_over(Draw& d) {
   World& w = world();
   const View& v = w.view;
   const Sprite& ribbon = w.sprites.get(kSprBanner);
-  const double bl = v.left() + centred.banner_x, bt = centre_y(v) + kBannerTop;
+  const double bl = v.left() + centred.banner_x, bt = view_centre_y(v) + kBannerTop;
   const double alpha = d.alpha;
   d.alpha = alpha * kBannerAlpha;
   d.sprite_stretched(ribbon, 0, bl, bt, kArtScale * ribbon.w, kArtScale * ribbon.h);
@@ -348,9 +346,9 @@ void catselect_mastercontrol::screen_draw_over(Draw& d) {
   d.sprite_stretched(ribbon, 1, bl, bt, kArtScale * ribbon.w, kArtScale * ribbon.h);
   d.alpha = alpha;
   const bool original = centred.banner_text == CatBanner::original;
-  text_all(d, bl + kBannerTextLeft, centre_y(v) + kBannerTextTop, banner_text_of(centred.banner_text),
+  text_all(d, bl + kBannerTextLeft, view_centre_y(v) + kBannerTextTop, banner_text_of(centred.banner_text),
            w.sprites.get(kSprFontBanner));
-  text_all(d, bl + kBannerTextLeft, centre_y(v) + kBannerCountTop, original ? count_main : count_furlow,
+  text_all(d, bl + kBannerTextLeft, view_centre_y(v) + kBannerCountTop, original ? count_main : count_furlow,
            w.sprites.get(kSprFontPanel));
   if (credit_visible == 1) credits_button_.draw(d, w.sprites.get(kCreditsRow.sprite));
 }

@@ -69,13 +69,11 @@ constexpr double kNameLift = 180;
 constexpr double kCaptionDrop = 70;
 constexpr double kCaptionCharWidth = 40, kCaptionPad = 5;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 double drawn_w(const Sprite& s) { return kArtScale * s.w; }
 double drawn_h(const Sprite& s) { return kArtScale * s.h; }
 
 double centred_caption_x(const View& v, std::string_view text) {
-  return std::floor(centre_x(v) - (double(text.size()) * kCaptionCharWidth + kCaptionPad) / 2);
+  return std::floor(view_centre_x(v) - (double(text.size()) * kCaptionCharWidth + kCaptionPad) / 2);
 }
 
 std::string_view phase_name(CatBoxPhase p) {
@@ -147,7 +145,7 @@ void unlockcat::on_timer(int n) {
 void unlockcat::place_buttons() {
   World& w = world();
   const View& v = w.view;
-  const double cx = centre_x(v);
+  const double cx = view_centre_x(v);
   const double bottom = v.bottom() - kBottomGap;
   auto top_of = [&](const Sprite& s) { return bottom - drawn_h(s); };
 
@@ -326,7 +324,7 @@ void unlockcat::screen_draw(Draw& d) {
 void unlockcat::draw_result(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = centre_y(v);
+  const double cy = view_centre_y(v);
   const double band_top = cy + kBandTop, band_h = kBandBottom - kBandTop;
   d.alpha = kBandAlpha;
   d.rect(v.left(), band_top, v.w, band_h, kBlack);
@@ -334,7 +332,7 @@ void unlockcat::draw_result(Draw& d) {
   d.rect(v.left(), band_top, v.w, kStripeHeight, kStripeOrange);
   d.rect(v.left(), band_top + band_h - kStripeHeight, v.w, kStripeHeight, kStripeOrange);
   const Sprite& stars = w.sprites.get(kSprStars);
-  const double first = centre_x(v) - kStarTileSpacing * kStarTiles / 2;
+  const double first = view_centre_x(v) - kStarTileSpacing * kStarTiles / 2;
   for (int k = 0; k < kStarTiles; ++k) {
     d.sprite_stretched(stars, std::floor(star_index), first + kStarTileSpacing * k, band_top, drawn_w(stars),
                        drawn_h(stars));

@@ -90,8 +90,6 @@ constexpr double kStarTileStep = 100;
 constexpr double kButtonSideMargin = 10;
 constexpr double kButtonEdgeMargin = 20;
 
-double view_cx(const View& v) { return v.left() + v.w / 2.0; }
-double view_cy(const View& v) { return v.top() + v.h / 2.0; }
 
 void remove_coin_display(World& w) {
   w.for_each<coindisplay>([](coindisplay& c) { c.destroy(); });
@@ -210,7 +208,7 @@ void gift::place_button() {
   const View& v = w.view;
   const Sprite& size = w.sprites.get(kOpenRow.sprite);
   const double bw = kArtScale * size.w, bh = kArtScale * size.h;
-  const double cx = view_cx(v), bottom = v.bottom();
+  const double cx = view_centre_x(v), bottom = v.bottom();
   button_.place(cx - bw / 2, bottom - bh, size);
   button_.set_area({cx - bw / 2 + kButtonSideMargin, bottom - bh + kButtonEdgeMargin,
                     cx + bw / 2 - kButtonSideMargin, bottom - kButtonEdgeMargin});
@@ -276,7 +274,7 @@ void gift::on_back() {
 void gift::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cx = view_cx(v), cy = view_cy(v);
+  const double cx = view_centre_x(v), cy = view_centre_y(v);
   d.alpha = 1;
   switch (phase()) {
     case GiftPhase::closed:
@@ -301,7 +299,7 @@ void gift::screen_draw(Draw& d) {
 void gift::draw_result_band(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = view_cy(v);
+  const double cy = view_centre_y(v);
   const double top = cy - kBandAbove, bottom = cy + kBandBelow;
   d.alpha = kBandAlpha;
   d.rect(v.left(), top, v.w, bottom - top, kBandBlack);

@@ -51,8 +51,6 @@ constexpr double kTextCharWidth = 25;
 constexpr double kButtonAboveBottom = 25;
 constexpr double kPriceDrop = 30, kPricePressedDrop = 5;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 std::string text_of(const Value* v) {
   const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
@@ -92,9 +90,9 @@ void lucky_info::place() {
   const View& v = w.view;
   const Sprite& panel = w.sprites.get(kSprPanel);
   const Sprite& face = w.sprites.get(buy_button_.row().sprite);
-  const double bottom = centre_y(v) + kArtScale * panel.h / 2.0;
+  const double bottom = view_centre_y(v) + kArtScale * panel.h / 2.0;
   const double bw = kArtScale * face.w, bh = kArtScale * face.h;
-  buy_button_.place(centre_x(v) - bw / 2, bottom - kButtonAboveBottom - bh, face);
+  buy_button_.place(view_centre_x(v) - bw / 2, bottom - kButtonAboveBottom - bh, face);
 }
 
 void lucky_info::every_step() {
@@ -127,7 +125,7 @@ void lucky_info::buy() {
 void lucky_info::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cx = centre_x(v), cy = centre_y(v);
+  const double cx = view_centre_x(v), cy = view_centre_y(v);
   const Sprite& panel = w.sprites.get(kSprPanel);
   const double pw = kArtScale * panel.w, ph = kArtScale * panel.h;
   const double top = cy - ph / 2, bottom = cy + ph / 2;

@@ -58,8 +58,6 @@ constexpr double kStarTileStep = 100;
 // 5 at the top.
 constexpr double kRowSplit = 5, kRowGap = 10, kOuterInset = 20, kTopInset = 5;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 }  // namespace
 
@@ -129,7 +127,7 @@ void purchase_cat::place_buttons() {
   const View& v = w.view;
   const Sprite& play = w.sprites.get(kPlayRow.sprite);
   const Sprite& share = w.sprites.get(share_button_.row().sprite);
-  const double cx = centre_x(v), b = v.bottom();
+  const double cx = view_centre_x(v), b = v.bottom();
   const double pw = kArtScale * play.w, ph = kArtScale * play.h, sw = kArtScale * share.w;
   const double top = b - ph - kRowGap;
   play_button_.place(cx - kRowSplit, top, play);
@@ -180,7 +178,7 @@ void purchase_cat::back() {
 void purchase_cat::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cx = centre_x(v), cy = centre_y(v);
+  const double cx = view_centre_x(v), cy = view_centre_y(v);
   if (flash == 0) {
     d.sprite(w.sprites.get(kSprLogo), 0, cx - x_displace, cy - kLogoLift - y_displace);
     return;

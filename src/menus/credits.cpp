@@ -43,17 +43,15 @@ constexpr double kFurlowInfoCentre = 75;
 constexpr ButtonRow kFurlowWwwRow{.sprite = "spr_furlow_www"};
 constexpr double kFurlowWwwCentre = 250;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 // A picture at five times its size, centred across, its top at `top`.
 void draw_centred(Draw& d, const View& v, const Sprite& s, double top) {
   const double w = kArtScale * s.w;
-  d.sprite_stretched(s, 0, centre_x(v) - w / 2, top, w, kArtScale * s.h);
+  d.sprite_stretched(s, 0, view_centre_x(v) - w / 2, top, w, kArtScale * s.h);
 }
 
 void draw_line(Draw& d, const View& v, std::string_view text, double top, const Sprite& font) {
-  text_all_on_plate(d, std::floor(centre_x(v) - kHalfLetter * double(text.size())), top, text, font, kPanelLetterPlate,
+  text_all_on_plate(d, std::floor(view_centre_x(v) - kHalfLetter * double(text.size())), top, text, font, kPanelLetterPlate,
                     kLetterPlateAlpha);
 }
 
@@ -92,7 +90,7 @@ void credits::place() {
   World& w = world();
   const View& v = w.view;
   const Sprite& s = w.sprites.get(kWwwRow.sprite);
-  www_.place(centre_x(v) - kArtScale * s.w / 2, centre_y(v) + kWwwTop, s);
+  www_.place(view_centre_x(v) - kArtScale * s.w / 2, view_centre_y(v) + kWwwTop, s);
 }
 
 void credits::screen_step() {
@@ -110,7 +108,7 @@ void credits::on_back() {
 void credits::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = centre_y(v);
+  const double cy = view_centre_y(v);
   draw_centred(d, v, w.sprites.get(kSprMakerLogo), cy + kMakerLogoTop);
   draw_centred(d, v, w.sprites.get(kSprGameLogo), cy + kGameLogoTop);
   const Sprite& font = w.sprites.get(kSprFontPanel);
@@ -135,8 +133,8 @@ void furlow_credit::place() {
   World& w = world();
   const View& v = w.view;
   const Sprite& s = w.sprites.get(kFurlowWwwRow.sprite);
-  const double top = std::floor(centre_y(v) - kArtScale * s.h / 2) + kFurlowWwwCentre;
-  www_.place(centre_x(v) - kArtScale * s.w / 2, top, s);
+  const double top = std::floor(view_centre_y(v) - kArtScale * s.h / 2) + kFurlowWwwCentre;
+  www_.place(view_centre_x(v) - kArtScale * s.w / 2, top, s);
 }
 
 void furlow_credit::every_step() {
@@ -159,7 +157,7 @@ void furlow_credit::on_back() {
 void furlow_credit::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = centre_y(v);
+  const double cy = view_centre_y(v);
   const Sprite& logo = w.sprites.get(kSprFurlowLogo);
   draw_centred(d, v, logo, std::floor(cy - kArtScale * logo.h / 2) + kFurlowLogoCentre);
   const Sprite& info = w.sprites.get(kSprFurlowInfo);

@@ -68,8 +68,6 @@ constexpr double kMessageTop = -170;
 constexpr double kMessageHalfLetter = 12.5;
 constexpr double kMessageNudge = 10;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 std::string_view face_of(double setting, std::string_view on, std::string_view off) {
   return setting == 0 ? off : on;
@@ -80,7 +78,7 @@ void place_button(Button& b, World& w, const Place& p, std::string_view face) {
   const Sprite& s = w.sprites.get(face);
   const double width = kArtScale * s.w;
   const double height = kArtScale * w.sprites.get(p.row_sprite).w;
-  const double left = v.left() + p.centre_from_left - width / 2, top = centre_y(v) + p.top_from_centre;
+  const double left = v.left() + p.centre_from_left - width / 2, top = view_centre_y(v) + p.top_from_centre;
   b.place(left, top, s);
   b.set_area({left, top, left + width, top + height});
 }
@@ -218,13 +216,13 @@ void settings::screen_draw(Draw& d) {
   draw_button(d, w, credits_, kCreditsRow.sprite);
   const Sprite& font = w.sprites.get(kSprFontPanel);
   for (const Label& l : kLabels)
-    text_all_on_plate(d, v.left() + l.from_left, centre_y(v) + l.from_centre, l.text, font, kPanelLetterPlate,
+    text_all_on_plate(d, v.left() + l.from_left, view_centre_y(v) + l.from_centre, l.text, font, kPanelLetterPlate,
                       kLetterPlateAlpha);
   if (restore_alpha > 0) {
     const double alpha = d.alpha;
     d.alpha = alpha * restore_alpha;
-    const double x = std::floor(centre_x(v) - kMessageHalfLetter * double(restore_string.size())) + kMessageNudge;
-    text_all_on_plate(d, x, centre_y(v) + kMessageTop, restore_string, font, kPanelLetterPlate, kLetterPlateAlpha);
+    const double x = std::floor(view_centre_x(v) - kMessageHalfLetter * double(restore_string.size())) + kMessageNudge;
+    text_all_on_plate(d, x, view_centre_y(v) + kMessageTop, restore_string, font, kPanelLetterPlate, kLetterPlateAlpha);
     d.alpha = alpha;
   }
 }

@@ -55,4 +55,8 @@ struct View {
   double bottom() const { return y + h; }
 };
 
+// The view's centre, which the screens lay out from.
+inline double view_centre_x(const View& v) { return v.left() + v.w / 2.0; }
+inline double view_centre_y(const View& v) { return v.top() + v.h / 2.0; }
+
 }  // namespace mc

@@ -62,8 +62,6 @@ constexpr double kAnchorX = 0, kAnchorY = 0;
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 }  // namespace
 
@@ -132,7 +130,7 @@ void leaderboards::on_create() {
 void leaderboards::place_buttons() {
   World& w = world();
   const View& v = w.view;
-  const double m = centre_y(v), top = m + kButtonRowTop;
+  const double m = view_centre_y(v), top = m + kButtonRowTop;
   const double sw = kArtScale * w.sprites.get(kSignInRow.sprite).w;
   login_.place(v.right() - sw - kSignInFromRight, top, w.sprites.get(kSignInRow.sprite));
   auto view_area = [&](double left) { return HitRect{left, top, left + kViewButtonW, top + kViewButtonH}; };
@@ -141,7 +139,7 @@ void leaderboards::place_buttons() {
   achievement_.place(v.right() - sw - kAchievementFromRight, top, w.sprites.get(kAchievementRow.sprite));
   achievement_.set_area(view_area(v.right() - sw - kAchievementFromRight));
   const Sprite& share = w.sprites.get(share_.row().sprite);
-  share_.place(centre_x(v) - kArtScale * share.w / 2, m + kShareTop, share);
+  share_.place(view_centre_x(v) - kArtScale * share.w / 2, m + kShareTop, share);
 }
 
 void leaderboards::screen_step() {
@@ -190,7 +188,7 @@ void leaderboards::share_figures() {
 void leaderboards::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double c = centre_x(v), m = centre_y(v);
+  const double c = view_centre_x(v), m = view_centre_y(v);
   const double alpha = d.alpha;
   d.alpha = alpha * kBandAlpha;
   d.rect(v.left(), m + kTopBandTop, v.w, kTopBandBottom - kTopBandTop, Color{0, 0, 0});
