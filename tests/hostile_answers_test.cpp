@@ -20,6 +20,7 @@
 #include "results/banners.h"
 #include "run/mastercontrol.h"
 #include "services/share.h"
+#include "test_support.h"
 
 namespace mc {
 namespace {
@@ -197,10 +198,10 @@ TEST(HostileShare, UnknownTargetsGetASensibleNotice) {
   for (const Row& r : rows) EXPECT_EQ(share_completion_notice(r.outcome, log), r.notice) << r.what;
   // The script's answers are checked where they are read: a share sheet's activity is a
   // whole number, completion 0 or 1.
-  for (const char* line : {"1 share_result 1 1e300", "1 share_result 1 4.5", "1 share_result 1 nan",
-                           "1 share_result 2 4", "1 share_result yes 4", "1 share_result 1"}) {
-    EXPECT_FALSE(parse_scenario(line).error.empty()) << line;
-  }
+  EXPECT_EQ(testing::unrefused_lines({{"1 share_result 1 1e300"}, {"1 share_result 1 4.5"},
+                                      {"1 share_result 1 nan"}, {"1 share_result 2 4"},
+                                      {"1 share_result yes 4"}, {"1 share_result 1"}}),
+            "");
 }
 
 // --- the clock and the free gift ------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scenario.h"
+#include "test_support.h"
 
 namespace mc {
 namespace {
@@ -22,20 +23,11 @@ TEST(ScenarioEvent, ParsesNumbersAndTexts) {
 }
 
 TEST(ScenarioEvent, RejectsMalformedLines) {
-  struct Case {
-    const char* line;
-    const char* error;
-  };
-  const Case cases[] = {
+  EXPECT_EQ(testing::unrefused_lines({
       {"3 event\n", "script:1: event takes a source and KEY=VALUE pairs"},
       {"3 event share completed\n", "script:1: event: 'completed' is not KEY=VALUE"},
       {"3 event share =1\n", "script:1: event: '=1' is not KEY=VALUE"},
-  };
-  for (const Case& c : cases) {
-    const ScenarioParse p = parse_scenario(c.line);
-    EXPECT_EQ(p.error, c.error) << c.line;
-    EXPECT_TRUE(p.commands.empty()) << c.line;
-  }
+  }), "");
 }
 
 }  // namespace

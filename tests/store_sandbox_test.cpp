@@ -26,16 +26,11 @@ TEST(StoreSandboxScript, ParsesAvailabilityAndPrices) {
   EXPECT_EQ(p.commands[1].product, "vok.cat.51");
   EXPECT_EQ(p.commands[1].price, "1,99 €");
 
-  struct Case {
-    const char* line;
-    const char* error;
-  };
-  const Case bad[] = {
+  EXPECT_EQ(testing::unrefused_lines({
       {"1 store_available 2\n", "script:1: store_available takes 0 or 1"},
       {"1 store_available\n", "script:1: store_available takes 1 argument"},
       {"1 store_price vok.cat.2\n", "script:1: store_price takes a product and a price text"},
-  };
-  for (const Case& c : bad) EXPECT_EQ(parse_scenario(c.line).error, c.error) << c.line;
+  }), "");
 }
 
 bool logged(std::vector<std::string> lines, const std::string& line) {

@@ -8,6 +8,7 @@
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
 #include "run/mastercontrol.h"
+#include "test_support.h"
 
 namespace mc {
 namespace {
@@ -214,17 +215,12 @@ TEST(StoreScript, StandsInForTheStore) {
   EXPECT_EQ(p.commands[1].async.source, "store");
   EXPECT_EQ(p.commands[1].async.data.number("type"), 2);
 
-  struct Bad {
-    const char* line;
-    const char* error;
-  };
-  const Bad bad[] = {
+  EXPECT_EQ(testing::unrefused_lines({
       {"1 store_event 2\n", "script:1: store_event takes 2 arguments"},
       {"1 store_event two 1\n", "script:1: store_event: TYPE and INDEX must be numbers"},
       {"1 store_purchase 1 0\n", "script:1: store_purchase takes 3 arguments"},
       {"1 store_purchase one 0 vok.cat.9\n", "script:1: store_purchase: INDEX and STATUS must be numbers"},
-  };
-  for (const Bad& b : bad) EXPECT_EQ(parse_scenario(b.line).error, b.error) << b.line;
+  }), "");
 }
 
 // The whole way through a script: the screen closed, a purchase is only recorded.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -74,6 +75,27 @@ inline AppConfig test_config(const std::filesystem::path& save_dir, int w = 540,
 // Parses script text that a test knows to be good.
 inline std::vector<ScenarioCommand> script(const std::string& text) {
   return parse_scenario(text).commands;
+}
+
+// A script line the runner must refuse, and the error it gives (nullptr: any error).
+struct BadScriptLine {
+  const char* line;
+  const char* error = nullptr;
+};
+
+// Each line must be refused on its own, with its error, leaving no command behind. Gives
+// one line of text for each line that is not, "" when all are: EXPECT_EQ(..., "").
+inline std::string unrefused_lines(std::initializer_list<BadScriptLine> lines) {
+  std::string faults;
+  for (const BadScriptLine& b : lines) {
+    const ScenarioParse p = parse_scenario(b.line);
+    const bool refused = b.error ? p.error == b.error : !p.error.empty();
+    if (refused && p.commands.empty()) continue;
+    faults += std::string(b.line) + " gave '" + p.error + "'";
+    if (b.error) faults += std::string(", not '") + b.error + "'";
+    faults += "\n";
+  }
+  return faults;
 }
 
 inline AppConfig with_file_ops(AppConfig c, FileOps* ops) {
