@@ -190,7 +190,7 @@ struct CatBox : testing::PlayRoom {
     world().find_first<mastercontrol>()->coins_value = coins;
     over = world().create<score_display>(0, 0);
     step(40);  // the game-over screen has booked the coins and slid in
-    open_cat_box(world());
+    testing::open_on_game_over<unlockcat>(world());
     box = world().find_first<unlockcat>();
   }
   void tap(double x, double y) {

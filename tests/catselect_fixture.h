@@ -47,7 +47,7 @@ struct CatSelect : PlayRoom {
     step(120);  // the game-over screen has slid in and settled
     over_fields = fields_of(*over);
     if (device) device(s.app());
-    open_catselect(world());
+    testing::open_on_game_over<catselect_mastercontrol>(world());
     screen = world().find_first<catselect_mastercontrol>();
   }
   void tap(double x, double y) {

@@ -28,7 +28,7 @@ struct GiftRoom : testing::PlayRoom {
   ValueMap& data() { return s.game().save.dataMap; }
   double coins_value() { return world().find_first<mastercontrol>()->coins_value; }
   gift& open() {
-    open_gift(world());
+    testing::open_on_game_over<gift>(world());
     return *world().find_first<gift>();
   }
   // The big button's middle, in view coordinates. Returns the clock at the release.

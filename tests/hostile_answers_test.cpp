@@ -160,7 +160,7 @@ TEST(HostileStore, AbsurdPriceTextsAreShownWithoutHarm) {
     t.screen->close();
     t.step();
     t.store().set_default_price(price);
-    open_catselect(t.world());
+    testing::open_on_game_over<catselect_mastercontrol>(t.world());
     t.step(30);
     ASSERT_TRUE(t.world().exists<catselect_mastercontrol>()) << price.substr(0, 8);
     const Value* cached = t.data().find("iap_price_1");
@@ -259,7 +259,7 @@ TEST(HostileClock, TheGiftIsNeverFurtherOffThanTheLongestWait) {
 TEST(HostileClock, AGiftOpenedFarAheadPaysOnce) {
   GiftClock t(5, 1e4 * 365.0 * 24 * 3600);
   const double before = t.world().find_first<mastercontrol>()->coins_value;
-  open_gift(t.world());
+  testing::open_on_game_over<gift>(t.world());
   const View& v = t.world().view;
   t.push(InputEvent::touch_down, v.w / 2, v.h - 50);
   t.step();

@@ -64,4 +64,13 @@ struct PlayRoom {
   player* cat = nullptr;
 };
 
+// Opens screen T over the game-over screen standing in the room (switched on, else off), as
+// its button would; null when none stands.
+template <class T>
+T* open_on_game_over(World& w) {
+  score_display* below = w.find_first<score_display>();
+  if (!below) below = w.find_switched_off<score_display>();
+  return below ? open_over<T>(*below) : nullptr;
+}
+
 }  // namespace mc::testing

@@ -21,6 +21,7 @@
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"
 #include "save/save_ranges.h"
+#include "play_room.h"
 #include "test_support.h"
 
 namespace mc {
@@ -139,11 +140,11 @@ TEST(SavedNumbers, AGameLoadedFromHostileSavesPlaysWithoutUndefinedBehaviour) {
     score_display& over = *w.create<score_display>(0, 0);
     s.run_until(s.frame() + 200);
     const std::function<void()> screens[] = {
-        [&] { open_catselect(w); },
-        [&] { open_cat_box(w); },
-        [&] { open_gift(w); },
-        [&] { open_settings(w); },
-        [&] { open_leaderboards(over); },
+        [&] { testing::open_on_game_over<catselect_mastercontrol>(w); },
+        [&] { testing::open_on_game_over<unlockcat>(w); },
+        [&] { testing::open_on_game_over<gift>(w); },
+        [&] { testing::open_on_game_over<settings>(w); },
+        [&] { open_over<leaderboards>(over); },
     };
     for (const auto& open : screens) {
       open();

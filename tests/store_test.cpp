@@ -190,7 +190,7 @@ TEST(StoreEvents, MalformedAnswersChangeNeitherMap) {
   };
   for (const Case& c : cases) {
     Store t;
-    t.screen->begin_purchase_wait(catselect_mastercontrol::kPurchaseWaitFrames);
+    t.screen->purchase_wait = catselect_mastercontrol::kPurchaseWaitFrames;
     c.send(t);
     EXPECT_EQ(t.screen->purchase_wait, 0) << c.what << ": every answer ends the wait";
     EXPECT_EQ(t.owned().size(), size_t(kProductCount)) << c.what;

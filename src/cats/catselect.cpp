@@ -6,9 +6,9 @@
 #include "cats/cat_card.h"
 #include "cats/cat_lookup.h"
 #include "economy/lucky_info.h"
+#include "economy/purchase_cat.h"
 #include "menus/credits.h"
 #include "platform/services.h"
-#include "results/score_display.h"
 #include "services/share.h"
 #include "text/text.h"
 #include "ui/depths.h"
@@ -83,33 +83,20 @@ std::string_view tint_name(CatTint t) {
 
 }  // namespace
 
-void open_catselect(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) {
-    w.log.write("catselect: no game-over screen to open over");
-    return;
-  }
-  w.create<catselect_mastercontrol>(0, 0)->open_over(*below);
-}
-
-void catselect_mastercontrol::replace_with_fresh() {
-  World& w = world();
-  // The game-over screen is off under this one; the fresh screen stands over it in turn.
-  score_display* below = w.find_switched_off<score_display>();
-  if (!below) below = w.find_first<score_display>();
-  destroy();
-  if (!below) {
-    w.log.write("catselect: no game-over screen to open over");
-    return;
-  }
-  w.create<catselect_mastercontrol>(0, 0)->open_over(*below);
-}
+// The game-over screen is off under this one; the fresh screen stands over it in turn.
+void catselect_mastercontrol::replace_with_fresh() { replace_with<catselect_mastercontrol>(); }
 
 void catselect_mastercontrol::close_lucky_panel() {
   World& w = world();
   if (lucky_info* panel = w.find_first<lucky_info>()) panel->destroy();
-  terminate = 0;
+  release_hold();
   back_look = 0;
+}
+
+void catselect_mastercontrol::on_note(const ScreenNote& n) {
+  if (n.from == &lucky_info::kName && n.what == lucky_info::kAskedToBuy) purchase_wait = int(n.value);
+  if (n.from == &purchase_cat::kName && n.what == purchase_cat::kBack) replace_with_fresh();
+  if (n.from == &purchase_cat::kName && n.what == purchase_cat::kPlay) destroy();  // the run that follows is a new one
 }
 
 void catselect_mastercontrol::on_back() {
@@ -142,7 +129,7 @@ void catselect_mastercontrol::on_create() {
   count_main = group_count_text(owned, CatGroup::main);
   count_furlow = group_count_text(owned, CatGroup::furlow);
   credit_visible = carousel.multiply < cat_row(kLuckyProduct).offset ? 1 : 0;
-  place_buttons();
+  layout();
 }
 
 void catselect_mastercontrol::open_store() {
@@ -156,7 +143,7 @@ void catselect_mastercontrol::open_store() {
 }
 
 // Placed afresh each frame: the view may move under the screen.
-void catselect_mastercontrol::place_buttons() {
+void catselect_mastercontrol::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& face = w.sprites.get(kSprChooseFace);
@@ -191,15 +178,14 @@ void catselect_mastercontrol::every_step() {
   carousel_tick(carousel);
   banner_tick(centred);
   if (purchase_wait > 0) --purchase_wait;
-  place_buttons();
-  // The lucky-cat panel holds this screen (`terminate` 1) while it is open; the purchase
-  // overlay switches it off altogether.
-  if (terminate == 0) {
+  // The lucky-cat panel and the partner credits hold this screen while they stand; the
+  // purchase overlay switches it off altogether.
+  if (!held()) {
     if (centre_step(centred, owned, game().cat_names, carousel.multiply)) world().audio.play(kSndBlip);
     set_faces();
     step_partner_credits();
   }
-  if (terminate == 0 && !step_carousel_and_bottom_button()) return;
+  if (!held() && !step_carousel_and_bottom_button()) return;
   if (partner_credits_open()) return;  // the share button and the banner wait for them
   step_share();
   banner_slide(centred);
@@ -220,7 +206,7 @@ void catselect_mastercontrol::step_partner_credits() {
   credit_visible = carousel.multiply < cat_row(kFirstFurlowCatProduct).offset + kSlotHalfBand ? 1 : 0;
   if (credit_visible == 0) return;
   if (!credits_button_.follow(w.input, w.touch_x(), w.touch_y()) || waiting()) return;
-  open_furlow_credit(w);  // holds this screen (`terminate` 1) while they stand
+  open_holding<furlow_credit>(*this);
   carousel_drop_drag(carousel);
 }
 
@@ -254,8 +240,7 @@ bool catselect_mastercontrol::press_bottom_button() {
   }
   if (lucky_centred(carousel.multiply)) {
     // Also with the store unusable: the panel itself tells the player what the cat is.
-    open_lucky_info(w);
-    terminate = 1;
+    open_holding<lucky_info>(*this, iap_is_active == 1);
     return true;
   }
   StoreService* store = w.services.store;
@@ -303,7 +288,6 @@ Tint catselect_mastercontrol::tint() const {
 void catselect_mastercontrol::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  place_buttons();
   for (const CatRow& row : kCats) {
     d.sprite_stretched(w.sprites.get(caticon_sprite_name(row.product)), centred.icon[size_t(row.product - 1)],
                        icon_left(wx, row.product, carousel.multiply), hy, kIconSize, kIconSize);
@@ -387,7 +371,7 @@ void catselect_mastercontrol::describe(FieldWriter& out) const {
   out.field("credit_index", credit_index);
   out.field("purchase_wait", purchase_wait);
   out.field("purchased_cat_return", purchased_cat_return);
-  out.field("terminate", terminate);
+  out.field("terminate", held() ? 1 : 0);
 }
 
 }  // namespace mc

@@ -11,7 +11,6 @@
 #include "economy/coins.h"
 #include "platform/draw.h"
 #include "results/achievements.h"
-#include "results/score_display.h"
 #include "run/mastercontrol.h"  // draw_coin_counter
 #include "save/save_defaults.h"
 #include "services/share.h"
@@ -88,15 +87,6 @@ std::string_view phase_name(CatBoxPhase p) {
 }
 
 }  // namespace
-
-void open_cat_box(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) {
-    w.log.write("cat box: no game-over screen to open over");
-    return;
-  }
-  w.create<unlockcat>(0, 0)->open_over(*below);
-}
 
 unlockcat::unlockcat()
     : Screen(kSpec),
@@ -302,13 +292,7 @@ void unlockcat::on_back() {
 }
 
 // Tells the game-over screen what the visit left, wakes it and goes.
-void unlockcat::hand_back() {
-  World& w = world();
-  score_display* over = w.find_switched_off<score_display>();
-  if (!over) over = w.find_first<score_display>();
-  if (over) over->cat_box_closed(dataMap().number(kKeyCatCoins));
-  close();
-}
+void unlockcat::hand_back() { Screen::hand_back(kLeftAfterBox, dataMap().number(kKeyCatCoins)); }
 
 // --- drawing ---
 

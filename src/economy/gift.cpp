@@ -9,7 +9,6 @@
 #include "economy/coins.h"
 #include "economy/flying_coins.h"
 #include "platform/draw.h"
-#include "results/score_display.h"
 #include "save/save_defaults.h"
 #include "ui/depths.h"
 
@@ -121,19 +120,6 @@ GiftChoice choose_gift(double gift_count, double coins, Random& random) {
     if (coins < t.below) return {t.tier, kLateGiftMinutes};
   }
   return {random.choose(kRichTiers), kLateGiftMinutes};
-}
-
-void open_gift(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) {
-    w.log.write("gift: no game-over screen to open over");
-    return;
-  }
-  if (w.exists<gift>()) {
-    w.log.write("gift: already open");
-    return;
-  }
-  w.create<gift>(0, 0)->open_over(*below);
 }
 
 // --- creation ---
@@ -259,8 +245,7 @@ void gift::schedule_next_gift_notice() {
 void gift::done() {
   World& w = world();
   remove_coin_display(w);
-  close();
-  if (score_display* sd = w.find_first<score_display>()) sd->gift_closed();
+  hand_back(kCollected);
 }
 
 // Back before the tap: nothing was saved and the gift stays ready.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <variant>
 
-#include "cats/catselect.h"
 #include "economy/store.h"
 #include "text/text.h"
 #include "ui/depths.h"
@@ -59,15 +58,8 @@ std::string text_of(const Value* v) {
 
 }  // namespace
 
-void open_lucky_info(World& w) {
-  if (!w.exists<catselect_mastercontrol>()) {
-    w.log.write("lucky_info: no cat select screen to open over");
-    return;
-  }
-  w.create<lucky_info>(0, 0);
-}
-
-lucky_info::lucky_info() : Screen(kSpec), buy_button_(kPricedRow, buy_index) {}
+lucky_info::lucky_info(bool store_usable)
+    : Screen(kSpec), buy_button_(kPricedRow, buy_index), store_usable_(store_usable) {}
 
 void lucky_info::on_create() {
   World& w = world();
@@ -75,17 +67,10 @@ void lucky_info::on_create() {
   price_x = text_pricereturnx(price);
   priced = w.services.network && w.services.network->online() ? 1 : 0;
   if (priced == 0) buy_button_ = Button(kPlainRow, buy_index);
-  place();
+  layout();
 }
 
-catselect_mastercontrol* lucky_info::screen() const { return world().find_first<catselect_mastercontrol>(); }
-
-bool lucky_info::waiting() const {
-  const catselect_mastercontrol* s = screen();
-  return s && s->waiting();
-}
-
-void lucky_info::place() {
+void lucky_info::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& panel = w.sprites.get(kSprPanel);
@@ -99,12 +84,11 @@ void lucky_info::every_step() {
   sparkle_index += kAnimationStep;
   jump_index += kAnimationStep;
   if (jump_index >= kJumpFrames) jump_index = 0;
-  if (!screen()) destroy();  // the screen it belongs to is gone (a run started)
+  if (!below(world(), true)) destroy();  // the screen it belongs to is gone (a run started)
 }
 
 void lucky_info::screen_step() {
   World& w = world();
-  place();
   if (!w.input.touch_held()) {
     buy_button_.let_go();
     return;
@@ -115,10 +99,9 @@ void lucky_info::screen_step() {
 
 void lucky_info::buy() {
   World& w = world();
-  catselect_mastercontrol* s = screen();
   StoreService* store = w.services.store;
-  if (!s || !store || !store->available() || s->iap_is_active != 1 || s->waiting()) return;
-  s->begin_purchase_wait(kPurchaseWaitFrames);
+  if (!below(w, true) || !store || !store->available() || !store_usable_ || below_waiting(w)) return;
+  tell_below(w, ScreenNote{&kName, kAskedToBuy, kPurchaseWaitFrames});
   store->buy(std::string(kLuckyProductId));
 }
 
@@ -151,7 +134,6 @@ void lucky_info::screen_draw(Draw& d) {
     text_all(d, std::floor(cx - kTextCharWidth * double(t.text.size()) / 2), y, t.text, font);
   }
 
-  place();
   buy_button_.draw(d, w.sprites.get(buy_button_.row().sprite));
   if (priced == 1) {
     const HitRect& a = buy_button_.area();

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "cats/catselect.h"
 #include "menus/settings.h"
-#include "results/score_display.h"
 #include "text/text.h"
 #include "ui/depths.h"
 
@@ -62,31 +60,11 @@ void open_url(World& w, const std::string& url) {
 
 }  // namespace
 
-void open_credits(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) below = w.find_switched_off<score_display>();
-  if (!below) {
-    w.log.write("credits: no game-over screen to open over");
-    return;
-  }
-  w.create<credits>(0, 0)->open_over(*below);
-}
-
-void open_furlow_credit(World& w) {
-  catselect_mastercontrol* screen = w.find_first<catselect_mastercontrol>();
-  if (!screen) {
-    w.log.write("furlow_credit: no cat select screen to open over");
-    return;
-  }
-  screen->hold_for_partner_credits();
-  w.create<furlow_credit>(0, 0);
-}
-
 // --- credits ---
 
 credits::credits() : Screen(kCreditsSpec), www_(kWwwRow, com_index) {}
 
-void credits::place() {
+void credits::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& s = w.sprites.get(kWwwRow.sprite);
@@ -95,15 +73,11 @@ void credits::place() {
 
 void credits::screen_step() {
   World& w = world();
-  place();
   if (www_.follow(w.input, w.touch_x(), w.touch_y())) open_url(w, game().settings.game_web_url);
 }
 
 // A fresh settings screen takes this one's place, with its faces read from the save.
-void credits::on_back() {
-  open_settings(world());
-  destroy();
-}
+void credits::on_back() { replace_with<settings>(); }
 
 void credits::screen_draw(Draw& d) {
   World& w = world();
@@ -114,7 +88,6 @@ void credits::screen_draw(Draw& d) {
   const Sprite& font = w.sprites.get(kSprFontPanel);
   draw_line(d, v, kMadeWith, cy + kMadeWithTop, font);
   draw_line(d, v, game().settings.runtime_name, cy + kRuntimeTop, font);
-  place();
   www_.draw(d, w.sprites.get(kWwwRow.sprite));
   const Sprite& line = w.sprites.get(kSprCreditLine);
   draw_centred(d, v, line, v.bottom() - kArtScale * line.h);
@@ -129,7 +102,7 @@ void credits::describe(FieldWriter& out) const {
 
 furlow_credit::furlow_credit() : Screen(kFurlowSpec), www_(kFurlowWwwRow, www_index) {}
 
-void furlow_credit::place() {
+void furlow_credit::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& s = w.sprites.get(kFurlowWwwRow.sprite);
@@ -139,20 +112,15 @@ void furlow_credit::place() {
 
 void furlow_credit::every_step() {
   // The cat select screen went (a run started under these credits): nothing left to credit.
-  if (!world().exists<catselect_mastercontrol>()) destroy();
+  if (!below(world(), true)) destroy();
 }
 
 void furlow_credit::screen_step() {
   World& w = world();
-  place();
   if (www_.follow(w.input, w.touch_x(), w.touch_y())) open_url(w, game().settings.partner_web_url);
 }
 
-void furlow_credit::on_back() {
-  if (catselect_mastercontrol* screen = world().find_first<catselect_mastercontrol>())
-    screen->partner_credits_closed();
-  destroy();
-}
+void furlow_credit::on_back() { close(); }
 
 void furlow_credit::screen_draw(Draw& d) {
   World& w = world();
@@ -162,7 +130,6 @@ void furlow_credit::screen_draw(Draw& d) {
   draw_centred(d, v, logo, std::floor(cy - kArtScale * logo.h / 2) + kFurlowLogoCentre);
   const Sprite& info = w.sprites.get(kSprFurlowInfo);
   draw_centred(d, v, info, std::floor(cy - kArtScale * info.h / 2 + kFurlowInfoCentre));
-  place();
   www_.draw(d, w.sprites.get(kFurlowWwwRow.sprite));
 }
 

@@ -8,7 +8,7 @@
 //
 // `furlow_credit`: the Furlow partner's credits, opened from the cat select screen while a
 // Furlow cat is displayed. The cat select screen stays on but is held (`terminate` 1) and
-// draws nothing while these stand; closing them lets it go on the next frame. Its back
+// draws nothing while these stand (open_holding); closing them lets it go on the next frame. Its back
 // button takes releases only on its picture. The back key closes them too, like the back
 // button: on a phone the back key leaves the page in front, and the cat select screen,
 // which would otherwise leave with it, offers no back while these stand.
@@ -22,13 +22,6 @@
 #include "ui/screen.h"
 
 namespace mc {
-
-// Opens the credits screen over the game-over screen (switched off or on). Logs and does
-// nothing when there is no game-over screen.
-void open_credits(World& w);
-// Opens the partner credits over the cat select screen and holds it. Logs and does
-// nothing when there is no cat select screen.
-void open_furlow_credit(World& w);
 
 class credits : public Screen<credits> {
  public:
@@ -46,7 +39,7 @@ class credits : public Screen<credits> {
   void on_back() override;
 
  private:
-  void place();
+  void layout() override;
 
   Button www_;
 };
@@ -68,7 +61,7 @@ class furlow_credit : public Screen<furlow_credit> {
   void on_back() override;
 
  private:
-  void place();
+  void layout() override;
 
   Button www_;
 };

@@ -6,7 +6,6 @@
 
 #include "economy/store.h"
 #include "menus/credits.h"
-#include "results/score_display.h"
 #include "save/save_defaults.h"
 #include "text/text.h"
 #include "ui/depths.h"
@@ -99,16 +98,6 @@ void draw_button(Draw& d, World& w, const Button& b, std::string_view face) {
 
 }  // namespace
 
-void open_settings(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) below = w.find_switched_off<score_display>();
-  if (!below) {
-    w.log.write("settings: no game-over screen to open over");
-    return;
-  }
-  w.create<settings>(0, 0)->open_over(*below);
-}
-
 settings::settings()
     : Screen(kSpec),
       sound_(kSoundRow, sound_index),
@@ -119,11 +108,11 @@ settings::settings()
 void settings::on_create() {
   sound_face = face_of(dataMap().number(kKeySound), kSprSoundOn, kSprSoundOff);
   alerts_face = face_of(dataMap().number(kKeyAlerts), kSprAlertsOn, kSprAlertsOff);
-  place();
+  layout();
 }
 
 // Placed afresh each frame: the view may move under the screen.
-void settings::place() {
+void settings::layout() {
   World& w = world();
   place_button(sound_, w, kSoundPlace, sound_face);
   place_button(restore_, w, kRestorePlace, kRestoreRow.sprite);
@@ -138,7 +127,6 @@ void settings::every_step() {
 
 void settings::screen_step() {
   World& w = world();
-  place();
   const Input& in = w.input;
   const double tx = w.touch_x(), ty = w.touch_y();
   if (sound_.follow(in, tx, ty)) toggle_sound();
@@ -201,15 +189,11 @@ void settings::show_message(std::string text) {
 }
 
 // The credits screen takes this one's place over the game-over screen, which stays off.
-void settings::open_credits_screen() {
-  open_credits(world());
-  destroy();
-}
+void settings::open_credits_screen() { replace_with<credits>(); }
 
 void settings::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  place();
   draw_button(d, w, sound_, sound_face);
   draw_button(d, w, restore_, kRestoreRow.sprite);
   draw_button(d, w, alerts_, alerts_face);

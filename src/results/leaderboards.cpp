@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "results/achievements.h"
-#include "results/score_display.h"
 #include "services/share.h"
 #include "text/text.h"
 
@@ -64,10 +63,6 @@ std::string whole(double v) { return std::to_string(static_cast<long long>(std::
 
 
 }  // namespace
-
-void open_leaderboards(score_display& below) {
-  below.world().create<leaderboards>(0, 0)->open_over(below);
-}
 
 void draw_lifetime_figures(Draw& d, World& w, const LifetimeFigures& f, double c, double m,
                            bool floor_rows) {

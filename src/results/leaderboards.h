@@ -20,11 +20,6 @@ namespace mc {
 // Over the game-over screen (-100), with the other screens opened from it.
 inline constexpr int kLeaderboardsDepth = depths::kScreen;
 
-class score_display;
-
-// Opens the screen over the game-over screen whose button asked for it.
-void open_leaderboards(score_display& below);
-
 // The four lifetime figures as the screen and its picture show them.
 struct LifetimeFigures {
   std::string high_score, total_climbs, total_falls, total_cats;
