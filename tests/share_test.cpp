@@ -221,7 +221,7 @@ TEST(ShareScript, ShareResultReachesTheGameOverScreen) {
   const ScenarioParse p = parse_scenario("3 share_result 1 7 Save to Pictures\n");
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.commands.size(), 1u);
-  EXPECT_EQ(p.commands[0].type, ScenarioCommand::share_result);
+  EXPECT_EQ(p.commands[0].name(), "share_result");
   EXPECT_TRUE(p.commands[0].share.completed);
   EXPECT_EQ(p.commands[0].share.activity, 7);
   EXPECT_EQ(p.commands[0].share.activity_name, "Save to Pictures");

@@ -20,9 +20,9 @@ TEST(StoreSandboxScript, ParsesAvailabilityAndPrices) {
   const ScenarioParse p = parse_scenario("1 store_available 0\n2 store_price vok.cat.51 1,99 €\n");
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.commands.size(), 2u);
-  EXPECT_EQ(p.commands[0].type, ScenarioCommand::store_available);
+  EXPECT_EQ(p.commands[0].name(), "store_available");
   EXPECT_FALSE(p.commands[0].on);
-  EXPECT_EQ(p.commands[1].type, ScenarioCommand::store_price);
+  EXPECT_EQ(p.commands[1].name(), "store_price");
   EXPECT_EQ(p.commands[1].product, "vok.cat.51");
   EXPECT_EQ(p.commands[1].price, "1,99 €");
 

@@ -208,10 +208,10 @@ TEST(StoreScript, StandsInForTheStore) {
   const ScenarioParse p = parse_scenario("3 store_purchase 1 0 vok.cat.9\n3 store_event 2 1\n");
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.commands.size(), 2u);
-  EXPECT_EQ(p.commands[0].type, ScenarioCommand::store_purchase);
+  EXPECT_EQ(p.commands[0].name(), "store_purchase");
   EXPECT_EQ(p.commands[0].index, 1);
   EXPECT_EQ(p.commands[0].product, "vok.cat.9");
-  EXPECT_EQ(p.commands[1].type, ScenarioCommand::async_event);
+  EXPECT_EQ(p.commands[1].name(), "store_event");
   EXPECT_EQ(p.commands[1].async.source, "store");
   EXPECT_EQ(p.commands[1].async.data.number("type"), 2);
 
