@@ -14,6 +14,7 @@
 #include "boot/curtains.h"
 #include "boot/tembric_boot.h"
 #include "run/mastercontrol.h"
+#include "save/save_defaults.h"
 #include "test_support.h"
 
 namespace mc {
@@ -115,7 +116,7 @@ TEST(Boot, StoreAndAdsStartOnlyWhenOnline) {
       EXPECT_EQ(l.ads.mode, 0);
     }
     // The maps are there before the first frame, and boot hands over after one frame.
-    EXPECT_EQ(l.app.game->save.dataMap.number("cat_coins"), 20);
+    EXPECT_EQ(l.app.game->save.dataMap.number(kKeyCatCoins), 20);
     l.app.run_frame();
     EXPECT_EQ(l.app.world.room(), "room_logo");
   }

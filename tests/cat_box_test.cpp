@@ -267,7 +267,7 @@ TEST(CatBoxScreen, TheBuyButtonTakesAHundredCoins) {
     EXPECT_EQ(c.box->clicked, k.opens ? 1 : 0) << k.coins;
     EXPECT_EQ(c.box->phase(), k.opens ? CatBoxPhase::opening : CatBoxPhase::waiting) << k.coins;
     EXPECT_EQ(c.coins(), k.left) << k.coins;
-    EXPECT_EQ(c.saved("cat_coins"), k.left) << k.coins;
+    EXPECT_EQ(c.saved(kKeyCatCoins), k.left) << k.coins;
     if (!k.opens) continue;
     EXPECT_TRUE(c.box->unlockedortryagain == "unlocked");  // few cats owned: always new
     c.run_until(CatBoxPhase::result);

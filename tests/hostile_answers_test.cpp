@@ -19,6 +19,7 @@
 #include "platform/view.h"
 #include "results/banners.h"
 #include "run/mastercontrol.h"
+#include "save/save_defaults.h"
 #include "services/share.h"
 #include "test_support.h"
 
@@ -315,13 +316,13 @@ TEST(HostileAds, ARewardPaysOnceAndOnlyToAWaitingScreen) {
       t.step(60);
       over->rewardad_wait = 1;  // as the rewarded banner's tap leaves it
     }
-    const double before = t.s.game().save.dataMap.number("cat_coins");
+    const double before = t.s.game().save.dataMap.number(kKeyCatCoins);
     for (const AsyncEvent& e : r.events) {
       t.world().queue_async(e);
       t.step();
     }
     t.step(300);  // the coins fly in
-    EXPECT_EQ(t.s.game().save.dataMap.number("cat_coins") - before, r.coins_saved) << r.what;
+    EXPECT_EQ(t.s.game().save.dataMap.number(kKeyCatCoins) - before, r.coins_saved) << r.what;
   }
 }
 

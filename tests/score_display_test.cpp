@@ -18,6 +18,7 @@
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
+#include "save/save_defaults.h"
 #include "services/share.h"
 #include "test_support.h"
 #include "text/text.h"
@@ -120,7 +121,7 @@ TEST(GameOverScreen, BooksBestScoreAndTotals) {
 
     SaveStore saved = room.saved();
     EXPECT_EQ(saved.dataMap.number("high_score"), c.best_after) << c.what;
-    EXPECT_EQ(saved.dataMap.number("cat_coins"), 57) << c.what;
+    EXPECT_EQ(saved.dataMap.number(kKeyCatCoins), 57) << c.what;
     EXPECT_EQ(saved.achMap.number("ach_totalfalls"), ach_before.number("ach_totalfalls") + 1) << c.what;
     EXPECT_EQ(saved.achMap.number("ach_totalclimbs"), ach_before.number("ach_totalclimbs") + c.score) << c.what;
     EXPECT_EQ(sd.ctogo_no, 100 - 57) << c.what;
@@ -415,9 +416,9 @@ TEST(GameOverScreen, AVideoWatchedAfterTheWaitGaveUpPaysOnce) {
   }
   for (int i = 0; i < 400 && room.w().exists<catcoin_bigsmall>(); ++i) room.run(1);
   EXPECT_EQ(sd.rewardad_return, 1);
-  EXPECT_EQ(room.game().save.dataMap.number("cat_coins"), 70);
+  EXPECT_EQ(room.game().save.dataMap.number(kKeyCatCoins), 70);
   EXPECT_EQ(room.w().find_first<mastercontrol>()->coins_value, 70);
-  EXPECT_EQ(room.saved().dataMap.number("cat_coins"), 70);
+  EXPECT_EQ(room.saved().dataMap.number(kKeyCatCoins), 70);
 }
 
 TEST(GameOverScreen, GiftClosedPlaysTheSlideInAgain) {

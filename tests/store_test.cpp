@@ -8,6 +8,7 @@
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
 #include "run/mastercontrol.h"
+#include "save/save_defaults.h"
 #include "test_support.h"
 
 namespace mc {
@@ -66,7 +67,7 @@ TEST(StorePurchase, TheLuckyCatFromThePanelPaysOnceAndSwitchesTheAdsOff) {
   EXPECT_FALSE(t.world().exists<lucky_info>());
   EXPECT_EQ(t.overlays(), 1);
   EXPECT_EQ(t.coins(), before + kLuckyBonusCoins);
-  EXPECT_EQ(t.data().number("cat_coins"), before + kLuckyBonusCoins);
+  EXPECT_EQ(t.data().number(kKeyCatCoins), before + kLuckyBonusCoins);
   EXPECT_EQ(t.data().number(kKeyLuckyBonusPaid), 1);
   EXPECT_EQ(t.data().number(kKeyAdsOff), 1);  // "$0.99" has digits other than 0
   EXPECT_EQ(t.owned().number("vok.cat.50"), 1);

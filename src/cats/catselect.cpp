@@ -19,7 +19,7 @@ namespace {
 
 // Over the game-over screen (-100), under the curtains (-1000).
 constexpr int kCatselectDepth = depths::kScreen;
-constexpr double kFrameRate = 60;
+constexpr double kFrameRate = kGameFrameRate;  // the screen runs at the game's own rate
 constexpr ScreenSpec kSpec{.depth = kCatselectDepth, .tint = Tint::blue, .back = &kBackButtonRow};
 
 // The bottom button: one face per BottomFace, in that order. Every face is laid over with
@@ -48,7 +48,6 @@ constexpr double kIconLift = 52.5;
 constexpr double kPortraitLeft = 62.5, kPortraitLift = 100;
 // The displayed name: centred by counting 40 pixels a character, 215 above the centre.
 constexpr double kNameLift = 215;
-constexpr double kNameCharWidth = 40, kNamePad = 5;
 
 // The bottom button stands 10 above the view's bottom; its area leaves 10 at the sides and
 // the bottom and 30 at the top of the drawn face.
@@ -307,7 +306,7 @@ void catselect_mastercontrol::screen_draw(Draw& d) {
   d.alpha = alpha;
 
   const double name_x =
-      std::floor(view_centre_x(v) - (double(centred.cat_name.size()) * kNameCharWidth + kNamePad) / 2);
+      std::floor(view_centre_x(v) - centring_width(TextRoutine::text_bubble, centred.cat_name.size()) / 2);
   text_bubble(d, name_x, view_centre_y(v) - kNameLift - centred.yscale, centred.cat_name, w.sprites.get(kSprFontBubble));
 
   share_button_.draw(d, w.sprites.get(share_button_.row().sprite));

@@ -66,13 +66,12 @@ constexpr double kStarTileSpacing = 100;
 // character plus 5.
 constexpr double kNameLift = 180;
 constexpr double kCaptionDrop = 70;
-constexpr double kCaptionCharWidth = 40, kCaptionPad = 5;
 
 double drawn_w(const Sprite& s) { return kArtScale * s.w; }
 double drawn_h(const Sprite& s) { return kArtScale * s.h; }
 
 double centred_caption_x(const View& v, std::string_view text) {
-  return std::floor(view_centre_x(v) - (double(text.size()) * kCaptionCharWidth + kCaptionPad) / 2);
+  return std::floor(view_centre_x(v) - centring_width(TextRoutine::text_bubble, text.size()) / 2);
 }
 
 std::string_view phase_name(CatBoxPhase p) {

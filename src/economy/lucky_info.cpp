@@ -45,7 +45,6 @@ constexpr PanelText kTexts[] = {
     {"EARN COINS FASTER", -240},
     {"BONUS 1000 COINS", -210},
 };
-constexpr double kTextCharWidth = 25;
 
 constexpr double kButtonAboveBottom = 25;
 constexpr double kPriceDrop = 30, kPricePressedDrop = 5;
@@ -131,7 +130,7 @@ void lucky_info::screen_draw(Draw& d) {
   const Sprite& font = w.sprites.get(kSprFontPanel);
   for (const PanelText& t : kTexts) {
     const double y = t.from_top > 0 ? top + t.from_top : bottom + t.from_top;
-    text_all(d, std::floor(cx - kTextCharWidth * double(t.text.size()) / 2), y, t.text, font);
+    text_all(d, std::floor(cx - centring_width(TextRoutine::text_all, t.text.size()) / 2), y, t.text, font);
   }
 
   buy_button_.draw(d, w.sprites.get(buy_button_.row().sprite));

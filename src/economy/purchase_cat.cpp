@@ -39,7 +39,6 @@ constexpr int kCatFrame = 8;
 constexpr double kCatLift = 30;
 constexpr double kLuckyCatDrop = 10;
 constexpr double kNameLift = 180, kCaptionDrop = 70;
-constexpr double kNameCharWidth = 40, kNamePad = 5;
 constexpr std::string_view kCaption = "unlocked";
 
 // The result band: black at 60 % from 70 above to 50 below the centre, an orange stripe on
@@ -175,7 +174,7 @@ void purchase_cat::screen_draw(Draw& d) {
 
   const Sprite& bubble = w.sprites.get(kSprFontBubble);
   auto centred = [&](std::string_view t) {
-    return std::floor(cx - (double(t.size()) * kNameCharWidth + kNamePad) / 2);
+    return std::floor(cx - centring_width(TextRoutine::text_bubble, t.size()) / 2);
   };
   text_bubble(d, centred(cat_name), cy - kNameLift - yscale, cat_name, bubble);
   text_bubble(d, centred(kCaption), cy + kCaptionDrop, kCaption, bubble);

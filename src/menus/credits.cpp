@@ -27,7 +27,6 @@ constexpr std::string_view kSprGameLogo = "spr_logo_credits";
 constexpr double kGameLogoTop = -145;
 constexpr std::string_view kMadeWith = "MADE WITH";
 constexpr double kMadeWithTop = -60, kRuntimeTop = -35;
-constexpr double kHalfLetter = 12.5;  // the lines are centred by counting letters
 // The web button shows its look's frame alone.
 constexpr ButtonRow kWwwRow{.sprite = "spr_button_www", .overlays = kNoOverlays};
 constexpr double kWwwTop = 10;
@@ -49,7 +48,7 @@ void draw_centred(Draw& d, const View& v, const Sprite& s, double top) {
 }
 
 void draw_line(Draw& d, const View& v, std::string_view text, double top, const Sprite& font) {
-  text_all_on_plate(d, std::floor(view_centre_x(v) - kHalfLetter * double(text.size())), top, text, font, kPanelLetterPlate,
+  text_all_on_plate(d, std::floor(view_centre_x(v) - centring_width(TextRoutine::text_all, text.size()) / 2), top, text, font, kPanelLetterPlate,
                     kLetterPlateAlpha);
 }
 

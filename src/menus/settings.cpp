@@ -62,9 +62,8 @@ constexpr auto kLabels = std::to_array<Label>({
     {"CREDITS", 290, 150},
 });
 
-// The message, centred by counting 12.5 pixels a letter, nudged right.
+// The message, centred by counting its letters (centring_width), nudged right.
 constexpr double kMessageTop = -170;
-constexpr double kMessageHalfLetter = 12.5;
 constexpr double kMessageNudge = 10;
 
 
@@ -205,7 +204,7 @@ void settings::screen_draw(Draw& d) {
   if (restore_alpha > 0) {
     const double alpha = d.alpha;
     d.alpha = alpha * restore_alpha;
-    const double x = std::floor(view_centre_x(v) - kMessageHalfLetter * double(restore_string.size())) + kMessageNudge;
+    const double x = std::floor(view_centre_x(v) - centring_width(TextRoutine::text_all, restore_string.size()) / 2) + kMessageNudge;
     text_all_on_plate(d, x, view_centre_y(v) + kMessageTop, restore_string, font, kPanelLetterPlate, kLetterPlateAlpha);
     d.alpha = alpha;
   }

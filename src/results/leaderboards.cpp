@@ -43,7 +43,6 @@ struct FigureRow {
   double label_nudge;
   std::string LifetimeFigures::*figure;
 };
-constexpr double kLetterWidth = 25;
 constexpr double kFigureDrop = 25;
 constexpr auto kFigureRows = std::to_array<FigureRow>({
     {"HIGH SCORE", -150, 15, &LifetimeFigures::high_score},
@@ -70,7 +69,7 @@ void draw_lifetime_figures(Draw& d, World& w, const LifetimeFigures& f, double c
   const Sprite& digits = w.sprites.get(kSprFontTopscore);
   auto row_y = [&](double y) { return floor_rows ? std::floor(y) : y; };
   for (const FigureRow& r : kFigureRows) {
-    const double label_x = std::floor(c - kLetterWidth * double(r.label.size()) / 2) + r.label_nudge;
+    const double label_x = std::floor(c - centring_width(TextRoutine::text_all, r.label.size()) / 2) + r.label_nudge;
     text_all_on_plate(d, label_x, row_y(m + r.label_y), r.label, letters, kPanelLetterPlate, kLetterPlateAlpha);
     const std::string& figure = f.*r.figure;
     text_topscore(d, c - text_topscorereturnx(figure), row_y(m + r.label_y + kFigureDrop), figure, digits);

@@ -64,13 +64,11 @@ constexpr int kHighscoreFrames = 7;  // highscore_index is drawn from 0 to this
 // --- layout, from the view's edges and centre ---
 // The run score stands where the HUD showed it during the run (run/mastercontrol.h's
 // anchors); the best score above its row, the new-best animation below.
-constexpr double kTopScoreAdvance = 20;  // per character of "top N", for placing it
 constexpr double kTopScoreNudgeX = -5;
 constexpr double kTopScoreRaiseY = 60;
 constexpr double kHighscoreShakeDropY = 60;
 // Banner contents, from the band's centre line. Offer texts end at two thirds of the
 // view's width; the texts without a button are centred, each nudged by its own amount.
-constexpr double kBannerLetterW = 25;
 constexpr double kBannerTextRaiseY = 10;
 constexpr double kOfferTextColumn = 4.0 / 6.0;
 constexpr double kEarnedNudgeX = 12;
@@ -131,7 +129,7 @@ struct ScoreDisplayRows {
   static void cat_box_left(score_display& s, double coins) { s.cat_box_closed(coins); }
 
   // The texts of a banner that offers nothing, centred with their own nudges.
-  static double half_width(std::string_view t) { return kBannerLetterW * double(t.size()) / 2; }
+  static double half_width(std::string_view t) { return centring_width(TextRoutine::text_all, t.size()) / 2; }
   static void say_earned(score_display& s, Draw& d, double text_y, const Sprite& font) {  // the video has paid
     text_all_on_plate(d, s.centre_x() - half_width(kEarnedText) + kEarnedNudgeX, text_y, kEarnedText, font,
                       kBannerLetterPlate, kLetterPlateAlpha);
@@ -473,7 +471,7 @@ void score_display::screen_draw(Draw& d) {
   const HudPlace at = hud_score_place(v, score.size());
   text(d, at.x, at.y, score, w.sprites.get(kSprFontScore));
   const std::string top = "top " + whole(high_score);
-  text_topscore(d, cx - kTopScoreAdvance * double(top.size()) + kTopScoreNudgeX,
+  text_topscore(d, cx - centring_width(TextRoutine::text_topscore, top.size()) + kTopScoreNudgeX,
                 score_row - kTopScoreRaiseY, top, w.sprites.get(kSprFontTopscore));
 
   if (high_scoreTRUE == 1) {
@@ -516,7 +514,6 @@ void score_display::draw_banner_contents(Draw& d) {
   const View& v = w.view;
   const double cx = v.left() + v.w / 2.0, cy = v.top() + v.h / 2.0;
   const Sprite& font = w.sprites.get(kSprFontBanner);
-  auto length = [](std::string_view s) { return double(s.size()); };
 
   for (size_t i = 0; i < kBannerRows.size(); ++i) {
     const BannerRow& r = kBannerRows[i];
@@ -528,14 +525,15 @@ void score_display::draw_banner_contents(Draw& d) {
     if (r.kind == Banner::adsoff && adsoff_button == 1) {
       d.alpha = kAdsOffInfoAlpha;
       for (const InfoLine& line : kAdsOffInfo) {
-        text_all(d, std::floor(cx - kBannerLetterW * length(line.text) / 2) + kAdsOffInfoNudgeX,
+        text_all(d, std::floor(cx - centring_width(TextRoutine::text_all, line.text.size()) / 2) + kAdsOffInfoNudgeX,
                  cy + line.dy, line.text, font);
       }
       continue;
     }
     if (offers_button(r.kind) && r.button) {
       // White letters on the yellow band stand on a plate of their own.
-      const double offer_x = v.left() + v.w * kOfferTextColumn - kBannerLetterW * length(r.offer) - displace;
+      const double offer_x =
+          v.left() + v.w * kOfferTextColumn - centring_width(TextRoutine::text_all, r.offer.size()) - displace;
       if (r.kind == Banner::rewardad) text_all_on_plate(d, offer_x, text_y, r.offer, font, kBannerLetterPlate, kLetterPlateAlpha);
       else text_all(d, offer_x, text_y, r.offer, font);
       banner_button(i).draw(d, w.sprites.get(r.button->sprite), banner_light);
