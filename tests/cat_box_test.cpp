@@ -193,12 +193,6 @@ struct CatBox : testing::PlayRoom {
     testing::open_on_game_over<unlockcat>(world());
     box = world().find_first<unlockcat>();
   }
-  void tap(double x, double y) {
-    push(InputEvent::touch_down, x, y);
-    step();
-    push(InputEvent::touch_up, x, y);
-    step();
-  }
   void back_key() {
     push(InputEvent::key_down, 0, 0);  // backspace: the back key
     step();

@@ -104,12 +104,6 @@ struct Rig : SimDisk, testing::PlayRoom {
     EXPECT_EQ(restart_on(images.back(), t.dir.path()), after) << "the finished action is on the disk";
     return p;
   }
-  void tap(double x, double y) {
-    push(InputEvent::touch_down, x, y);
-    step();
-    push(InputEvent::touch_up, x, y);
-    step();
-  }
 };
 
 void print(const char* what, const Rig::Proof& p) {

@@ -133,7 +133,7 @@ TEST(SavedNumbers, AGameLoadedFromHostileSavesPlaysWithoutUndefinedBehaviour) {
     }
     HeadlessSession s(testing::test_config(dir.path()), {});
     World& w = s.world();
-    while (s.frame() < 600 && !(w.room() == "room_game" && w.exists<mastercontrol>())) s.run_until(s.frame() + 1);
+    testing::run_into_play_room(s);
     ASSERT_TRUE(w.exists<mastercontrol>());
     for (SaveMap which : kMaps)
       EXPECT_EQ(keep_saved_numbers_sane(which, s.game().save.map(which), kNow, nullptr), 0) << "kept in range at load";

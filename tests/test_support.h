@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/headless_run.h"
+#include "run/mastercontrol.h"
 
 namespace mc::testing {
 
@@ -116,9 +117,32 @@ struct PilotedGame {
     s.set_drawing(false);
     s.set_autopilot(true);
   }
+  // Plays frame by frame until `done()` holds after a frame or frame `last` has run.
+  template <class Done>
+  void play_until(long long last, Done&& done) {
+    while (s.frame() < last) {
+      s.run_until(s.frame() + 1);
+      if (done()) return;
+    }
+  }
   TempDir dir;
   HeadlessSession s;
 };
+
+// Runs the session frame by frame until the play room stands with its run controller (the
+// start-up and the maker logo are over), or `limit` frames have run.
+inline void run_into_play_room(HeadlessSession& s, long long limit = 600) {
+  while (s.frame() < limit && !(s.world().room() == "room_game" && s.world().exists<mastercontrol>()))
+    s.run_until(s.frame() + 1);
+}
+
+// A finger down and up at view position (x, y), one frame each.
+inline void tap(HeadlessSession& s, double x, double y) {
+  s.world().input.push({InputEvent::touch_down, x, y});
+  s.run_until(s.frame() + 1);
+  s.world().input.push({InputEvent::touch_up, x, y});
+  s.run_until(s.frame() + 1);
+}
 
 // A headless session in a folder of its own; `ops` (it must outlive the session) stands under
 // its saves when given.

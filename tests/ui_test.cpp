@@ -149,18 +149,13 @@ class empty_screen : public Screen<empty_screen> {
 
 struct ScreenRoom {
   ScreenRoom() {
-    while (t.s.frame() < 600 && !(w().room() == "room_game" && w().exists<mastercontrol>())) run(1);
+    testing::run_into_play_room(t.s);
     below = w().create<below_screen>(0, 0);
     over = open_over<over_screen>(*below);
   }
   World& w() { return t.s.world(); }
   void run(int frames) { t.s.run_until(t.s.frame() + frames); }
-  void tap(double x, double y) {
-    w().input.push({InputEvent::touch_down, x, y});
-    run(1);
-    w().input.push({InputEvent::touch_up, x, y});
-    run(1);
-  }
+  void tap(double x, double y) { testing::tap(t.s, x, y); }
   void back_key() {
     w().input.push({InputEvent::key_down, 0, 0, Key::backspace});
     run(1);
