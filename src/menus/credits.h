@@ -7,9 +7,9 @@
 // screen, which reads its faces from the save again.
 //
 // `furlow_credit`: the Furlow partner's credits, opened from the cat select screen while a
-// Furlow cat is displayed. The cat select screen stays on but is held (`terminate` 1) and
-// draws nothing while these stand (open_holding); closing them lets it go on the next frame. Its back
-// button takes releases only on its picture. The back key closes them too, like the back
+// Furlow cat is displayed. The cat select screen stays on but is held (open_holding; its
+// dumps say `terminate` 1) and draws nothing while these stand; closing them lets it go on
+// the next frame. Its back button takes releases only on its picture. The back key closes them too, like the back
 // button: on a phone the back key leaves the page in front, and the cat select screen,
 // which would otherwise leave with it, offers no back while these stand.
 //
