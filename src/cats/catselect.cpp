@@ -26,10 +26,10 @@ constexpr ScreenSpec kSpec{.depth = kCatselectDepth, .tint = Tint::blue, .back =
 // the choose face's own overlay frames, so the four read as one button.
 constexpr std::string_view kSprChooseFace = "spr_catselectbutton_play";
 constexpr ButtonRow kFaceRows[] = {
-    {.sprite = kSprChooseFace, .overlays = kNoOverlays},
-    {.sprite = "spr_catselectbutton_lucky", .overlays = kNoOverlays},
-    {.sprite = "spr_catselectbutton_blank", .overlays = kNoOverlays},
-    {.sprite = "spr_catselectbutton_offline", .overlays = kNoOverlays},
+    {.sprite = kSprChooseFace},
+    {.sprite = "spr_catselectbutton_lucky"},
+    {.sprite = "spr_catselectbutton_blank"},
+    {.sprite = "spr_catselectbutton_offline"},
 };
 static_assert(std::size(kFaceRows) == size_t(BottomFace::offline) + 1, "one row per face");
 
@@ -295,15 +295,7 @@ void catselect_mastercontrol::screen_draw(Draw& d) {
                      wx - kPortraitLeft, hy - kPortraitLift, kPortraitSize, kPortraitSize);
 
   // The face, then the choose face's overlay frames on the same rectangle.
-  bottom_button().draw(d, w.sprites.get(kFaceRows[size_t(face)].sprite));
-  const Sprite& choose = w.sprites.get(kSprChooseFace);
-  const double fw = kArtScale * choose.w, fh = kArtScale * choose.h;
-  const double alpha = d.alpha;
-  for (const ButtonOverlay& o : kUsualOverlays) {
-    d.alpha = alpha * o.alpha;
-    d.sprite_stretched(choose, o.frame, view_centre_x(v) - fw / 2, v.bottom() - (fh + kBottomGap), fw, fh);
-  }
-  d.alpha = alpha;
+  bottom_button().draw(d, w.sprites.get(kFaceRows[size_t(face)].sprite), w.sprites.get(kSprChooseFace));
 
   const double name_x =
       std::floor(view_centre_x(v) - centring_width(TextRoutine::text_bubble, centred.cat_name.size()) / 2);

@@ -104,7 +104,7 @@ void unlockcat::on_create() {
   again_.set_enabled(coin_balance() >= 2 * kCatBoxPrice);
   set_timer(kBlinkTimer, kBlinkEvery);
   w.create<unlockcat_box>(0, 0);
-  place_buttons();
+  layout();
 }
 
 CatBoxPhase unlockcat::phase() const {
@@ -131,7 +131,7 @@ void unlockcat::on_timer(int n) {
 }
 
 // Placed afresh each frame: the view may move under the screen.
-void unlockcat::place_buttons() {
+void unlockcat::layout() {
   World& w = world();
   const View& v = w.view;
   const double cx = view_centre_x(v);
@@ -162,7 +162,6 @@ void unlockcat::place_buttons() {
 
 void unlockcat::every_step() {
   star_index += kStarFrameStep;
-  place_buttons();
 }
 
 void unlockcat::screen_step() {
@@ -297,7 +296,6 @@ void unlockcat::hand_back() { Screen::hand_back(kLeftAfterBox, dataMap().number(
 
 void unlockcat::screen_draw(Draw& d) {
   World& w = world();
-  place_buttons();
   d.alpha = 1;
   draw_coin_counter(d, w, coin_balance());
   if (clicked == 0) buy_.draw(d, w.sprites.get(kBuyRow.sprite));

@@ -81,7 +81,7 @@ class unlockcat : public Screen<unlockcat> {
   bool shown() const override { return !closing_; }
 
  private:
-  void place_buttons();
+  void layout() override;
   bool pay();
   void open_first();
   void open_box();

@@ -189,7 +189,7 @@ bool gift::button_live() const {
   return p == GiftPhase::closed || p == GiftPhase::collected;
 }
 
-void gift::place_button() {
+void gift::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& size = w.sprites.get(kOpenRow.sprite);
@@ -202,7 +202,6 @@ void gift::place_button() {
 
 void gift::screen_step() {
   World& w = world();
-  place_button();
   const bool live = button_live();
   if (button_.enabled() != live) button_.set_enabled(live);
   if (!button_.follow(w.input, w.touch_x(), w.touch_y())) return;
@@ -276,7 +275,6 @@ void gift::screen_draw(Draw& d) {
       break;
   }
   if (button_live()) {
-    place_button();
     button_.draw(d, w.sprites.get(button_sprite));
   }
 }

@@ -77,7 +77,7 @@ class gift : public Screen<gift> {
 
  private:
   bool button_live() const;
-  void place_button();
+  void layout() override;
   void open();
   void schedule_next_gift_notice();
   void step_opening();

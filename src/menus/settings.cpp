@@ -27,11 +27,11 @@ constexpr std::string_view kSprAlertsOn = "spr_button_alerts";
 constexpr std::string_view kSprAlertsOff = "spr_button_alerts_off";
 
 // The faces change with the setting; the overlay frames always come from the row's own
-// sprite, so the buttons draw their overlays themselves (see draw_button).
-constexpr ButtonRow kSoundRow{.sprite = kSprSoundOn, .overlays = kNoOverlays};
-constexpr ButtonRow kRestoreRow{.sprite = "spr_button_restore", .overlays = kNoOverlays};
-constexpr ButtonRow kAlertsRow{.sprite = kSprAlertsOn, .overlays = kNoOverlays};
-constexpr ButtonRow kCreditsRow{.sprite = "spr_button_credits", .overlays = kNoOverlays};
+// sprite (see draw_button).
+constexpr ButtonRow kSoundRow{.sprite = kSprSoundOn};
+constexpr ButtonRow kRestoreRow{.sprite = "spr_button_restore"};
+constexpr ButtonRow kAlertsRow{.sprite = kSprAlertsOn};
+constexpr ButtonRow kCreditsRow{.sprite = "spr_button_credits"};
 
 // Both rows sit this much higher than their base places; the tops below include it.
 constexpr double kAddY = 50;
@@ -83,16 +83,7 @@ void place_button(Button& b, World& w, const Place& p, std::string_view face) {
 
 // The face in its look's frame, then the usual overlays from the row's own sprite.
 void draw_button(Draw& d, World& w, const Button& b, std::string_view face) {
-  b.draw(d, w.sprites.get(face));
-  const Sprite& base = w.sprites.get(b.row().sprite);
-  const Sprite& shown = w.sprites.get(face);
-  const HitRect& a = b.area();
-  const double alpha = d.alpha;
-  for (const ButtonOverlay& o : kUsualOverlays) {
-    d.alpha = alpha * o.alpha;
-    d.sprite_stretched(base, o.frame, a.l, a.t, kArtScale * shown.w, kArtScale * shown.h);
-  }
-  d.alpha = alpha;
+  b.draw(d, w.sprites.get(face), w.sprites.get(b.row().sprite));
 }
 
 }  // namespace

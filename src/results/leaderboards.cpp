@@ -118,10 +118,10 @@ void leaderboards::on_create() {
   total_climbs_x = text_topscorereturnx(figures.total_climbs);
   total_falls_x = text_topscorereturnx(figures.total_falls);
   total_cats_x = text_topscorereturnx(figures.total_cats);
-  place_buttons();
+  layout();
 }
 
-void leaderboards::place_buttons() {
+void leaderboards::layout() {
   World& w = world();
   const View& v = w.view;
   const double m = view_centre_y(v), top = m + kButtonRowTop;
@@ -138,7 +138,6 @@ void leaderboards::place_buttons() {
 
 void leaderboards::screen_step() {
   World& w = world();
-  place_buttons();
   const Input& in = w.input;
   const double tx = w.touch_x(), ty = w.touch_y();
   if (logged_in == 0) {
@@ -192,7 +191,6 @@ void leaderboards::screen_draw(Draw& d) {
   const Sprite& icon = w.sprites.get(kSprServicesIcon);
   d.sprite_stretched(icon, device_os, v.left() + kIconInset, m + kButtonRowTop, kArtScale * icon.w,
                      kArtScale * icon.h);
-  place_buttons();
   if (logged_in == 0) {
     login_.draw(d, w.sprites.get(kSignInRow.sprite));
   } else {

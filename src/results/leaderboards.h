@@ -59,7 +59,7 @@ class leaderboards : public Screen<leaderboards> {
   void screen_draw(Draw& d) override;
 
  private:
-  void place_buttons();
+  void layout() override;
   void sign_in();
   void open_view(void (GameServices::*view)());
   void share_figures();
