@@ -19,8 +19,9 @@ using testing::Menus;
 
 constexpr double kPartnerCreditsX = 390, kPartnerCreditsY = 50;  // the cat select screen's button
 
+// As the settings screen's credits button does: the credits take its place.
 credits* open_credits_screen(Menus& m) {
-  testing::open_on_game_over<credits>(m.world());
+  m.open()->replace_returning<credits>();
   m.step();
   return m.world().find_first<credits>();
 }

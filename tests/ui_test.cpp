@@ -139,6 +139,13 @@ class over_screen : public Screen<over_screen> {
   using Screen::replace_with;
 };
 
+// A screen that another hands its place to for a while.
+class other_screen : public Screen<other_screen> {
+ public:
+  static constexpr std::string_view kName = "other_screen";
+  other_screen() : Screen(kOverSpec) {}
+};
+
 // One that gives up as it is made (it has nothing to show).
 class empty_screen : public Screen<empty_screen> {
  public:
@@ -225,7 +232,8 @@ TEST(ScreenBase, InertWhileWaiting) {
 }
 
 // Handing back tells the screen below once it is on again; replacing keeps it off under the
-// new screen; holding leaves it on, held until the holder closes; one that gives up as it is
+// new screen (and a replacement for a while goes back to a fresh screen of the first kind);
+// holding leaves it on, held until the holder closes; one that gives up as it is
 // made leaves the screen below as it was.
 TEST(ScreenBase, HandBackReplaceHoldAndGivingUp) {
   {
@@ -246,6 +254,14 @@ TEST(ScreenBase, HandBackReplaceHoldAndGivingUp) {
     EXPECT_FALSE(room.below_on()) << "still off under the screen that took the place";
     next->close();
     EXPECT_TRUE(room.below_on());
+  }
+  {
+    ScreenRoom room;
+    room.over->replace_returning<other_screen>();
+    room.back_key();
+    EXPECT_FALSE(room.w().exists<other_screen>());
+    EXPECT_TRUE(room.w().exists<over_screen>()) << "a fresh one of the kind that handed its place on";
+    EXPECT_FALSE(room.below_on());
   }
   {
     ScreenRoom room;

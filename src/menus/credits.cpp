@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "menus/settings.h"
 #include "text/text.h"
 #include "ui/depths.h"
 
@@ -74,9 +73,6 @@ void credits::screen_step() {
   World& w = world();
   if (www_.follow(w.input, w.touch_x(), w.touch_y())) open_url(w, game().settings.game_web_url);
 }
-
-// A fresh settings screen takes this one's place, with its faces read from the save.
-void credits::on_back() { replace_with<settings>(); }
 
 void credits::screen_draw(Draw& d) {
   World& w = world();

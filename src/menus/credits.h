@@ -36,7 +36,6 @@ class credits : public Screen<credits> {
  protected:
   void screen_step() override;
   void screen_draw(Draw& d) override;
-  void on_back() override;
 
  private:
   void layout() override;

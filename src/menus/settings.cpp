@@ -179,7 +179,7 @@ void settings::show_message(std::string text) {
 }
 
 // The credits screen takes this one's place over the game-over screen, which stays off.
-void settings::open_credits_screen() { replace_with<credits>(); }
+void settings::open_credits_screen() { replace_returning<credits>(); }
 
 void settings::screen_draw(Draw& d) {
   World& w = world();

@@ -38,6 +38,11 @@ ScreenCore* ScreenCore::below(const World& w, bool switched_on) const {
   return nullptr;
 }
 
+Instance* ScreenCore::below_instance(const World& w) const {
+  ScreenCore* s = below(w, false);
+  return s ? dynamic_cast<Instance*>(s) : nullptr;
+}
+
 bool ScreenCore::tell_below(World& w, const ScreenNote& note) {
   ScreenCore* s = below(w, false);
   if (!s) return false;

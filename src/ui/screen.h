@@ -8,13 +8,16 @@
 //                                     held (held() is true) until T closes or below lets go;
 //       replace_with<T>(args...)      ends this screen and opens T over the one this stood
 //                                     over, which stays off (a screen that hands its place on);
+//       replace_returning<T>()        the same, and T's back opens a fresh one of this kind in
+//                                     its place again (so T need not know who sent it);
 //       close() / hand_back(note)     switches the screen below on again (or lets it go) and
 //                                     ends this screen; hand_back tells it a ScreenNote first.
 //     A screen tells the one below through notes (tell_below) only: the screen below opened it
 //     and so knows its header and its note codes, never the other way round. A screen that
 //     ends otherwise (a run starts) leaves the one below switched off.
 //   - back: with `back` in the ScreenSpec, the device's back key (it arrives as Key::backspace)
-//     and the back button at the view's top-left call on_back(), whose default is close().
+//     and the back button at the view's top-left call on_back(), whose default is close() (or,
+//     for a screen opened by replace_returning, the fresh screen it goes back to).
 //     While back_offered() is false the back button is neither drawn nor pressed and the
 //     back key does nothing (a screen whose back ends once something has started).
 //   - layout(): where the screen places its buttons, called before its step and its draw (the
@@ -93,6 +96,9 @@ class ScreenCore {
 
   // For the openers below: this screen stands over `below` (switched off, or held).
   void stand_over(Instance& below, ScreenCore& below_screen, bool hold);
+  // How a screen opened by replace_returning goes back: a fresh screen over `below`.
+  using WayBack = void (*)(Instance& below, ScreenCore& below_screen);
+  void set_way_back(WayBack back) { way_back_ = back; }
 
  protected:
   // A note from the screen standing over this one (through tell_below or hand_back).
@@ -106,6 +112,9 @@ class ScreenCore {
   bool below_waiting(const World& w) const;
   // Lets go of this screen's hold: the overlay holding it went without closing.
   void release_hold() { held_ = false; }
+  WayBack way_back() const { return way_back_; }
+  // The screen below as an instance, while it is in the room (null: none).
+  Instance* below_instance(const World& w) const;
   // Switches the screen below on again (or lets it go), then tells it `note` if it has one.
   void switch_below_on(World& w, const ScreenNote& note = {});
   static void draw_tint(Draw& d, const World& w, Tint tint);
@@ -123,7 +132,16 @@ class ScreenCore {
   int64_t below_id_ = 0;  // the screen this one stands over, 0 for none
   bool holds_below_ = false;  // it stands over it by holding, not by switching it off
   bool held_ = false;
+  WayBack way_back_ = nullptr;
 };
+
+// Opens a fresh T over `below`, switched off under it (a way back, and the openers below).
+template <class T, class... A>
+T* open_fresh_over(Instance& below, ScreenCore& below_screen, A&&... args) {
+  T* s = below.world().template create<T>(0, 0, std::forward<A>(args)...);
+  if (s->alive()) s->stand_over(below, below_screen, false);  // one that gave up at once leaves it on
+  return s;
+}
 
 template <class T>
 class Screen : public GameObject<T>, public ScreenCore {
@@ -144,6 +162,21 @@ class Screen : public GameObject<T>, public ScreenCore {
   // Ends this screen; U stands over the screen this one stood over, which stays off.
   template <class U, class... A>
   U* replace_with(A&&... args);
+  // Ends this screen and opens the one it goes back to (replace_returning) in its place.
+  void go_back() {
+    World& w = this->world();
+    Instance* under = below_instance(w);
+    const WayBack back = way_back();
+    this->destroy();
+    if (under && back) back(*under, *below(w, false));
+  }
+  // Ends this screen for U, whose back brings a fresh screen of this kind back in its place.
+  template <class U>
+  U* replace_returning() {
+    U* u = replace_with<U>();
+    if (u) u->set_way_back([](Instance& below, ScreenCore& below_screen) { open_fresh_over<T>(below, below_screen); });
+    return u;
+  }
 
  protected:
   // --- hooks a screen overrides (all no-ops by default) ---
@@ -158,7 +191,10 @@ class Screen : public GameObject<T>, public ScreenCore {
   // This frame's tint; the ScreenSpec's by default.
   virtual Tint tint() const { return spec().tint; }
   // The back key or the back button, never while waiting.
-  virtual void on_back() { close(); }
+  virtual void on_back() {
+    if (way_back()) go_back();
+    else close();
+  }
   // False while the screen is hidden (it still steps): nothing of it is drawn.
   virtual bool shown() const { return true; }
   // Where the buttons go: before the step and before the draw.
@@ -202,9 +238,7 @@ class Screen : public GameObject<T>, public ScreenCore {
 // Opens T over `below`, which is switched off until T closes.
 template <class T, class B, class... A>
 T* open_over(B& below, A&&... args) {
-  T* s = below.world().template create<T>(0, 0, std::forward<A>(args)...);
-  if (s->alive()) s->stand_over(below, below, false);  // one that gave up at once leaves it on
-  return s;
+  return open_fresh_over<T>(below, below, std::forward<A>(args)...);
 }
 // Opens T over `below`, which stays on and drawn but is held until T closes.
 template <class T, class B, class... A>
@@ -218,16 +252,13 @@ template <class T>
 template <class U, class... A>
 U* Screen<T>::replace_with(A&&... args) {
   World& w = this->world();
-  ScreenCore* under = below(w, false);
-  Instance* under_inst = under ? dynamic_cast<Instance*>(under) : nullptr;
+  Instance* under = below_instance(w);
   this->destroy();
-  if (!under_inst) {
+  if (!under) {
     w.log.write(std::string(T::kName) + ": no screen to hand its place on over");
     return nullptr;
   }
-  U* s = w.template create<U>(0, 0, std::forward<A>(args)...);
-  if (s->alive()) s->stand_over(*under_inst, *under, false);
-  return s;
+  return open_fresh_over<U>(*under, *below(w, false), std::forward<A>(args)...);
 }
 
 }  // namespace mc
