@@ -32,11 +32,13 @@ struct Unit {
   Floor floor;
 };
 
-// Where a path under src/ stands. The page's composition root lives in platform/web/ but is
-// an app file (it wires the game, the autopilot and the headless runner together).
+// Where a path under src/ stands. The page's composition root and its watch page live in
+// platform/web/ but are app files (they wire the game, the autopilot, the headless runner
+// and the run replays together).
+const std::set<std::string> kAppFilesInPlatform = {"platform/web/web_main.cpp", "platform/web/web_watch.cpp"};
 Unit unit_of(const std::string& path) {
   if (kCoreFiles.count(path)) return {"core", kCore};
-  if (path == "platform/web/web_main.cpp") return {"app", kApp};
+  if (kAppFilesInPlatform.count(path)) return {"app", kApp};
   const size_t slash = path.find('/');
   if (slash == std::string::npos) return {"app", kApp};  // main.cpp
   const std::string folder = path.substr(0, slash);
