@@ -2,7 +2,11 @@
 # Instructions per frame of the headless game, counted by callgrind: stable where timings
 # are noisy, so two builds can be compared on any machine.
 #
-#   bench/callgrind_frames.sh [BUILD_DIR [SHORT [LONG [SEED]]]]
+#   bench/callgrind_frames.sh [--no-draw-only] [BUILD_DIR [SHORT [LONG [SEED]]]]
+#
+# Late in a long run (seed 1 passes score 11 600 near frame 118 000 and 12 200 near 121 000):
+#   bench/callgrind_frames.sh --no-draw-only build 118000 121000    # about a minute
+#   bench/callgrind_frames.sh --no-draw-only build 19000 22000      # score 400 or so
 #
 # Runs the autopilot (seed SEED, default 1) under valgrind --tool=callgrind, counting only
 # inside World::run_frame, for SHORT (default 1000) and LONG (default 4000) frames, with
@@ -11,8 +15,14 @@
 # runs divided by LONG - SHORT frames is the cost of a frame in the play room, without
 # start-up, the boot room or the first frames.
 # Prints one line each: "drawing: N instructions a frame", "no drawing: N ..." and
-# "no drawing, with the planner: N ...".
+# "no drawing, with the planner: N ..." (with --no-draw-only, the "no drawing" line alone).
 set -euo pipefail
+
+modes=(drawing "no drawing" "no drawing, with the planner")
+if [[ ${1:-} == --no-draw-only ]]; then
+  modes=("no drawing")
+  shift
+fi
 
 build=${1:-build}
 short=${2:-1000}
@@ -57,7 +67,7 @@ instructions() {
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/log"
 }
 
-for mode in drawing "no drawing" "no drawing, with the planner"; do
+for mode in "${modes[@]}"; do
   flags=()
   counted=$frame_fn
   [[ $mode == no* ]] && flags=(--no-draw)

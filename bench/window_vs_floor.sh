@@ -3,14 +3,15 @@
 # showing a 108 x 192 picture in a 540 x 960 window at 60 fps), measured from outside under
 # a private Xvfb. Rounds run floor and game in turn with the same renderer, so that a busy
 # moment of the machine hits both; the ratios are taken run by run and printed as
-# median [min, max]. It prints figures; it is not a test.
+# median [min, max], with the machine and its load before and after. It prints figures;
+# it is not a test.
 #
 #   bench/window_vs_floor.sh [--seconds S] [--warmup S] [--rounds N] [--no-idle]
-#                            [--build DIR] [--game BINARY] [--first-launch]
+#                            [--build DIR] [--game BINARY] [--first-launch] [--cpus LIST]
 #
 #   --seconds S   the measuring window of each run (default 10)
 #   --warmup S    seconds each program runs before the window opens (default 3)
-#   --rounds N    rounds of every row (default 3)
+#   --rounds N    rounds of every row (default 5)
 #   --no-idle     leave out the game idle on its start screen
 #   --build DIR   the build folder holding meowclimb and meowclimb_floor (default build)
 #   --game BIN    another game binary to measure (e.g. an older build; without a
@@ -19,10 +20,12 @@
 #                 launch does (the game then writes its four maps before its first
 #                 picture); by default each run starts from a copy of a folder saved by
 #                 one earlier start, as a player's every later launch does
+#   --cpus LIST   run Xvfb, the floor and the game on these CPUs only (taskset -c LIST), so
+#                 that other work on a shared machine disturbs them less
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=10 warmup=3 rounds=3 idle=1 build=build game="" first_launch=0
+seconds=10 warmup=3 rounds=5 idle=1 build=build game="" first_launch=0 cpus=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -32,11 +35,14 @@ while [ $# -gt 0 ]; do
     --build) build="$2"; shift 2 ;;
     --game) game="$2"; shift 2 ;;
     --first-launch) first_launch=1; shift ;;
-    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+    --cpus) cpus="$2"; shift 2 ;;
+    *) sed -n '2,27p' "$0" >&2; exit 2 ;;
   esac
 done
 
 scripts/deps.sh xvfb procps python3
+pin=()
+[ -n "$cpus" ] && pin=(taskset -c "$cpus")
 if [ ! -x "$build/meowclimb" ] || [ ! -x "$build/meowclimb_floor" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
@@ -46,7 +52,7 @@ cmake --build "$build" -j6 --target meowclimb meowclimb_floor >/dev/null
 # A display nobody uses: no socket and no lock file.
 display=90
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
+"${pin[@]}" Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 work=$(mktemp -d)
 trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -56,11 +62,14 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; 
 launch="a returning player's (saves from one earlier start)"
 [ "$first_launch" -eq 1 ] && launch="the first launch (empty save folder)"
 echo "Xvfb :$display, $rounds rounds, ${warmup} s warm-up + ${seconds} s window per run; game starts: $launch"
+echo "machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores${cpus:+, runs on CPUs $cpus}"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 DISPLAY=":$display" python3 - "$build/meowclimb_floor" "$game" "$seconds" "$warmup" "$rounds" "$idle" \
-  "$work" "$xvfb_pid" "$first_launch" <<'PY'
+  "$work" "$xvfb_pid" "$first_launch" "$cpus" <<'PY'
 import os, shutil, signal, statistics, subprocess, sys, time
 
-floor, game, seconds, warmup, rounds, idle, work, xvfb_pid, first_launch = sys.argv[1:]
+floor, game, seconds, warmup, rounds, idle, work, xvfb_pid, first_launch, cpus = sys.argv[1:]
+pin = ["taskset", "-c", cpus] if cpus else []
 first_launch = first_launch == "1"
 seconds, warmup, rounds, idle, xvfb_pid = float(seconds), float(warmup), int(rounds), idle == "1", int(xvfb_pid)
 tick = os.sysconf("SC_CLK_TCK")
@@ -124,7 +133,7 @@ def run(cmd, extra_env):
     log = os.path.join(work, "presents-%d.txt" % time.monotonic_ns())  # an older game writes none
     env = dict(os.environ, MC_PRESENT_LOG=log, **extra_env)
     t0 = time.monotonic_ns()
-    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen(pin + cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(warmup)
     c0, x0, w0 = cpu_seconds(p.pid), cpu_seconds(xvfb_pid), time.monotonic_ns()
     time.sleep(seconds)
@@ -206,3 +215,4 @@ print("|" + "---|" * len(cols))
 for row in table:
     print("| " + " | ".join(row) + " |")
 PY
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

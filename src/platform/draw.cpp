@@ -6,6 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define MC_VECTOR_BLEND 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define MC_VECTOR_BLEND 1
+#endif
+
 namespace mc {
 
 namespace {
@@ -241,7 +249,215 @@ struct BlitRows {
   }
 };
 
+
+// --- The ink-run painters: a sprite's rows pre-sorted into copied and blended runs ---
+//
+// The blend of blend_px is exact for every factor, 0 and 255 included (0 keeps the canvas
+// pixel, 255 gives the picture's), so a run may hold opaque pixels and the vector painter
+// may blend whatever four pixels it loads: the bytes are those of the pixel painters.
+
+// n pixels: each over the canvas with its alpha (scaled by opacity below 255).
+inline void blend_span(uint8_t* dst, const uint8_t* src, int n, uint32_t opacity) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = load_px(src + i * 4);
+    const uint32_t a = opacity == 255 ? p >> 24 : mul255(p >> 24, opacity);
+    store_px(dst + i * 4, blend_px(load_px(dst + i * 4), p, a));
+  }
+}
+inline void add_span(uint8_t* dst, const uint8_t* src, int n, uint32_t opacity) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t a = mul255(src[i * 4 + 3], opacity);
+    if (a != 0) blend_add(dst + i * 4, src + i * 4, a);
+  }
+}
+
+#if MC_VECTOR_BLEND
+// The few vector operations the painters need, for SSE2 and for wasm SIMD128. Pixels are
+// widened to 16-bit lanes, where mul255 holds as in the scalar code (no lane exceeds
+// 255 * 255 + 128 + 254 < 2^16).
+#if defined(__SSE2__)
+using V = __m128i;
+inline V vload(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+inline void vstore(uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+inline V vor(V a, V b) { return _mm_or_si128(a, b); }
+inline V vsplat32(uint32_t v) { return _mm_set1_epi32(int(v)); }
+inline V vsplat16(uint16_t v) { return _mm_set1_epi16(short(v)); }
+inline V alpha_of_pixels(V v) { return _mm_srli_epi32(v, 24); }
+inline V low_to_high16(V v) { return _mm_slli_epi32(v, 16); }
+inline V pixels01_of32(V v) { return _mm_unpacklo_epi32(v, v); }
+inline V pixels23_of32(V v) { return _mm_unpackhi_epi32(v, v); }
+inline V widen_low(V v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+inline V widen_high(V v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+inline V mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
+inline V add16(V a, V b) { return _mm_add_epi16(a, b); }
+inline V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+inline V narrow(V lo, V hi) { return _mm_packus_epi16(lo, hi); }
+inline V add_saturated8(V a, V b) { return _mm_adds_epu8(a, b); }
+inline V vload1(const uint8_t* p) { return _mm_cvtsi32_si128(int(load_px(p))); }
+inline void vstore1(uint8_t* p, V v) { store_px(p, uint32_t(_mm_cvtsi128_si32(v))); }
+inline V vload2(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
+inline void vstore2(uint8_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
+// (t + (t >> 8)) >> 8 is (t * 257) >> 16 for every 16-bit t: one multiply's high half.
+inline V round255_16(V t) { return _mm_mulhi_epu16(t, _mm_set1_epi16(257)); }
+#else
+using V = v128_t;
+inline V vload(const uint8_t* p) { return wasm_v128_load(p); }
+inline void vstore(uint8_t* p, V v) { wasm_v128_store(p, v); }
+inline V vor(V a, V b) { return wasm_v128_or(a, b); }
+inline V vsplat32(uint32_t v) { return wasm_i32x4_splat(int32_t(v)); }
+inline V vsplat16(uint16_t v) { return wasm_i16x8_splat(int16_t(v)); }
+inline V alpha_of_pixels(V v) { return wasm_u32x4_shr(v, 24); }
+inline V low_to_high16(V v) { return wasm_i32x4_shl(v, 16); }
+inline V pixels01_of32(V v) { return wasm_i32x4_shuffle(v, v, 0, 0, 1, 1); }
+inline V pixels23_of32(V v) { return wasm_i32x4_shuffle(v, v, 2, 2, 3, 3); }
+inline V widen_low(V v) { return wasm_u16x8_extend_low_u8x16(v); }
+inline V widen_high(V v) { return wasm_u16x8_extend_high_u8x16(v); }
+inline V mul16(V a, V b) { return wasm_i16x8_mul(a, b); }
+inline V add16(V a, V b) { return wasm_i16x8_add(a, b); }
+inline V sub16(V a, V b) { return wasm_i16x8_sub(a, b); }
+inline V narrow(V lo, V hi) { return wasm_u8x16_narrow_i16x8(lo, hi); }
+inline V add_saturated8(V a, V b) { return wasm_u8x16_add_sat(a, b); }
+inline V vload1(const uint8_t* p) { return wasm_v128_load32_zero(p); }
+inline void vstore1(uint8_t* p, V v) { wasm_v128_store32_lane(p, v, 0); }
+inline V vload2(const uint8_t* p) { return wasm_v128_load64_zero(p); }
+inline void vstore2(uint8_t* p, V v) { wasm_v128_store64_lane(p, v, 0); }
+inline V round255_16(V t) { return wasm_u16x8_shr(wasm_i16x8_add(t, wasm_u16x8_shr(t, 8)), 8); }
+#endif
+
+// mul255 in every 16-bit lane.
+inline V mul255_v(V x, V a) { return round255_16(add16(mul16(x, a), vsplat16(128))); }
+
+// Four pixels' blend factors, each in the four lanes of its pixel (pixels 0 and 1 in lo,
+// 2 and 3 in hi), and the pixels with their alpha byte made 255 (so that its lane gives
+// the factor itself, as blend_px's alpha does).
+struct Factors {
+  V lo, hi, src;
+};
+inline Factors factors(V s, uint32_t opacity) {
+  V a = alpha_of_pixels(s);  // in the low 16 bits of each pixel, the high ones zero
+  if (opacity != 255) a = mul255_v(a, vsplat32(opacity));  // mul255(0, 0) keeps the zeros
+  a = vor(a, low_to_high16(a));
+  return {pixels01_of32(a), pixels23_of32(a), vor(s, vsplat32(0xFF000000u))};
+}
+
+inline V blend4(V d, V s, uint32_t opacity) {
+  const Factors f = factors(s, opacity);
+  const V full = vsplat16(255);
+  const V lo = add16(mul255_v(widen_low(f.src), f.lo), mul255_v(widen_low(d), sub16(full, f.lo)));
+  const V hi = add16(mul255_v(widen_high(f.src), f.hi), mul255_v(widen_high(d), sub16(full, f.hi)));
+  return narrow(lo, hi);
+}
+
+inline V add4(V d, V s, uint32_t opacity) {
+  const Factors f = factors(s, opacity);
+  return add_saturated8(d, narrow(mul255_v(widen_low(f.src), f.lo), mul255_v(widen_high(f.src), f.hi)));
+}
+
+// The same for the first two pixels only (the rest of the result is not to be stored).
+inline V blend2(V d, V s, uint32_t opacity) {
+  const Factors f = factors(s, opacity);
+  const V lo = add16(mul255_v(widen_low(f.src), f.lo), mul255_v(widen_low(d), sub16(vsplat16(255), f.lo)));
+  return narrow(lo, lo);
+}
+inline V add2(V d, V s, uint32_t opacity) {
+  const Factors f = factors(s, opacity);
+  const V lo = mul255_v(widen_low(f.src), f.lo);
+  return add_saturated8(d, narrow(lo, lo));
+}
+
+// One to three pixels: two, then one.
+template <V (*kOp)(V, V, uint32_t)>
+void span_short(uint8_t* dst, const uint8_t* src, int n, uint32_t opacity) {
+  if (n >= 2) {
+    vstore2(dst, kOp(vload2(dst), vload2(src), opacity));
+    dst += 8, src += 8, n -= 2;
+  }
+  if (n == 1) vstore1(dst, kOp(vload1(dst), vload1(src), opacity));
+}
+
+// Four pixels at a time. A run's last four are worked out first, from the bytes as they
+// were, and stored last, over what the loop stored: each pixel depends only on its own two
+// bytes, so the overlap stores the same values again. Runs under four pixels go one by one.
+template <V (*kOp)(V, V, uint32_t)>
+void span4(uint8_t* dst, const uint8_t* src, int n, uint32_t opacity) {
+  const int last = (n - 4) * 4;
+  const V tail = kOp(vload(dst + last), vload(src + last), opacity);
+  for (int i = 0; i + 4 <= n; i += 4) vstore(dst + i * 4, kOp(vload(dst + i * 4), vload(src + i * 4), opacity));
+  vstore(dst + last, tail);
+}
+
+// A copy of n pixels without a call: 16 bytes at a time, the last 16 overlapping.
+inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) std::memcpy(dst + i * 4, src + i * 4, 4);
+    return;
+  }
+  for (int i = 0; i + 4 <= n; i += 4) vstore(dst + i * 4, vload(src + i * 4));
+  vstore(dst + (n - 4) * 4, vload(src + (n - 4) * 4));
+}
+#endif
+
+enum class SpanOp { over, fade, add };
+
+// One run of n pixels from s onto d.
+template <bool kVector, SpanOp kOp>
+inline void paint_run(uint8_t* d, const uint8_t* s, int n, bool opaque, uint32_t opacity) {
+#if MC_VECTOR_BLEND
+  if constexpr (kVector) {
+    if (kOp == SpanOp::over && opaque) copy_span(d, s, n);
+    else if (n < 4) span_short<kOp == SpanOp::add ? add2 : blend2>(d, s, n, opacity);
+    else span4<kOp == SpanOp::add ? add4 : blend4>(d, s, n, opacity);
+    return;
+  }
+#endif
+  if (kOp == SpanOp::over && opaque) std::memcpy(d, s, size_t(n) * 4);
+  else if (kOp == SpanOp::add) add_span(d, s, n, opacity);
+  else blend_span(d, s, n, opacity);
+}
+
+// Every covered row of a blit at the picture's own size along its ink runs, clipped to
+// source columns c0..c1 (covered pixel cx0 reads column c0).
+template <bool kVector, SpanOp kOp>
+void paint_run_rows(const Sprite& s, int frame, int sy, int sh, const Span& sp, Canvas& c, int c0,
+                    int c1, uint32_t opacity) {
+  const int ny = sp.y1 - sp.y0;
+  const bool whole_rows = c0 == 0 && c1 == s.w;
+  for (int py = sp.cy0; py < sp.cy1; ++py) {
+    const int row = sy + sample(py - sp.y0, ny, sh);
+    uint8_t* dst = c.row(py) + sp.cx0 * 4;  // where column c0 lands
+    const uint8_t* src = s.frame_row(frame, row);
+    const std::span<const InkRun> runs = s.ink_runs(frame, row);
+    if (whole_rows) {  // c0 is 0
+      for (const InkRun& r : runs) paint_run<kVector, kOp>(dst + r.x * 4, src + r.x * 4, r.n, r.opaque, opacity);
+      continue;
+    }
+    for (const InkRun& r : runs) {
+      const int a = std::max<int>(r.x, c0), b = std::min<int>(r.x + r.n, c1);
+      if (a < b) paint_run<kVector, kOp>(dst + (a - c0) * 4, src + a * 4, b - a, r.opaque, opacity);
+      else if (a >= c1) break;
+    }
+  }
+}
+
+template <bool kVector>
+void paint_run_rows(SpanOp op, const Sprite& s, int frame, int sy, int sh, const Span& sp,
+                    Canvas& c, int c0, int c1, uint32_t opacity) {
+  switch (op) {
+    case SpanOp::over: return paint_run_rows<kVector, SpanOp::over>(s, frame, sy, sh, sp, c, c0, c1, opacity);
+    case SpanOp::fade: return paint_run_rows<kVector, SpanOp::fade>(s, frame, sy, sh, sp, c, c0, c1, opacity);
+    case SpanOp::add: return paint_run_rows<kVector, SpanOp::add>(s, frame, sy, sh, sp, c, c0, c1, opacity);
+  }
+}
+
 }  // namespace
+
+Painter best_painter() {
+#if MC_VECTOR_BLEND
+  return Painter::runs_vector;
+#else
+  return Painter::runs;
+#endif
+}
 
 void Draw::clear_lazily(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   if (!target_.canvas) return;
@@ -309,6 +525,15 @@ void Draw::blit(const Sprite& s, int frame, int sx, int sy, int sw, int sh, doub
   const RowOp op = row_op(blend, opacity, s.frame_opaque[size_t(frame)]);
   Canvas& c = *target_.canvas;
   settle_rows(sp.cy0, sp.cy1, op == RowOp::copy && sp.cx0 == 0 && sp.cx1 == c.w());
+  if (nx == sw && op != RowOp::copy && painter != Painter::pixels && s.has_ink_runs()) {
+    // Drawn at its own size along the ink runs: covered pixel px reads source column
+    // sx + (px - x0).
+    const int c0 = sx + sp.cx0 - sp.x0, c1 = c0 + (sp.cx1 - sp.cx0);
+    const SpanOp span_op = op == RowOp::add ? SpanOp::add : op == RowOp::fade ? SpanOp::fade : SpanOp::over;
+    if (painter == Painter::runs_vector) paint_run_rows<true>(span_op, s, frame, sy, sh, sp, c, c0, c1, opacity);
+    else paint_run_rows<false>(span_op, s, frame, sy, sh, sp, c, c0, c1, opacity);
+    return;
+  }
   if (nx == sw) {
     // Drawn at its own size: covered pixel px reads source column sx + (px - x0).
     BlitRows{s, frame, sy, sh, sp, c, (sx + sp.cx0 - sp.x0) * 4}.run(op, opacity, Straight{});
@@ -332,6 +557,22 @@ void Draw::rect(double x, double y, double w, double h, Color col) {
   Canvas& c = *target_.canvas;
   const int n = sp.cx1 - sp.cx0;
   settle_rows(sp.cy0, sp.cy1, blend == Blend::normal && a == 255 && sp.cx0 == 0 && n == c.w());
+#if MC_VECTOR_BLEND
+  if (painter == Painter::runs_vector && (blend == Blend::add || a < 255)) {
+    // A picture of the colour as wide as the rectangle, blended as a sprite's run: the
+    // factor of its opaque pixels is the opacity itself, as above.
+    static thread_local std::vector<uint8_t> colour_row;
+    colour_row.resize(size_t(n) * 4);
+    for (int i = 0; i < n; ++i) std::memcpy(colour_row.data() + i * 4, src, 4);
+    const bool add = blend == Blend::add;
+    for (int py = sp.cy0; py < sp.cy1; ++py) {
+      uint8_t* dst = c.row(py) + sp.cx0 * 4;
+      if (n < 4) add ? span_short<add2>(dst, colour_row.data(), n, a) : span_short<blend2>(dst, colour_row.data(), n, a);
+      else add ? span4<add4>(dst, colour_row.data(), n, a) : span4<blend4>(dst, colour_row.data(), n, a);
+    }
+    return;
+  }
+#endif
   for (int py = sp.cy0; py < sp.cy1; ++py) {
     uint8_t* dst = c.row(py) + sp.cx0 * 4;
     if (blend == Blend::add) {

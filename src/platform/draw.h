@@ -17,6 +17,17 @@ namespace mc {
 
 enum class Blend { normal, add };
 
+// How a picture drawn at its own size reaches the canvas. Every painter gives the same bytes;
+// `pixels` is the reference the others are held to (it also draws stretched pictures and
+// sprites without an ink-run index).
+enum class Painter {
+  pixels,        // pixel by pixel, the empty ones tested and skipped
+  runs,          // the sprite's ink runs: copies as memcpy, blends pixel by pixel
+  runs_vector,   // the ink runs, blends four pixels at a time (SSE2, wasm SIMD128)
+};
+// The fastest painter this build has.
+Painter best_painter();
+
 struct DrawTarget {
   Canvas* canvas = nullptr;
   double origin_x = 0, origin_y = 0;  // the room point at the canvas's top-left
@@ -42,6 +53,7 @@ class Draw {
   // Opacity applied to everything drawn (0..1), and the blend mode.
   double alpha = 1.0;
   Blend blend = Blend::normal;
+  Painter painter = best_painter();
 
   // Frame `frame` at `scale` times its native size (the game's usual 5), its origin at (x, y).
   void sprite(const Sprite& s, double frame, double x, double y, double scale = kArtScale);

@@ -90,7 +90,70 @@ std::string read_atlas_directory(std::FILE* f, AtlasDirectory& dir) {
   return err.empty() ? err : "is damaged (" + err + ")";
 }
 
+// Opaque stretches shorter than this are blended with their neighbours rather than copied.
+constexpr int kShortestCopy = 2;
+// Blended runs this close (only empty pixels between) become one: a run costs more to start
+// than a few empty pixels cost to blend (an empty pixel leaves the canvas as it is).
+constexpr int kLongestBlendedGap = 4;
+// One row's runs: `out` gets them left to right, none overlapping (a faded or added picture
+// blends every run, so no pixel may be in two).
+void row_ink_runs(const uint8_t* px, int w, std::vector<InkRun>& out) {
+  const size_t first = out.size();
+  const auto alpha = [px](int x) { return px[x * 4 + 3]; };
+  const auto push = [&](int x0, int x1, bool opaque) {
+    if (!opaque && out.size() > first && !out.back().opaque &&
+        x0 - (out.back().x + out.back().n) <= kLongestBlendedGap) {
+      out.back().n = uint16_t(x1 - out.back().x);  // the gap between is empty
+      return;
+    }
+    out.push_back({uint16_t(x0), uint16_t(x1 - x0), opaque});
+  };
+  for (int x = 0; x < w;) {
+    if (alpha(x) == 0) {
+      ++x;
+      continue;
+    }
+    int end = x;  // the inked stretch x..end
+    while (end < w && alpha(end) != 0) ++end;
+    int blend_from = x;
+    for (int i = x; i < end;) {
+      if (alpha(i) != 255) {
+        ++i;
+        continue;
+      }
+      int j = i;
+      while (j < end && alpha(j) == 255) ++j;
+      if (j - i >= kShortestCopy) {
+        if (blend_from < i) push(blend_from, i, false);
+        push(i, j, true);
+        blend_from = j;
+      }
+      i = j;
+    }
+    if (blend_from < end) push(blend_from, end, false);
+    x = end;
+  }
+}
+
 }  // namespace
+
+void index_ink_runs(Sprite& s) {
+  s.row_runs.clear();
+  s.runs.clear();
+  const int rows = s.sheet.h(), w = s.sheet.w();
+  if (rows == 0 || w <= 0 || w > 0xFFFF) return;  // no index: drawn pixel by pixel
+  s.row_runs.reserve(size_t(rows) + 1);
+  const bool frames_known = s.h > 0 && s.frame_opaque.size() * size_t(s.h) == size_t(rows);
+  for (int r = 0; r < rows; ++r) {
+    s.row_runs.push_back(uint32_t(s.runs.size()));
+    if (frames_known && s.frame_opaque[size_t(r / s.h)]) {
+      s.runs.push_back({0, uint16_t(w), true});  // an opaque frame: every row one copy
+      continue;
+    }
+    row_ink_runs(s.sheet.row(r), w, s.runs);
+  }
+  s.row_runs.push_back(uint32_t(s.runs.size()));
+}
 
 int Sprite::frame_index(double f) const {
   // fmod is exact, so any finite frame number wraps without an integer conversion that
@@ -135,6 +198,7 @@ const Sprite& SpriteBank::add(const std::string& name, const RgbaImage& strip, i
       }
     }
   }
+  index_ink_runs(s);
   return s;
 }
 
@@ -225,7 +289,10 @@ void SpriteBank::read_waiting_sheet(Sprite& s) {
   } else if (atlas_checksum(std::span<const uint8_t>(px, b.bytes)) != b.checksum) {
     why = "is damaged (" + s.name + "'s pixels do not match their checksum)";
   }
-  if (why.empty()) return;
+  if (why.empty()) {
+    index_ink_runs(s);
+    return;
+  }
   if (log_) log_->write("sprites: " + atlas_path_ + " " + why + "; reading the PNG strip " + s.name + ".png");
   s.sheet.resize(0, 0);
   if (!load_png_sheet(assets_dir_, b.line)) make_placeholder(s);
@@ -329,16 +396,25 @@ bool SpriteBank::has(std::string_view name) const {
 }
 
 const Sprite& SpriteBank::get(std::string_view name) {
-  auto it = by_name_.find(name);
-  if (it != by_name_.end()) {
-    if (it->second->atlas_block >= 0) read_waiting_sheet(*it->second);
-    else if (it->second->png_line >= 0) read_waiting_png(*it->second);
-    return *it->second;
+  const auto at = reinterpret_cast<uintptr_t>(name.data());
+  Recent& recent = recent_[((at >> 3) ^ (at >> 11) ^ name.size()) % kRecentSlots];
+  if (recent.chars == name.data() && recent.size == name.size() && recent.sprite->name == name &&
+      recent.sprite->atlas_block < 0 &&
+      recent.sprite->png_line < 0) {
+    return *recent.sprite;
   }
-  if (log_) log_->write("sprites: " + std::string(name) + " is missing, drawn as a placeholder");
-  Sprite& s = slot(name);
-  make_placeholder(s);
-  return s;
+  Sprite* s = nullptr;
+  if (auto it = by_name_.find(name); it != by_name_.end()) {
+    s = it->second;
+    if (s->atlas_block >= 0) read_waiting_sheet(*s);
+    else if (s->png_line >= 0) read_waiting_png(*s);
+  } else {
+    if (log_) log_->write("sprites: " + std::string(name) + " is missing, drawn as a placeholder");
+    s = &slot(name);
+    make_placeholder(*s);
+  }
+  recent = {name.data(), name.size(), s};
+  return *s;
 }
 
 bool SpriteBank::add_from_png(const std::string& name, const std::string& path) {

@@ -17,7 +17,9 @@
 // a plausible size), so a missing picture shows instead of crashing.
 #pragma once
 #include <cstdint>
+#include <array>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,13 @@ class DevLog;
 
 // kArtScale (platform/view.h): every picture is drawn at that many room pixels per native pixel.
 
+// A stretch of one frame row's inked pixels (alpha above 0): copied when every pixel of it
+// is opaque, else blended. The empty pixels between runs are never visited.
+struct InkRun {
+  uint16_t x = 0, n = 0;  // first column, pixels
+  bool opaque = false;
+};
+
 struct Sprite {
   std::string name;
   int w = 0, h = 0;    // native size of one frame
@@ -45,11 +54,25 @@ struct Sprite {
   Canvas sheet;                    // frames stacked top to bottom: frame f at rows f*h ..
   int atlas_block = -1;            // the bank's: its sheet still waits in the atlas file
   int png_line = -1;               // the bank's: its sheet still waits in its PNG strip
+  // Every sheet row's runs, left to right: row r's are runs[row_runs[r] .. row_runs[r + 1]).
+  // Made by index_ink_runs whenever the sheet changes; empty (no index) draws per pixel.
+  std::vector<uint32_t> row_runs;
+  std::vector<InkRun> runs;
 
   // Frame f wrapped into 0..frames-1 (f may be any real; its whole part is used).
   int frame_index(double f) const;
   const uint8_t* frame_row(int frame, int y) const { return sheet.row(frame * h + y); }
+  bool has_ink_runs() const { return row_runs.size() == size_t(sheet.h()) + 1 && sheet.h() > 0; }
+  std::span<const InkRun> ink_runs(int frame, int y) const {
+    const size_t r = size_t(frame) * size_t(h) + size_t(y);
+    return {runs.data() + row_runs[r], runs.data() + row_runs[r + 1]};
+  }
 };
+
+// Sorts every row of the sheet into ink runs (Sprite::runs). Opaque stretches shorter than
+// a few pixels join the blended run beside them: blending an opaque pixel gives its bytes,
+// and one longer run costs less than several short ones.
+void index_ink_runs(Sprite& s);
 
 class SpriteBank {
  public:
@@ -113,8 +136,18 @@ class SpriteBank {
   std::vector<AtlasBlock> atlas_blocks_;
   std::vector<ManifestLine> png_lines_;
 
-  std::deque<Sprite> sprites_;
+  std::deque<Sprite> sprites_;  // never shrinks: a Sprite's address stays valid
   NameMap<Sprite*> by_name_;
+  // The sprites last found, by where their name's characters are: the draw code asks with
+  // the same constants every frame, so most look-ups end here without hashing. An entry
+  // counts only when the characters also match (a name built at run time may reuse memory).
+  struct Recent {
+    const char* chars = nullptr;
+    size_t size = 0;
+    Sprite* sprite = nullptr;
+  };
+  static constexpr size_t kRecentSlots = 256;
+  std::array<Recent, kRecentSlots> recent_{};
   DevLog* log_ = nullptr;
 };
 

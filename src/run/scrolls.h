@@ -4,10 +4,15 @@
 //
 //   scroll_120    made by a gap marker when the cat passes it: 2 pixels a frame for 112
 //                 frames, one row spacing in all; the background sinks a sixteenth of that.
+//                 However many are alive, a frame walks the room once for all of them
+//                 (scrolls.cpp says how that keeps every number as it was).
 //   scroll_stars  made by the cat at the start of the stars phase: 2 pixels a frame for
 //                 999 frames while the cat is above y 768, so the climbing cat never leaves
 //                 the top of the view; the background stays.
 #pragma once
+#include <cstdint>
+#include <cstring>
+
 #include "game/game.h"
 
 namespace mc {
@@ -22,6 +27,31 @@ inline constexpr double kRowSpacing = 224;
 
 // Moves every scrolled instance down by dy.
 void scroll_course(World& w, double dy);
+
+// y + step, n times over, with the bytes n separate additions give: one addition when none
+// of them would round (step a power of two), else n of them.
+inline double add_repeated(double y, double step, int n) {
+  if (n <= 1) return n == 1 ? y + step : y;
+  const double sum = y + step * n;
+  // Whole units (1, or the step when it is smaller): every sum on the way is a whole number
+  // of units below 2^52 of them, which a double holds exactly.
+  const double unit = step < 1 ? step : 1;
+  const double q = y / unit, r = sum / unit;  // exact: unit is a power of two
+  constexpr double kExact = 4503599627370496.0;  // 2^52
+  if (q > -kExact && q < kExact && r > -kExact && r < kExact && double(int64_t(q)) == q) return sum;
+  // The sums stay in y's binade or below, whose spacing 2^(e - 1075) divides the step
+  // 2^(binade(step) - 1023): none rounds. (A NaN or an infinity has the top exponent and
+  // takes the loop, as it did.)
+  const auto binade = [](double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return int((bits >> 52) & 0x7FF);
+  };
+  const int e = binade(y);
+  if (e != 0 && e < 0x7FF && binade(sum) <= e && e <= binade(step) + 52) return sum;
+  for (int i = 0; i < n; ++i) y += step;
+  return y;
+}
 
 class scroll_120 : public GameObject<scroll_120> {
  public:

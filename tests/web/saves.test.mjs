@@ -16,7 +16,8 @@ const site = h.siteAndBrowser(before, after);
 
 async function open(context) {
   const page = await h.phonePage(context);
-  await page.goto(`${site.server.address}?seed=1`, { waitUntil: 'load' });
+  // It plays as a player who knows the rule: its runs end on a ledge, which the lesson would stop.
+  await page.goto(`${site.server.address}?seed=1&lesson=0`, { waitUntil: 'load' });
   await h.gameRunning(page);
   return page;
 }

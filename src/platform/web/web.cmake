@@ -21,6 +21,9 @@ list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/platform/(png_io|desktop_url_laun
 add_executable(meowclimb ${MC_WEB_SOURCES})
 target_include_directories(meowclimb PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(meowclimb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MC_WEB_SITE} SUFFIX ".js")
+# The renderer blends four pixels at a time with WebAssembly's 128-bit SIMD (every current
+# browser: Chrome 91, Firefox 89, Safari 16.4 on).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/draw.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
 
 # Everything the generator makes is preloaded but the music, which is far larger than all
 # the rest together (and every sound when the page delivers them all).
