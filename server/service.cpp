@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "game/run_record.h"
+#include "app/run_record.h"
 #include "platform/hex_text.h"
 #include "results/achievements.h"
 #include "sha256.h"

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app.h"
-#include "game/autopilot.h"
-#include "game/headless_run.h"
-#include "game/session_recorder.h"
+#include "app/app.h"
+#include "app/autopilot.h"
+#include "app/headless_run.h"
+#include "app/session_recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/notification_file.h"
 #include "platform/share_chooser.h"

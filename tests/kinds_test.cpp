@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kinds.h"
+#include "core/kinds.h"
 #include "results/score_display.h"
 #include "run/player.h"
 

@@ -4,7 +4,7 @@
 
 #include "boot/curtains.h"
 #include "catselect_fixture.h"
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "economy/lucky_info.h"
 #include "economy/purchase_cat.h"
 #include "economy/store.h"

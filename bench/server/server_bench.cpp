@@ -13,7 +13,7 @@
 #include <random>
 
 #include "../../tests/server/server_fixture.h"
-#include "game/run_replay.h"
+#include "app/run_replay.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/canvas.h"
 #include "platform/draw.h"
 #include "platform/view.h"

@@ -4,7 +4,7 @@
 
 #include "boot/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "economy/lucky_info.h"
 #include "menus/credits.h"
 #include "platform/services.h"

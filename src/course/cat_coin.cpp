@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "economy/coins.h"
 #include "course/tree.h"
 #include "platform/draw.h"

@@ -23,7 +23,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "run/drag.h"

@@ -5,7 +5,7 @@
 
 #include "boot/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "cats/catselect.h"
 #include "results/achievements.h"
 #include "services/share.h"

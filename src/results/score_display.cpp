@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "boot/curtains.h"
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "cats/catselect.h"
 #include "economy/gift.h"
 #include "economy/cat_box.h"
 #include "economy/coins.h"
 #include "menus/settings.h"
-#include "game/kinds.h"
+#include "core/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
 #include "results/leaderboards.h"

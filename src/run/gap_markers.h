@@ -9,7 +9,7 @@
 // The box is a thin strip across the whole view, so the cat touches it whenever it rises
 // past the row's height, wherever the row's gap has been dragged to.
 #pragma once
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

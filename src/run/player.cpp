@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "cats/cat_lookup.h"
-#include "cats/catalogue.h"
+#include "core/cat_lookup.h"
+#include "core/catalogue.h"
 #include "course/waterfall.h"
 #include "platform/draw.h"
 #include "results/score_display.h"

@@ -23,7 +23,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/canvas.h"
 #include "ui/button.h"
 

@@ -1,4 +1,4 @@
-#include "game/session_recorder.h"
+#include "app/session_recorder.h"
 
 #include <string>
 #include <string_view>

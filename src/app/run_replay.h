@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "game/app.h"
-#include "game/run_record.h"
+#include "app/app.h"
+#include "app/run_record.h"
 
 namespace mc {
 

@@ -1,8 +1,8 @@
-#include "game/run_recorder.h"
+#include "app/run_recorder.h"
 
 #include <cmath>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 

@@ -59,9 +59,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app.h"
-#include "game/autopilot.h"
-#include "game/headless_run.h"
+#include "app/app.h"
+#include "app/autopilot.h"
+#include "app/headless_run.h"
 #include "platform/file_ops.h"
 #include "platform/frame_pacer.h"
 #include "platform/game_services_local.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app.h"
-#include "game/autopilot.h"
-#include "game/bots.h"
+#include "app/app.h"
+#include "app/autopilot.h"
+#include "app/bots.h"
 #include "platform/scenario.h"
 
 namespace mc {

@@ -1,4 +1,4 @@
-#include "game/kinds.h"
+#include "core/kinds.h"
 
 #include <algorithm>
 #include <array>

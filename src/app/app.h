@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "game/game.h"
-#include "game/run_recorder.h"
-#include "game/unsent_runs.h"
+#include "core/game.h"
+#include "app/run_recorder.h"
+#include "app/unsent_runs.h"
 #include "platform/desktop_url_launcher.h"
 #include "platform/game_services_local.h"
 #include "platform/message_box.h"

@@ -1,4 +1,4 @@
-#include "game/run_record.h"
+#include "app/run_record.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "platform/devlog.h"
 #include "platform/random.h"
 #include "platform/valuemap.h"

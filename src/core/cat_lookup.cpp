@@ -1,4 +1,4 @@
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 
 #include "platform/valuemap.h"
 

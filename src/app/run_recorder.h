@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/game.h"
-#include "game/run_record.h"
+#include "core/game.h"
+#include "app/run_record.h"
 
 namespace mc {
 

@@ -1,9 +1,9 @@
-#include "game/run_replay.h"
+#include "app/run_replay.h"
 
 #include <cstring>
 #include <cmath>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"

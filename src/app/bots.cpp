@@ -1,8 +1,8 @@
-#include "game/bots.h"
+#include "app/bots.h"
 
 #include <algorithm>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "results/score_display.h"
 #include "run/player.h"
 #include "run/starting_layout.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/run_record.h"
+#include "app/run_record.h"
 #include "platform/devlog.h"
 #include "platform/valuemap.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/fields.h"
 #include "platform/instance.h"
 #include "platform/services.h"

@@ -1,4 +1,4 @@
-#include "game/unsent_runs.h"
+#include "app/unsent_runs.h"
 
 #include "platform/hex_text.h"
 #include "platform/mapfile.h"

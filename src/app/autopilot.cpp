@@ -1,4 +1,4 @@
-#include "game/autopilot.h"
+#include "app/autopilot.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "boot/curtains.h"
 #include "course/cat_coin.h"
 #include "course/tree.h"
-#include "game/game.h"
+#include "core/game.h"
 #include "results/score_display.h"
 #include "run/drag.h"
 #include "run/player.h"

@@ -1,4 +1,4 @@
-#include "game/headless_run.h"
+#include "app/headless_run.h"
 
 #include <cstdio>
 #include <filesystem>

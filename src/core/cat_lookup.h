@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 
 namespace mc {
 

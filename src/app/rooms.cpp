@@ -1,4 +1,4 @@
-#include "game/app.h"
+#include "app/app.h"
 #include "boot/boot.h"
 #include "boot/curtains.h"
 #include "boot/tembric_boot.h"
