@@ -40,7 +40,7 @@ App::App(const AppConfig& config) : config_(config) {
   world.services.on_ios = config.on_ios;
   world.audio.set_log(&world.log);
   game = std::make_unique<Game>(world, config.save_dir, config.save_file_ops);
-  world.game = game.get();
+  world.shared = game.get();
   game->lesson_offered = config.lesson;
   urls.allow({game->settings.game_web_url, game->settings.partner_web_url});
 }

@@ -85,7 +85,4 @@ class App {
 // The rooms and the objects each starts with, in creation order.
 void register_rooms(World& w);
 
-inline constexpr int kPlayRoomWidth = 540;
-inline constexpr int kPlayRoomHeight = 960;
-
 }  // namespace mc

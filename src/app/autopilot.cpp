@@ -598,7 +598,7 @@ void Autopilot::plan(World& w) {
     --wait_;
     return;
   }
-  if (w.room() != "room_game" || !w.game) {
+  if (w.room() != "room_game" || !w.shared) {
     drag_.reset();
     tracks_.clear();
     run_counted_ = false;
@@ -610,13 +610,13 @@ void Autopilot::plan(World& w) {
     plan_game_over(w);
     return;
   }
-  if (w.game->g.paused == 1) {
+  if (game_of(w).g.paused == 1) {
     run_counted_ = false;
     // The first held touch starts the run (the tap is ignored while an ad is due).
     tap(w, w.view.w / 2.0, w.view.h * 0.9);
     return;
   }
-  if (idle_at_ && w.game->g.climb_count >= *idle_at_) {
+  if (idle_at_ && game_of(w).g.climb_count >= *idle_at_) {
     gone_idle_ = true;
     drag_.reset();
     if (finger_down_) release(w);
@@ -636,7 +636,7 @@ void Autopilot::plan(World& w) {
 bool Autopilot::giving_up(const World& w) const {
   if (give_up_at_ <= 0) return false;
   const int step = 1 + (runs_started_ - 1) % kGiveUpSteps;
-  return w.game->g.climb_count >= give_up_at_ * step;
+  return game_of(w).g.climb_count >= give_up_at_ * step;
 }
 
 void Autopilot::plan_game_over(World& w) {

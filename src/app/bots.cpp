@@ -44,12 +44,12 @@ void SliderBot::plan(World& w) {
     finger_down_ = false;
     return;
   }
-  if (w.room() != "room_game" || !w.game || w.exists<score_display>() ||
+  if (w.room() != "room_game" || !w.shared || w.exists<score_display>() ||
       w.find_switched_off<score_display>()) {
     drag_.reset();
     return;
   }
-  if (w.game->g.paused == 1) {
+  if (game_of(w).g.paused == 1) {
     w.input.push({InputEvent::touch_down, v.w * kStartTapX, v.h * kStartTapY});
     finger_down_ = true;
     return;

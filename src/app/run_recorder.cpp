@@ -28,7 +28,7 @@ void RunRecorder::begin_run(World& w, int64_t controller) {
   record_ = RunRecord{};
   record_.display_w = shown_w_ = w.display_w;
   record_.display_h = shown_h_ = w.display_h;
-  record_.cat = int64_t(chosen_cat_sprite(w.game->save.dataMap));
+  record_.cat = int64_t(chosen_cat_sprite(game_of(w).save.dataMap));
   record_.seed = w.random.last_seed();
   record_.frame_rate = w.frame_rate();
   record_.ad_hold = m->ad_pause == 1 || m->show_interstitial == 1;

@@ -14,6 +14,20 @@
 
 namespace mc {
 
+// The rooms' fixed size (the course scrolls through the play room instead of growing it).
+inline constexpr int kPlayRoomWidth = 540;
+inline constexpr int kPlayRoomHeight = 960;
+
+// Course classes (Instance::groups), so that "every solid piece, the cat, every marker, the
+// generator, every coin and every scenery piece" is one query. An instance may be in several.
+enum Group : uint32_t {
+  group_wall = 1u << 0,                 // solid: the cat bounces on it, dies rising into it
+  group_noncollision_scroll = 1u << 1,  // scenery
+  group_marker = 1u << 2,               // gap markers
+  group_coin = 1u << 3,                 // coins
+  group_scrolled = 1u << 4,             // moved down by the scrolls
+};
+
 // Globals of the run and of the service state. Flags are 0 or 1.
 struct Globals {
   double climb_count = 0;      // the run's score
@@ -58,7 +72,7 @@ struct GameSettings {
   std::string runtime_name = "TEMBRIC 2D RUNTIME";
 };
 
-struct Game {
+struct Game : SharedState {
   Game(World& w, const std::filesystem::path& save_folder, FileOps* save_file_ops = nullptr)
       : world(w), save(save_folder, &w.log, save_file_ops) {}
 
@@ -76,11 +90,14 @@ struct Game {
   std::vector<AsyncEvent> early_store_answers;
 };
 
+// The game's shared state, which the game puts beside the runtime at start-up.
+inline Game& game_of(const World& w) { return static_cast<Game&>(*w.shared); }
+
 // Base of the game's objects: an Object with access to the game's shared state.
 template <class T>
 class GameObject : public Object<T> {
  protected:
-  Game& game() const { return *Instance::world().game; }
+  Game& game() const { return game_of(Instance::world()); }
   Globals& globals() const { return game().g; }
   ValueMap& dataMap() const { return game().save.dataMap; }
 };

@@ -20,14 +20,14 @@ class wall_pass : public GameObject<wall_pass> {
  public:
   static constexpr std::string_view kName = "wall_pass";
   void on_create() override;
-  void on_cat_collision(Instance& cat) override;
+  void on_collision(Instance& cat) override;
 };
 
 class wall_pass_2 : public GameObject<wall_pass_2> {
  public:
   static constexpr std::string_view kName = "wall_pass_2";
   void on_create() override;
-  void on_cat_collision(Instance& cat) override;
+  void on_collision(Instance& cat) override;
 };
 
 }  // namespace mc
