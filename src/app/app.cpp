@@ -42,6 +42,7 @@ App::App(const AppConfig& config) : config_(config) {
   game = std::make_unique<Game>(world, config.save_dir, config.save_file_ops);
   world.shared = game.get();
   game->lesson_offered = config.lesson;
+  game->game_over = score_display_seat();
   urls.allow({game->settings.game_web_url, game->settings.partner_web_url});
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/game_over.h"
 #include "platform/fields.h"
 #include "platform/instance.h"
 #include "platform/services.h"
@@ -88,6 +89,8 @@ struct Game : SharedState {
   // over pending purchases right after the products are registered, during the splash); the
   // handler takes them when it is created (economy/store.h).
   std::vector<AsyncEvent> early_store_answers;
+  // The game-over screen's hooks for the families below it (core/game_over.h).
+  GameOverSeat game_over;
 };
 
 // The game's shared state, which the game puts beside the runtime at start-up.

@@ -618,4 +618,42 @@ void score_display::describe(FieldWriter& out) const {
   out.field("height", height);
 }
 
+namespace {
+
+// The game-over screen, switched on or off (an overlay may stand over it).
+score_display* game_over_screen(const World& w) {
+  score_display* s = w.find_first<score_display>();
+  return s ? s : w.find_switched_off<score_display>();
+}
+
+}  // namespace
+
+GameOverSeat score_display_seat() {
+  GameOverSeat seat;
+  seat.open = [](World& w) { w.create<score_display>(0, 0); };
+  seat.standing = [](const World& w) { return w.exists<score_display>(); };
+  seat.shows_score = [](const World& w) { return w.exists<scoredisplayexists>(); };
+  seat.strip_top = [](const World& w) -> std::optional<double> {
+    const score_display* s = w.find_first<score_display>();
+    if (s == nullptr) return std::nullopt;
+    return s->strip_top();
+  };
+  seat.waiting_for_video = [](const World& w) {
+    const score_display* s = w.find_first<score_display>();
+    return s != nullptr && s->rewardad_wait == 1;
+  };
+  seat.video_result_due = [](const World& w) {
+    const score_display* s = game_over_screen(w);
+    return s != nullptr && s->reward_result_due();
+  };
+  seat.tell_video = [](World& w, VideoNews news) {
+    // In VideoNews order.
+    constexpr void (score_display::*kTold[])() = {
+        &score_display::rewarded_video_showing, &score_display::rewarded_video_failed,
+        &score_display::rewarded_video_paid, &score_display::rewarded_video_unpaid};
+    if (score_display* s = game_over_screen(w)) (s->*kTold[size_t(news)])();
+  };
+  return seat;
+}
+
 }  // namespace mc
