@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "course/cat_coin.h"
 #include "course/tree.h"
 #include "core/game.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "boot/boot.h"
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "boot/tembric_boot.h"
 #include "cats/catselect.h"
 #include "course/cat_coin.h"

@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "boot/boot.h"
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "boot/tembric_boot.h"
 #include "economy/store.h"
 #include "run/background.h"

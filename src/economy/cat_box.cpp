@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
 #include "core/cat_lookup.h"
 #include "core/catalogue.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
 #include "core/cat_lookup.h"
 #include "cats/catselect.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "core/cat_lookup.h"
 #include "cats/catselect.h"
 #include "economy/gift.h"

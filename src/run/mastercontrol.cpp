@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "economy/coins.h"
 #include "platform/draw.h"
 #include "run/camera_bottom.h"

@@ -1,4 +1,4 @@
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 
 #include <algorithm>
 #include <cmath>
