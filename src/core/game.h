@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/catalogue.h"
@@ -28,6 +29,10 @@ enum Group : uint32_t {
   group_coin = 1u << 3,                 // coins
   group_scrolled = 1u << 4,             // moved down by the scrolls
 };
+
+// Every local notification of the game carries this title (the start-up's Furlow-week ones,
+// the free gift's).
+inline constexpr std::string_view kNotificationTitle = "Meow Meow!";
 
 // Globals of the run and of the service state. Flags are 0 or 1.
 struct Globals {
