@@ -43,7 +43,7 @@ namespace {
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
     {boot::kName, &boot::kName},
-    // boot/curtains.h
+    // ui/curtains.h
     {goto_start::kName, &goto_start::kName},
     {goto_room::kName, &goto_room::kName},
     // boot/tembric_boot.h

@@ -1,5 +1,5 @@
 // A run record: everything one run depends on, and the score and coins its player claims,
-// so that the run replays on its own (game/run_replay.h) far from the game that played it.
+// so that the run replays on its own (app/run_replay.h) far from the game that played it.
 //
 // A run is fixed by the rules of the build that played it, the display size (which sizes
 // the view), the cat, the seed the run controller drew when it laid the course, whether

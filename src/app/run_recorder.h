@@ -1,5 +1,5 @@
 // Follows the runs of a game as it is played and writes each one that reaches its game-over
-// screen as a run record (game/run_record.h). App calls it around every frame, so the
+// screen as a run record (app/run_record.h). App calls it around every frame, so the
 // window, the browser and the headless runner all record alike; it only reads the game.
 #pragma once
 #include <cstdint>

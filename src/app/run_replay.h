@@ -1,4 +1,4 @@
-// Plays a run record (game/run_record.h) again with the game's own core: a play room entered
+// Plays a run record (app/run_record.h) again with the game's own core: a play room entered
 // afresh from the record alone, the recorded input fed in frame by frame, no drawing unless
 // asked for. The leaderboard service verifies claims with it; the headless runner's
 // --replay-run plays a record the same way.

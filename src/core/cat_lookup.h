@@ -1,6 +1,6 @@
 // Lookups on a cat's sprite number (the number "character_select" stores and every drawing
 // of a cat uses), for the run and the course. The numbers come from the roster table
-// (cats/catalogue.h), which also holds is_furlow_catselect.
+// (core/catalogue.h), which also holds is_furlow_catselect.
 #pragma once
 #include <string_view>
 
