@@ -28,7 +28,8 @@ if [ "$build" -eq 1 ]; then
   if [ ! -f build/CMakeCache.txt ]; then
     quiet build-web/native_configure.log cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  quiet build-web/native_build.log cmake --build build -j"$(nproc)" --target meowclimb
+  scripts/server_deps.sh
+  quiet build-web/native_build.log cmake --build build -j"$(nproc)" --target meowclimb meowclimb_server
 fi
 
 # The installed packages follow the lock file: npm ci again only when it changed.
@@ -39,7 +40,7 @@ if ! cmp -s tests/web/package-lock.json "$stamp" 2>/dev/null; then
   cp tests/web/package-lock.json "$stamp"
 fi
 
-if (cd tests/web && node --test --test-concurrency=1 --test-reporter=tap web.test.mjs phone.test.mjs saves.test.mjs) >"$log" 2>&1; then
+if (cd tests/web && node --test --test-concurrency=1 --test-reporter=tap web.test.mjs phone.test.mjs saves.test.mjs online.test.mjs) >"$log" 2>&1; then
   passed="$(grep -E '^# pass ' "$log" | awk '{print $3}')"
   echo "== web build in Chromium (build-web/site/): OK: ${passed:-all} tests passed ($((SECONDS - start)) s)"
 else

@@ -34,6 +34,9 @@ options:
   --player-rate R       requests a second per player, bursts of 2R (default 20; 0: off)
   --sqlite-max-kb N     cap the SQLite file at N KiB; past it submissions are refused
                         as "storage full" (default: no cap)
+  --site DIR            the web build's site (build-web/site) to serve at /play/, with
+                        this service as its board; /watch/RUN plays a run in it
+                        (default: none)
   --quiet               no log lines
 )";
 
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
     else if (a == "--data-dir") c.data_dir = v;
     else if (a == "--database") c.database = v;
     else if (a == "--assets") c.assets_dir = v;
+    else if (a == "--site") c.site_dir = v;
     else if (a == "--port" && to_number(v, n) && n <= 65535) c.port = int(n);
     else if (a == "--verifiers" && to_number(v, n) && n >= 1 && n <= 256) c.verifiers = int(n);
     else if (a == "--verify-hold" && to_number(v, n) && n >= 1) c.verify_hold_s = int64_t(n);
@@ -95,6 +99,8 @@ int main(int argc, char** argv) {
   }
   if (!std::filesystem::exists(c.assets_dir + "/cats.txt"))
     return usage_error("no game assets in " + c.assets_dir + " (use --assets)");
+  if (!c.site_dir.empty() && !std::filesystem::exists(c.site_dir / "index.html"))
+    return usage_error("no web build in " + c.site_dir.string() + " (scripts/web.sh --build-only makes one)");
   mcs::Service service(c);
   std::string error;
   if (!service.start(error)) {
@@ -105,6 +111,8 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
   std::printf("meowclimb_server: listening on http://%s:%d\n", c.host.c_str(), service.port());
+  if (!c.site_dir.empty())
+    std::printf("meowclimb_server: the game in the browser: http://%s:%d/play/\n", c.host.c_str(), service.port());
   std::fflush(stdout);
   service.serve();
   service.stop();

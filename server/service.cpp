@@ -9,6 +9,8 @@
 #include "app/run_record.h"
 #include "platform/hex_text.h"
 #include "results/achievements.h"
+#include "board_page.h"
+#include "core/catalogue.h"
 #include "sha256.h"
 
 namespace mcs {
@@ -111,7 +113,8 @@ std::string draw_board_name(const mc::CatNames& names) {
 }
 
 Service::Service(ServiceConfig config)
-    : config_(std::move(config)), by_address_(config_.address_rate), by_player_(config_.player_rate) {}
+    : config_(std::move(config)), site_(config_.site_dir), by_address_(config_.address_rate),
+      by_player_(config_.player_rate) {}
 
 Service::~Service() { stop(); }
 
@@ -212,6 +215,54 @@ void Service::routes() {
     }
     return true;
   };
+
+  // The board page: the top runs, each with its cat and day and a link to watch it.
+  s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+    constexpr int64_t kPageRows = 50;
+    std::vector<BoardPageRow> rows;
+    for (const BoardEntry& e : store_->board(0, kPageRows)) {
+      BoardPageRow r;
+      r.rank = e.rank;
+      r.name = e.player.name;
+      r.score = e.player.best;
+      r.run = e.player.best_run;
+      if (const std::optional<RunRow> run = store_->run(e.player.best_run)) {
+        r.submitted_at = run->submitted_at;
+        if (const mc::CatRow* cat = mc::cat_by_sprite(double(run->cat))) {
+          r.cat = cat_names_.of(*cat);
+          for (char& c : r.cat)
+            if (c == '#') c = ' ';  // a two-line name on one line
+        }
+      }
+      rows.push_back(std::move(r));
+    }
+    res.status = 200;
+    res.set_content(board_page_html(rows), "text/html; charset=utf-8");
+  });
+
+  // The web build, from the service's own origin; /watch/RUN opens it on a run's record.
+  s.Get("/play", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/play/"); });
+  s.Get(R"(/play/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+    const SiteAnswer a = site_.get(req.matches[1], req.has_param("v"), req.get_header_value("Accept-Encoding"));
+    if (a.status != 200)
+      return send_error(res, 404, "not_found", site_.enabled() ? "no such file" : "this service serves no web build");
+    res.status = 200;
+    res.set_header("Cache-Control", a.cache_control);
+    res.set_header("Vary", "Accept-Encoding");
+    if (!a.encoding.empty()) res.set_header("Content-Encoding", a.encoding);
+    res.set_content(a.body, a.type);
+  });
+  s.Get(R"(/watch/(\d{1,18}))", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!site_.enabled()) return send_error(res, 404, "not_found", "this service serves no web build to watch with");
+    res.set_redirect("/play/?watch=" + std::string(req.matches[1]));
+  });
+  s.Get(R"(/v1/runs/(\d{1,18})/record)", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::optional<std::string> record = store_->verified_record(std::stoll(req.matches[1]));
+    if (!record) return send_error(res, 404, "not_watchable", "no verified run of that id");
+    res.status = 200;
+    res.set_header("Cache-Control", "public, max-age=31536000, immutable");  // a verified record never changes
+    res.set_content(*record, "application/octet-stream");
+  });
 
   s.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
     send_json(res, 200, json{{"ok", true}, {"build", std::string(mc::kRunRulesBuild)}, {"pending", store_->pending_count()}});

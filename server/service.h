@@ -14,6 +14,7 @@
 
 #include "core/catalogue.h"
 #include "db.h"
+#include "site.h"
 #include "store.h"
 #include "verifier.h"
 
@@ -38,6 +39,8 @@ struct ServiceConfig {
   int64_t verify_hold_s = 30;
   // Board pages are served from memory for this long after they were read (0: always read).
   double board_cache_s = 0.5;       // caps the SQLite file (0: no cap)
+  // The web build's site, served under /play/ (and /watch/RUN opens it); empty: none.
+  std::filesystem::path site_dir;
 };
 
 // Bodies larger than this are refused unread.
@@ -84,6 +87,7 @@ class Service {
   std::unique_ptr<Verifier> verifier_;
   std::unique_ptr<httplib::Server> http_;
   mc::CatNames cat_names_;
+  Site site_;
   RateLimiter by_address_, by_player_;
   // Recently read board pages by their query, with when they were read.
   std::mutex board_mu_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/hex_text.h"
+
 namespace mcs {
 
 namespace {
@@ -118,6 +120,14 @@ SubmitResult Store::submit(const NewRun& r, int64_t now, int64_t& run_id) {
     run_id = num(id.at(0)[0]);
     return SubmitResult::accepted;
   });
+}
+
+std::optional<std::string> Store::verified_record(int64_t id) {
+  const Rows r = db_.read("SELECT record FROM runs WHERE id = $1 AND status = 'verified'", {id});
+  if (r.empty()) return std::nullopt;
+  std::string bytes;
+  if (!mc::from_hex(text(r[0][0]), bytes)) return std::nullopt;
+  return bytes;
 }
 
 std::optional<RunRow> Store::run(int64_t id) {

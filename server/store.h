@@ -57,6 +57,8 @@ class Store {
   // Stores a pending run; the id comes back in `run_id`.
   SubmitResult submit(const NewRun& r, int64_t now, int64_t& run_id);
   std::optional<RunRow> run(int64_t id);
+  // The record's bytes of a verified run (what the watch page plays); nullopt otherwise.
+  std::optional<std::string> verified_record(int64_t id);
   // Takes the oldest pending run of `build` no other verifier holds, for `hold_s` seconds.
   // Its id and record; nullopt when none waits.
   std::optional<std::pair<int64_t, std::string>> claim_pending(const std::string& build, int64_t now, int64_t hold_s);

@@ -17,6 +17,10 @@
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "app/headless_run.h"
+#include "app/replay_file.h"
+#ifdef MC_HAVE_HTTP
+#include "platform/net/http_worker.h"
+#endif
 #include "app/session_recorder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/notification_file.h"
@@ -80,6 +84,14 @@ options:
   --bot NAME             headless: a careless player, once the autopilot has gone idle or
                          from the start: random (slides rows at random) or one-row (slides
                          only the row the cat comes down on)
+  --server URL           play online with the leaderboard service at URL (window or
+                         headless), e.g. http://127.0.0.1:8470 from scripts/server.sh;
+                         headless, it goes on posting up to 10 s after the last frame
+  --server-wait SECONDS  headless, with --server: how long it goes on posting after the
+                         last frame (default 10; 0: not at all, what is left waits)
+  --replay-run FILE      play a run record (as the leaderboard service keeps it) headless,
+                         drawing, and print how it ended and its last frame's CRC-32;
+                         the last frame goes to DIR/replay-final.png (--dump-dir)
   --stuck-after SECONDS  headless: stop with exit status 4 once a run has gone this long
                          (at 60 frames a second) without a point and without ending
 )";
@@ -93,12 +105,27 @@ struct Flags {
        report_runs = false, lesson = false, test_keys = false;
   std::string display = "540x960", frames, seed, save_dir, clock, script, dump_at,
               dump_dir = ".", record, assets, stop_after_runs, autopilot_give_up,
-              autopilot_idle_at, bot, stuck_after, renderer = "auto";
+              autopilot_idle_at, bot, stuck_after, renderer = "auto", server, server_wait, replay_run;
 };
 
 int usage_error(const std::string& what) {
   std::fprintf(stderr, "meowclimb: %s (see --help)\n", what.c_str());
   return 2;
+}
+
+// The client of --server (none without it); an empty `error` unless the address is refused.
+std::unique_ptr<HttpClient> server_client(const std::string& url, std::string& error) {
+  if (url.empty()) return nullptr;
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    error = "--server wants an address like http://127.0.0.1:8470, not '" + url + "'";
+    return nullptr;
+  }
+#ifdef MC_HAVE_HTTP
+  return std::make_unique<HttpWorker>(url);
+#else
+  error = "--server: this build has no HTTP client (install cpp-httplib: scripts/server_deps.sh)";
+  return nullptr;
+#endif
 }
 
 bool parse_whole(std::string_view s, long long& out) {
@@ -214,6 +241,13 @@ int run_window(const Flags& f, AppConfig config) {
   game_services.load();
   app.list_game_services(game_services);
   app.world.services.game_services = &game_services;
+  std::string server_error;
+  std::unique_ptr<HttpClient> http = server_client(f.server, server_error);
+  if (!server_error.empty()) return usage_error(server_error);
+  if (http) {
+    app.go_online(*http, f.server);
+    app.online()->draw_in(&game_services);  // the desktop's panel draws the online views
+  }
   // The desktop's ad network shows test ads itself.
   TestAdNetwork test_ads(app.world);
   app.world.services.ads = &test_ads;
@@ -319,6 +353,17 @@ int run_headless_flags(const Flags& f, AppConfig config) {
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
   }
+  std::string server_error;
+  std::unique_ptr<HttpClient> http = server_client(f.server, server_error);
+  if (!server_error.empty()) return usage_error(server_error);
+  o.http = http.get();
+  o.server = f.server;
+  if (!f.server_wait.empty()) {
+    long long seconds = 0;
+    if (f.server.empty() || !parse_whole(f.server_wait, seconds) || seconds < 0)
+      return usage_error("--server-wait wants --server and a whole number of seconds");
+    o.server_wait_s = double(seconds);
+  }
   o.script_path = f.script;
   o.dump_dir = f.dump_dir;
   o.no_draw = f.no_draw;
@@ -385,7 +430,8 @@ int main(int argc, char** argv) {
       {"--assets", &Flags::assets}, {"--stop-after-runs", &Flags::stop_after_runs},
       {"--autopilot-give-up", &Flags::autopilot_give_up}, {"--renderer", &Flags::renderer},
       {"--autopilot-idle-at", &Flags::autopilot_idle_at}, {"--bot", &Flags::bot},
-      {"--stuck-after", &Flags::stuck_after},
+      {"--stuck-after", &Flags::stuck_after}, {"--server", &Flags::server},
+      {"--server-wait", &Flags::server_wait}, {"--replay-run", &Flags::replay_run},
   };
   struct Switch {
     const char* name;
@@ -425,6 +471,7 @@ int main(int argc, char** argv) {
   config.save_dir = f.save_dir;
   config.on_ios = f.ios;
   config.lesson = f.lesson;
+  if (!f.replay_run.empty()) return replay_run_file(config.assets_dir, f.replay_run, f.dump_dir);
   if (f.headless) return run_headless_flags(f, config);
   config.lesson = true;  // a new player of the window always gets the lesson
   config.seeds_from_clock = true;

@@ -74,14 +74,25 @@ void App::begin() {
   world.start("room_boot");
 }
 
+UnsentRuns& App::unsent_runs() {
+  if (!unsent_) unsent_ = std::make_unique<UnsentRuns>(config_.save_dir, &world.log);
+  return *unsent_;
+}
+
+void App::go_online(HttpClient& http, const std::string& server) {
+  online_ = std::make_unique<OnlineServices>(http, server, config_.save_dir, world.log, unsent_runs(),
+                                             [this] { return game && !game->save.saving_off(); });
+  world.services.game_services = online_.get();
+}
+
 void App::run_frame() {
+  if (online_) online_->tick();
   runs_.before_frame(world);
   world.run_frame();
   std::optional<RunRecord> run = runs_.after_frame(world, *game);
   if (!run) return;
   if (keep_runs && !game->save.saving_off()) {
-    if (!unsent_) unsent_ = std::make_unique<UnsentRuns>(config_.save_dir, &world.log);
-    unsent_->add(*run);
+    unsent_runs().add(*run);
   }
   if (on_run_recorded) on_run_recorded(*run);
 }

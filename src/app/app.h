@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "app/online_services.h"
 #include "app/run_recorder.h"
 #include "app/unsent_runs.h"
 #include "platform/desktop_url_launcher.h"
@@ -63,6 +64,10 @@ class App {
   std::function<void(const RunRecord&)> on_run_recorded;
   // Keep records in the save folder's unsent runs (off for replays).
   bool keep_runs = true;
+  // Plays online: the game services become the leaderboard service at `server`, reached
+  // through `http` (which must outlive the App), ticked before every frame.
+  void go_online(HttpClient& http, const std::string& server);
+  OnlineServices* online() { return online_.get(); }
 
   World world;
   LocalNetwork network;
@@ -79,7 +84,9 @@ class App {
  private:
   AppConfig config_;
   RunRecorder runs_;
+  UnsentRuns& unsent_runs();
   std::unique_ptr<UnsentRuns> unsent_;
+  std::unique_ptr<OnlineServices> online_;
 };
 
 // The rooms and the objects each starts with, in creation order.

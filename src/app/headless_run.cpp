@@ -1,9 +1,11 @@
 #include "app/headless_run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/json.h"
 #include "results/score_display.h"
@@ -196,6 +198,20 @@ std::string dump_state_json(App& app) {
   return j.str() + "\n";
 }
 
+namespace {
+
+// The frames are over; what is still unsent goes out now, while the wait lasts.
+void finish_posting(OnlineServices& online, double wait_s) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait_s);
+  while (!online.idle() && std::chrono::steady_clock::now() < until) {
+    online.tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::fprintf(stderr, online.idle() ? "online: everything sent\n" : "online: some runs are still unsent (kept for later)\n");
+}
+
+}  // namespace
+
 int run_headless(HeadlessOptions options) {
   std::vector<ScenarioCommand> script;
   if (!options.script_path.empty()) {
@@ -221,6 +237,7 @@ int run_headless(HeadlessOptions options) {
   session.set_autopilot_give_up(options.autopilot_give_up);
   session.set_autopilot_idle_at(options.autopilot_idle_at);
   if (options.bot) session.set_bot(*options.bot, options.app.seed);
+  if (options.http) session.app().go_online(*options.http, options.server);
   bool ok = true;
   session.on_present = [&](long long f) {
     if (!options.dump_at.count(f)) return;
@@ -256,6 +273,7 @@ int run_headless(HeadlessOptions options) {
   }
   runs.finish(session.frame());
   std::fflush(stdout);
+  if (OnlineServices* online = session.app().online()) finish_posting(*online, options.server_wait_s);
   if (!ok) {
     std::fprintf(stderr, "dump: could not write into %s\n", options.dump_dir.c_str());
     return 1;

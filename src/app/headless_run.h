@@ -107,6 +107,12 @@ struct HeadlessOptions {
   bool report_runs = false;
   // Stops once this many runs have ended (0: runs all the frames).
   long long stop_after_runs = 0;
+  // Set: plays online with the leaderboard service at `server` through this client, and
+  // after the last frame goes on posting for up to `server_wait_s` seconds until nothing
+  // is left to send.
+  HttpClient* http = nullptr;
+  std::string server;
+  double server_wait_s = 10;
 };
 
 // Runs a whole headless game; returns the process exit code (2 for a bad script).

@@ -85,14 +85,33 @@ RunReplayer::RunReplayer(const std::string& assets_dir, const std::filesystem::p
 RunReplayer::~RunReplayer() = default;
 
 ReplayOutcome RunReplayer::replay(const RunRecord& r, bool drawing) {
-  ReplayOutcome o;
+  record_ = &r;
+  if (start(drawing))
+    while (step()) {
+    }
+  record_ = nullptr;
+  return outcome_;
+}
+
+bool RunReplayer::begin(const RunRecord& r, bool drawing) {
+  owned_ = r;
+  record_ = &owned_;
+  return start(drawing);
+}
+
+bool RunReplayer::start(bool drawing) {
+  const RunRecord& r = *record_;
+  outcome_ = ReplayOutcome{};
+  playing_ = false;
+  next_event_ = 0;
+  frame_ = 0;
   if (r.build != kRunRulesBuild) {
-    o.refused = "unknown build " + r.build;
-    return o;
+    outcome_.refused = "unknown build " + r.build;
+    return false;
   }
   if (!cat_by_sprite(double(r.cat))) {
-    o.refused = "unknown cat";
-    return o;
+    outcome_.refused = "unknown cat";
+    return false;
   }
   App& app = *app_;
   World& w = app.world;
@@ -113,48 +132,78 @@ ReplayOutcome RunReplayer::replay(const RunRecord& r, bool drawing) {
   w.random.set_fresh_seed_source(nullptr);
   const mastercontrol* m = w.find_first<mastercontrol>();
   if (!m) {
-    o.refused = "the play room did not start";
-    return o;
+    outcome_.refused = "the play room did not start";
+    return false;
   }
-  const double coins_at_start = m->coins_value;
-  size_t next = 0;
-  for (int64_t frame = 1; frame <= r.frames; ++frame) {
-    if (r.ad_hold && frame == r.ad_over) {
-      if (mastercontrol* held = w.find_first<mastercontrol>()) held->give_run_back();
-    }
-    for (; next < r.events.size() && r.events[next].frame == frame; ++next) {
-      const RunEvent& e = r.events[next];
-      if (e.type == RunEvent::display) {
-        w.display_w = e.w;
-        w.display_h = e.h;
-      } else if (e.type == RunEvent::key_down || e.type == RunEvent::key_up) {
-        InputEvent in;
-        in.type = e.type == RunEvent::key_down ? InputEvent::key_down : InputEvent::key_up;
-        in.key = Key(e.key);
-        w.input.push(in);
-      } else {
-        if (!in_view(w.view, e.x, e.y)) {
-          o.refused = "touch outside the view at frame " + std::to_string(frame);
-          return o;
-        }
-        w.input.push({InputEvent::Type(e.type), e.x, e.y});
+  coins_at_start_ = m->coins_value;
+  playing_ = true;
+  return true;
+}
+
+bool RunReplayer::step() {
+  if (!playing_) return false;
+  const RunRecord& r = *record_;
+  App& app = *app_;
+  World& w = app.world;
+  const int64_t frame = ++frame_;
+  if (frame > r.frames) {
+    finish_outcome();
+    return false;
+  }
+  if (r.ad_hold && frame == r.ad_over) {
+    if (mastercontrol* held = w.find_first<mastercontrol>()) held->give_run_back();
+  }
+  for (; next_event_ < r.events.size() && r.events[next_event_].frame == frame; ++next_event_) {
+    const RunEvent& e = r.events[next_event_];
+    if (e.type == RunEvent::display) {
+      w.display_w = e.w;
+      w.display_h = e.h;
+    } else if (e.type == RunEvent::key_down || e.type == RunEvent::key_up) {
+      InputEvent in;
+      in.type = e.type == RunEvent::key_down ? InputEvent::key_down : InputEvent::key_up;
+      in.key = Key(e.key);
+      w.input.push(in);
+    } else {
+      if (!in_view(w.view, e.x, e.y)) {
+        outcome_.refused = "touch outside the view at frame " + std::to_string(frame);
+        playing_ = false;
+        return false;
       }
-    }
-    app.run_frame();
-    w.audio.advance(w.audio_samples_last_frame(), nullptr);
-    o.frames = frame;
-    for (Key k : kTestKeys)
-      if (w.input.key_held(k) || w.input.key_pressed(k)) o.test_keys = true;
-    if (game_over_shown(w)) {
-      o.game_over = true;
-      break;
+      w.input.push({InputEvent::Type(e.type), e.x, e.y});
     }
   }
-  o.score = int64_t(std::llround(game.g.climb_count));
+  app.run_frame();
+  w.audio.advance(w.audio_samples_last_frame(), nullptr);
+  outcome_.frames = frame;
+  for (Key k : kTestKeys)
+    if (w.input.key_held(k) || w.input.key_pressed(k)) outcome_.test_keys = true;
+  if (game_over_shown(w)) {
+    outcome_.game_over = true;
+    finish_outcome();
+    return false;
+  }
+  if (frame == r.frames) {
+    finish_outcome();
+    return false;
+  }
+  return true;
+}
+
+void RunReplayer::finish_outcome() {
+  playing_ = false;
+  World& w = app_->world;
+  outcome_.score = int64_t(std::llround(app_->game->g.climb_count));
   if (const mastercontrol* end = w.find_first<mastercontrol>())
-    o.coins = int64_t(std::llround(end->coins_value - coins_at_start));
-  o.digest = world_digest(w);
-  return o;
+    outcome_.coins = int64_t(std::llround(end->coins_value - coins_at_start_));
+  outcome_.digest = world_digest(w);
+}
+
+bool RunReplayer::touch(double& x, double& y) const {
+  const Input& in = app_->world.input;
+  if (!in.touch_held()) return false;
+  x = in.touch_view_x();
+  y = in.touch_view_y();
+  return true;
 }
 
 std::string verification_refusal(const RunRecord& r, const ReplayOutcome& o) {

@@ -32,10 +32,29 @@ class RunReplayer {
   // Plays the record from the run's first frame until its game-over screen, or to the
   // record's last frame. With `drawing` every frame is drawn (frame_image() shows the last).
   ReplayOutcome replay(const RunRecord& r, bool drawing = false);
+
+  // The same, a frame at a time (a watcher plays it at its own pace): begin() enters the run's
+  // room and gives false when the record cannot be played (outcome().refused says why);
+  // step() plays the next frame and gives false once the run is over (its game over, the
+  // record's last frame, or a refusal).
+  bool begin(const RunRecord& r, bool drawing = false);
+  bool step();
+  const ReplayOutcome& outcome() const { return outcome_; }
+  // Where the recorded finger is after the last frame, in view coordinates; false when up.
+  bool touch(double& x, double& y) const;
   App& app() { return *app_; }
 
  private:
+  bool start(bool drawing);  // plays *record_
+  void finish_outcome();
   std::unique_ptr<App> app_;
+  const RunRecord* record_ = nullptr;
+  RunRecord owned_;  // the record a frame-at-a-time replay plays
+  ReplayOutcome outcome_;
+  size_t next_event_ = 0;
+  int64_t frame_ = 0;
+  double coins_at_start_ = 0;
+  bool playing_ = false;
 };
 
 // Why the record's claims do not stand against its replay; "" when they do.

@@ -154,12 +154,14 @@ void DesktopGameServices::show_leaderboard() {
   if (!signed_in()) return;
   log_.write("game_services: show leaderboard");
   view_ = View::leaderboard;
+  given_ = false;
 }
 
 void DesktopGameServices::show_achievements() {
   if (!signed_in()) return;
   log_.write("game_services: show achievements");
   view_ = View::achievements;
+  given_ = false;
 }
 
 void DesktopGameServices::tick() {
@@ -177,10 +179,24 @@ DesktopGameServices::Layout DesktopGameServices::layout(int fw, int fh) {
 }
 
 void DesktopGameServices::click(int px, int py, int fw, int fh) {
-  if (layout(fw, fh).close.contains(px, py)) view_ = View::none;
+  if (!layout(fw, fh).close.contains(px, py)) return;
+  view_ = View::none;
+  given_ = false;
+  given_rows_.clear();
+}
+
+void DesktopGameServices::show_given(View view, std::vector<Row> rows) {
+  view_ = view;
+  given_ = view != View::none;
+  given_rows_ = std::move(rows);
+}
+
+void DesktopGameServices::update_given(View view, std::vector<Row> rows) {
+  if (given_ && view_ == view) given_rows_ = std::move(rows);
 }
 
 std::vector<DesktopGameServices::Row> DesktopGameServices::view_rows() const {
+  if (given_) return given_rows_;
   std::vector<Row> out;
   auto title_of = [](const std::vector<Listing>& list, const std::string& id) {
     for (const Listing& l : list)

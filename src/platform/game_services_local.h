@@ -74,6 +74,12 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
     bool earned = false;
   };
   std::vector<Row> view_rows() const;
+  // Opens the panel as `view` with rows another service made (the online one), or puts
+  // new rows in the panel it opened, while it is still open. Closing it forgets them.
+  void show_given(View view, std::vector<Row> rows);
+  void update_given(View view, std::vector<Row> rows);
+  const std::vector<Listing>& listed_achievements() const { return achievement_list_; }
+  const std::vector<Listing>& listed_boards() const { return boards_; }
   const std::string& player() const { return player_; }
   double best(const std::string& leaderboard) const;
   double achievement(const std::string& id) const;  // 0 when never reported
@@ -101,6 +107,8 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
   std::vector<Listing> boards_, achievement_list_;
   int sign_in_delay_ = 0;          // frames until a sign-in asked for completes
   View view_ = View::none;
+  bool given_ = false;  // the open view shows given_rows_
+  std::vector<Row> given_rows_;
 };
 
 }  // namespace mc

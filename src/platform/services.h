@@ -55,6 +55,9 @@ class GameServices {
   virtual void report_achievement(const std::string& id, double percent) = 0;
   virtual void show_leaderboard() = 0;
   virtual void show_achievements() = 0;
+  // The address where anyone can watch the player's best run (an online board's watch
+  // page); "" when there is none.
+  virtual std::string best_run_address() { return {}; }
 };
 
 // The in-app purchase store. Answers arrive as AsyncEvents with this source.

@@ -28,8 +28,8 @@ constexpr auto kActivityNames = std::to_array<ActivityName>({
 
 constexpr std::string_view kNoticeStart = "Share completed successfully with ";
 constexpr std::string_view kNoticeEnd = ".";
-// The game never hands a text of its own to the share sheet.
-constexpr const char* kShareText = "";
+// The text of an online player's statistics card, before its watch address.
+constexpr std::string_view kWatchText = "Watch my best run: ";
 
 // Logos on shared pictures are drawn at three times their size, the game logo 15 pixels in
 // from the left and above the bottom, the partner logo standing 5 pixels above it.
@@ -56,14 +56,14 @@ ShareAnchor share_anchor(double x, double y, double width, double height) {
   return {half(x), half(y), half(width), half(height)};
 }
 
-void share_picture(World& w, const std::filesystem::path& file, const ShareAnchor& anchor) {
+void share_picture(World& w, const std::filesystem::path& file, const ShareAnchor& anchor, const std::string& text) {
   ShareService* sheet = w.services.share;
   if (!sheet) {
     w.log.write("share: no share sheet on this device");
     return;
   }
   sheet->set_anchor(anchor.x, anchor.y, anchor.w, anchor.h);
-  sheet->share_image(file.string(), kShareText);
+  sheet->share_image(file.string(), text);
 }
 
 void draw_game_logo(World& w, Draw& d, double picture_h) {
@@ -104,7 +104,12 @@ bool compose_card(World& w, const std::filesystem::path& file, const CardContent
 void share_statistics_card(World& w, const Game& game, double x, double y, const CardContent& content) {
   const std::filesystem::path file = picture_path(game, kCardPictureFile);
   if (!compose_card(w, file, content)) return;
-  share_picture(w, file, share_anchor(x, y, kShareAnchorWidth, kShareAnchorHeight));
+  // Played online, the card carries the address of the player's best run's watch page.
+  std::string text;
+  if (GameServices* services = w.services.game_services) {
+    if (const std::string watch = services->best_run_address(); !watch.empty()) text = std::string(kWatchText) + watch;
+  }
+  share_picture(w, file, share_anchor(x, y, kShareAnchorWidth, kShareAnchorHeight), text);
 }
 
 bool compose_run_picture(World& w, const std::filesystem::path& file, bool furlow) {

@@ -32,9 +32,11 @@ ShareAnchor share_anchor(double x, double y, double width, double height);
 inline constexpr double kShareAnchorWidth = 686;
 inline constexpr double kShareAnchorHeight = 80;
 
-// The one share operation: anchor, empty text, the picture file, launch. The launch's
-// outcome is not awaited; the game-over screen asks for it (announce_finished_share).
-void share_picture(World& w, const std::filesystem::path& file, const ShareAnchor& anchor);
+// The one share operation: anchor, the text (empty but for an online player's statistics
+// card), the picture file, launch. The launch's outcome is not awaited; the game-over screen
+// asks for it (announce_finished_share).
+void share_picture(World& w, const std::filesystem::path& file, const ShareAnchor& anchor,
+                   const std::string& text = {});
 
 // The logos every shared picture carries, placed from the picture's height: the game logo in
 // the bottom-left corner, the partner logo (Furlow cats only) centred just above it.
@@ -51,7 +53,8 @@ bool compose_card(World& w, const std::filesystem::path& file, const CardContent
 
 // The leaderboards screen's share: the statistics card (the frame with the screen's figures
 // drawn by `content`) written as "screenshotcat.png" and shared with the anchor of a caller
-// at (x, y). Nothing is shared when the card cannot be written.
+// at (x, y), with the watch address of the player's best run as its text when the game
+// services have one. Nothing is shared when the card cannot be written.
 void share_statistics_card(World& w, const Game& game, double x, double y, const CardContent& content);
 
 // Composes the run picture over `file`: the last frame blown up to the view's size, the

@@ -23,44 +23,7 @@ const std::vector<mc::RunRecord>& many_runs() {
   return runs;
 }
 
-// A meowclimb_server process, its port read from the line it prints.
-class ServerProcess {
- public:
-  ServerProcess(const std::string& database, const std::filesystem::path& data_dir) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      const std::string dir = data_dir.string();
-      execl(MC_SERVER_BINARY, MC_SERVER_BINARY, "--port", "0", "--database", database.c_str(), "--data-dir",
-            dir.c_str(), "--assets", MC_ASSETS_DIR, "--verifiers", "2", "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
-            "--board-cache", "0", "--quiet", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    close(out[0]);
-    const size_t colon = line.rfind(':');
-    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
-  }
-  ~ServerProcess() { kill_now(SIGTERM); }
-  void kill_now(int sig = SIGKILL) {
-    if (pid_ <= 0) return;
-    ::kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+using testing::ServerProcess;
 
 class ProcessTest : public ::testing::TestWithParam<std::string> {};
 

@@ -125,8 +125,10 @@ inline std::string database_for(const std::string& kind, const TempDir& dir) {
 
 // The service in this process, on a free port, until the object goes.
 struct RunningService {
-  RunningService(const std::string& database, const TempDir& dir, double address_rate = 0, double player_rate = 0) {
+  RunningService(const std::string& database, const TempDir& dir, double address_rate = 0, double player_rate = 0,
+                 const std::filesystem::path& site = {}) {
     ServiceConfig c;
+    c.site_dir = site;
     c.port = 0;
     c.database = database;
     c.data_dir = dir.path() / "data";
@@ -199,5 +201,49 @@ class Client {
   }
   httplib::Client http_;
 };
+
+#ifdef MC_SERVER_BINARY
+// A meowclimb_server process, its port read from the line it prints (0 when it did not start).
+class ServerProcess {
+ public:
+  // `port` 0: any free one.
+  ServerProcess(const std::string& database, const std::filesystem::path& data_dir, int port = 0) {
+    const std::string port_text = std::to_string(port);
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      const std::string dir = data_dir.string();
+      execl(MC_SERVER_BINARY, MC_SERVER_BINARY, "--port", port_text.c_str(), "--database", database.c_str(), "--data-dir",
+            dir.c_str(), "--assets", MC_ASSETS_DIR, "--verifiers", "2", "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
+            "--board-cache", "0", "--quiet", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    const size_t colon = line.rfind(':');
+    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+  }
+  ~ServerProcess() { kill_now(SIGTERM); }
+  void kill_now(int sig = SIGKILL) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+#endif
 
 }  // namespace mcs::testing

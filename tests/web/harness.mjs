@@ -1,7 +1,7 @@
 // What the browser tests and the figures share: a static server for the built site on a free
 // 127.0.0.1 port, headless Chromium from the system (puppeteer-core downloads nothing), a page
 // in phone emulation, and the game's test hook read from the page.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -14,6 +14,7 @@ export const SITE = path.resolve(process.env.MC_WEB_SITE || path.join(ROOT, 'bui
 export const ASSETS = path.resolve(process.env.MC_WEB_ASSETS || path.join(ROOT, 'build-web/host/assets'));
 export const NATIVE = path.resolve(process.env.MC_NATIVE || path.join(ROOT, 'build/meowclimb'));
 const CHROMIUM = process.env.MC_CHROMIUM || '/usr/bin/chromium';
+export const SERVICE = path.resolve(process.env.MC_SERVICE || path.join(ROOT, 'build/meowclimb_server'));
 
 // A phone held upright: 390 x 844 CSS pixels at three device pixels each, touch on.
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -77,6 +78,36 @@ export async function serveSite(root = SITE, port = 0) {
   return {
     address, sent, faults,
     stop: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+  };
+}
+
+// The leaderboard service, a real process on a free 127.0.0.1 port with a fresh SQLite file,
+// serving the site at /play/. stop() ends it and removes its folder.
+export async function serveService(site = SITE) {
+  if (!fs.existsSync(SERVICE)) throw new Error(`${SERVICE} is missing: build it (cmake --build build --target meowclimb_server)`);
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'meowclimb-service-'));
+  const child = spawn(SERVICE, ['--port', '0', '--data-dir', data, '--site', site, '--verifiers', '1'],
+                      { stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  child.stderr.on('data', (d) => { log += d; });
+  const address = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /listening on (http:\/\/[0-9.:]+)/.exec(out);
+      if (m) resolve(m[1]);
+    });
+    child.on('exit', (code) => reject(new Error(`the service exited ${code}: ${log}`)));
+  });
+  return {
+    address, log: () => log,
+    json: async (p) => (await fetch(address + p)).json(),
+    stop: async () => {
+      const gone = new Promise((resolve) => child.once('exit', resolve));
+      child.kill('SIGTERM');
+      await gone;
+      fs.rmSync(data, { recursive: true, force: true });
+    },
   };
 }
 

@@ -19,7 +19,12 @@
 //     in device pixels as the display size; the canvas holds the frame image at its own
 //     size and the page's CSS scales it (image-rendering: pixelated).
 //   - Address flags: ?autopilot=1 (the game plays itself), ?seed=N (the courses of seed N),
-//     ?lesson=0 (no first-run lesson, for a test that plays as a player who knows the rule).
+//     ?lesson=0 (no first-run lesson, for a test that plays as a player who knows the rule),
+//     ?watch=RUN (the watch page: plays the service's record of run RUN; web_watch.h),
+//     ?server=off (plays offline on a site that names a service; web_http.h).
+//   - Online: a page with <meta name="meowclimb-server" content="ADDRESS"> (the service
+//     stamps it into the site it serves) plays with that service's board (OnlineServices
+//     over fetch): the runs to send and the player live in the saves like every save.
 //   - Module exports (C functions, call as Module._name or through ccall):
 //       mc_web_expect_sound(name, count, rate)  announces a sound still to come and its
 //           length: until its data comes the game plays it silently, on time (timers,
@@ -72,6 +77,8 @@
 #include "platform/store_sandbox.h"
 #include "platform/test_ads.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_http.h"
+#include "app/web/web_watch.h"
 #include "platform/web/web_saves.h"
 #include "platform/web/web_services.h"
 #include "results/score_display.h"
@@ -120,6 +127,7 @@ struct WebGame {
   WebUrlLauncher urls;
   DesktopOverlays overlays;
   ResumePause pause;         // the frozen run a player comes back to, until they tap
+  std::unique_ptr<WebHttp> http;  // playing online: the game services' connection
   WebBackend backend;
   FramePacer pacer;
   Autopilot autopilot;
@@ -299,6 +307,12 @@ void start_game(bool saves_readable, bool saves_owner) {
   w.backend.open();
   w.backend.display_size(w.app.world.display_w, w.app.world.display_h);
   wire_services(w);
+  if (const std::string server = web_online_server(); !server.empty()) {
+    w.http = std::make_unique<WebHttp>(server);
+    w.app.go_online(*w.http, server);
+    w.app.online()->draw_in(&w.game_services);  // the stand-in's panel draws the online views
+    w.app.world.log.write("web: playing online with " + server);
+  }
   w.app.begin();
   announce_sounds(w.app.world.audio);
   for (auto& [name, sound] : g_early_sounds) w.app.world.audio.add_sound(name, std::move(sound.samples), sound.rate);
@@ -471,7 +485,28 @@ EMSCRIPTEN_KEEPALIVE const char* mc_test_view() {
   return mc::g_answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE double mc_test_frame() { return mc::g_game ? double(mc::g_game->app.world.frame()) : 0; }
+EMSCRIPTEN_KEEPALIVE double mc_test_frame() {
+  return mc::g_game ? double(mc::g_game->app.world.frame()) : mc::watch_frame();
+}
+
+// {"online": 0|1, "player", "name", "last_run", "failures", "idle"}: the online game services.
+EMSCRIPTEN_KEEPALIVE const char* mc_test_online() {
+  mc::JsonWriter j;
+  j.begin_object();
+  mc::OnlineServices* online = mc::g_game ? mc::g_game->app.online() : nullptr;
+  j.key("online");
+  j.number(online ? 1 : 0);
+  if (online) {
+    j.key("player"); j.string(online->player());
+    j.key("name"); j.string(online->board_name());
+    j.key("last_run"); j.number(double(online->last_run()));
+    j.key("failures"); j.number(online->failures());
+    j.key("idle"); j.number(online->idle() ? 1 : 0);
+  }
+  j.end_object();
+  mc::g_answer = j.str();
+  return mc::g_answer.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE int mc_saves_durable() { return mc::g_saves.durable() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int mc_saves_owner() { return mc::g_saves.keeping() ? 1 : 0; }
@@ -506,6 +541,11 @@ EMSCRIPTEN_KEEPALIVE const char* mc_run_scenario(const char* script, int frames)
 }  // extern "C"
 
 int main() {
+  // The watch page plays a record and touches no saves.
+  if (const std::string run = mc::url_flag("watch"); !run.empty()) {
+    mc::start_watch(run, [](mc::Audio& audio) { mc::announce_sounds(audio); });
+    return 0;
+  }
   // The game must not start before the saves are read.
   mc::g_saves.load(mc::start_game);
   return 0;

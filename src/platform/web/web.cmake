@@ -15,6 +15,8 @@ set(MC_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB_RECURSE MC_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
 list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
+# The desktop's HTTP client (cpp-httplib) has no place in the browser.
+list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/platform/net/")
 # libpng's and the program starter's; png_io_web.cpp and desktop_url_launcher_web.cpp stand in.
 list(FILTER MC_WEB_SOURCES EXCLUDE REGEX "/src/platform/(png_io|desktop_url_launcher)\\.cpp$")
 

@@ -5,6 +5,7 @@
 // these; they call back into it only through the exported mc_web_* functions.
 
 var LibraryMeowClimbWeb = {
+  $MC__deps: ['malloc', 'free'],
   $MC: {
     // Input event types, as InputEvent::Type and the key codes of web_backend.cpp.
     TOUCH_DOWN: 0, TOUCH_MOVE: 1, TOUCH_UP: 2, KEY_DOWN: 3, KEY_UP: 4,
@@ -17,6 +18,12 @@ var LibraryMeowClimbWeb = {
     AUDIO_BUFFER_FRAMES: 1024,
     SAVE_LOCK_NAME: 'meowclimb-saves',
     REOPEN_WAIT_MS: 300,  // a closed database is opened again this much later
+    HTTP_TIMEOUT_MS: 10000,  // a request to the game's service unanswered this long has failed
+    // A JSON answer reaches the game as fields by path ("entries.0.name"), so deep and so many
+    // at most (as the desktop's client flattens them).
+    HTTP_MAX_DEPTH: 4,
+    HTTP_MAX_FIELDS: 2000,
+    HTTP_MAX_ANSWER_BYTES: 2 << 20,
 
     canvas: null,
     ctx2d: null,
@@ -245,6 +252,42 @@ var LibraryMeowClimbWeb = {
         if (failure) return;
         try { watch(store.delete(key)); } catch (e) { fail(e); }
       });
+    },
+
+    // A new C string in the wasm heap (the caller frees it).
+    cString: function(text) {
+      var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+      stringToUTF8(text, p, n);
+      return p;
+    },
+
+    // Hands request `id`'s answer to the game: its JSON fields one by one, then the status
+    // and the bytes (status 0: no answer).
+    httpAnswer: function(id, status, bytes) {
+      var count = 0;
+      var field = function(path, value, depth) {
+        if (count >= MC.HTTP_MAX_FIELDS) return;
+        if (typeof value === 'string' || typeof value === 'number' || typeof value === 'boolean') {
+          count++;
+          var k = MC.cString(path), t = MC.cString(typeof value === 'string' ? value : '');
+          var isNumber = typeof value !== 'string';
+          Module['_mc_web_http_field'](id, k, isNumber ? 1 : 0, isNumber ? Number(value) : 0, t);
+          _free(k);
+          _free(t);
+        }
+        if (depth >= MC.HTTP_MAX_DEPTH || !value || typeof value !== 'object') return;
+        var prefix = path ? path + '.' : '';
+        Object.keys(value).forEach(function(key) { field(prefix + key, value[key], depth + 1); });
+      };
+      if (status && bytes.length && bytes[0] === 0x7b) {  // '{': a JSON object, or nothing
+        var parsed = null;
+        try { parsed = JSON.parse(new TextDecoder().decode(bytes)); } catch (err) {}
+        if (parsed && typeof parsed === 'object' && !Array.isArray(parsed)) field('', parsed, 0);
+      }
+      var p = _malloc(Math.max(1, bytes.length));
+      HEAPU8.set(bytes, p);
+      Module['_mc_web_http_answer'](id, status, p, bytes.length);
+      _free(p);
     },
 
     guardBack: function() {
@@ -502,6 +545,111 @@ var LibraryMeowClimbWeb = {
     a.remove();
     setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
     done(true, 1);
+  },
+
+  // Sends a request to the game's service with fetch; the answer comes back through
+  // MC.httpAnswer between animation frames. `headers`: "name:value" lines. Nothing here
+  // waits: the game asks again later when no answer came (status 0).
+  mc_js_http_send__deps: ['$MC', 'malloc', 'free'],
+  mc_js_http_send: function(id, methodPtr, urlPtr, headersPtr, bodyPtr, bodySize, typePtr) {
+    var method = UTF8ToString(methodPtr), url = UTF8ToString(urlPtr), headers = {};
+    UTF8ToString(headersPtr).split('\n').forEach(function(line) {
+      var at = line.indexOf(':');
+      if (at > 0) headers[line.slice(0, at)] = line.slice(at + 1);
+    });
+    var init = {method: method, headers: headers, cache: 'no-store', credentials: 'omit', redirect: 'error'};
+    if (method === 'POST') {
+      headers['Content-Type'] = UTF8ToString(typePtr);
+      init.body = HEAPU8.slice(bodyPtr, bodyPtr + bodySize);
+    }
+    var timer = null;
+    if (window.AbortController) {
+      var control = new AbortController();
+      init.signal = control.signal;
+      timer = setTimeout(function() { control.abort(); }, MC.HTTP_TIMEOUT_MS);
+    }
+    fetch(url, init).then(function(r) {
+      return r.arrayBuffer().then(function(b) {
+        if (b.byteLength > MC.HTTP_MAX_ANSWER_BYTES) throw new Error('answer too large');
+        return [r.status, new Uint8Array(b)];
+      });
+    }).then(function(a) {
+      if (timer) clearTimeout(timer);
+      MC.httpAnswer(id, a[0], a[1]);
+    }, function(err) {
+      if (timer) clearTimeout(timer);
+      MC.httpAnswer(id, 0, new Uint8Array(0));
+    });
+  },
+
+  // The service the game plays online with, as a new C string, or 0 for none: the site's
+  // <meta name="meowclimb-server" content="ADDRESS"> (the service stamps "/" into the page it
+  // serves: itself). ?server=off turns it off; ?server=ADDRESS is taken only on the page's
+  // own origin, so that a link cannot send a player's runs and token elsewhere.
+  mc_js_online_server__deps: ['$MC', 'malloc'],
+  mc_js_online_server: function() {
+    var meta = document.querySelector('meta[name="meowclimb-server"]');
+    var asked = new URLSearchParams(window.location.search).get('server');
+    var v = meta ? meta.getAttribute('content') : null;
+    if (asked === 'off') return 0;
+    if (asked !== null) {
+      var own = null;
+      try { own = new URL(asked, window.location.href); } catch (err) {}
+      if (own && own.origin === window.location.origin) v = asked;
+      else console.warn('online: ?server must be on this page\'s own origin; ' + asked + ' is ignored');
+    }
+    if (!v) return 0;
+    var u;
+    try { u = new URL(v, window.location.href); } catch (err) { return 0; }
+    if (u.protocol !== 'http:' && u.protocol !== 'https:') return 0;
+    return MC.cString((u.origin + u.pathname).replace(/\/+$/, ''));
+  },
+
+  // The watch page's controls over the stage: pause and the speeds, and a line saying what
+  // is played (mc_js_watch_said).
+  mc_js_watch_controls__deps: ['$MC'],
+  mc_js_watch_controls: function() {
+    var bar = document.createElement('div');
+    bar.id = 'watch';
+    bar.style.cssText = 'position:absolute;left:0;right:0;top:0;z-index:5;display:flex;gap:6px;' +
+        'align-items:center;padding:6px;font:14px monospace;color:#fff;background:rgba(0,0,0,.55)';
+    var state = {paused: 0, speed: 1};
+    var buttons = [];
+    var apply = function() {
+      Module['_mc_web_watch_set'](state.paused, state.speed);
+      buttons.forEach(function(b) {
+        var on = b.dataset.speed ? Number(b.dataset.speed) === state.speed : state.paused === 1;
+        b.style.background = on ? '#ffd34d' : '#4c63c4';
+        b.style.color = on ? '#000' : '#fff';
+      });
+      pause.textContent = state.paused ? 'Play' : 'Pause';
+    };
+    var button = function(label, speed) {
+      var b = document.createElement('button');
+      b.textContent = label;
+      b.style.cssText = 'font:inherit;border:0;border-radius:4px;padding:4px 8px';
+      if (speed) b.dataset.speed = String(speed);
+      b.addEventListener('click', function() {
+        if (speed) state.speed = speed; else state.paused = state.paused ? 0 : 1;
+        apply();
+      });
+      buttons.push(b);
+      bar.appendChild(b);
+      return b;
+    };
+    var pause = button('Pause', 0);
+    pause.id = 'watch-pause';
+    [1, 2, 4, 8].forEach(function(s) { button(s + 'x', s).id = 'watch-' + s + 'x'; });
+    var said = document.createElement('span');
+    said.id = 'watch-said';
+    bar.appendChild(said);
+    MC.stage().appendChild(bar);
+    MC.watchSaid = said;
+    apply();
+  },
+  mc_js_watch_said__deps: ['$MC'],
+  mc_js_watch_said: function(textPtr) {
+    if (MC.watchSaid) MC.watchSaid.textContent = UTF8ToString(textPtr);
   },
 
   // Milliseconds since the page's navigation started.
