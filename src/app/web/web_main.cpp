@@ -67,15 +67,12 @@
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "app/headless_run.h"
+#include "app/shell.h"
 #include "platform/file_ops.h"
 #include "platform/frame_pacer.h"
-#include "platform/game_services_local.h"
 #include "platform/json.h"
-#include "platform/notification_file.h"
 #include "platform/resume_pause.h"
 #include "platform/scenario.h"
-#include "platform/store_sandbox.h"
-#include "platform/test_ads.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_http.h"
 #include "app/web/web_watch.h"
@@ -107,35 +104,24 @@ std::string url_flag(const char* name) {
   return out;
 }
 
-// The game in the page: the assembled game and the browser's stand-ins for the services,
-// wired as the desktop window wires its own.
+// The game in the page: the assembled game in the shell the desktop window runs too, with
+// the browser's share sheet and URL opener.
 struct WebGame {
   explicit WebGame(const AppConfig& config)
-      : app(config),
-        store(app.world, app.network, config.save_dir),
-        notifications(app.world, config.save_dir),
-        game_services(app.world.log, config.save_dir),
-        ads(app.world),
-        share(app.world.log) {}
+      : app(config), share(app.world.log), shell(app, backend, config.save_dir, {.share = &share, .urls = &urls}) {}
 
   App app;
-  SandboxStore store;
-  NotificationFile notifications;
-  DesktopGameServices game_services;
-  TestAdNetwork ads;
+  WebBackend backend;
   WebShare share;
   WebUrlLauncher urls;
-  DesktopOverlays overlays;
+  Shell shell;
   ResumePause pause;         // the frozen run a player comes back to, until they tap
   std::unique_ptr<WebHttp> http;  // playing online: the game services' connection
-  WebBackend backend;
   FramePacer pacer;
   Autopilot autopilot;
   bool autopilot_on = false;
   bool presented = false;    // a game frame drew since the last animation frame
   bool first_shown = false;
-  Canvas shown;              // the frame image with the overlays over it
-  double last_touch_x = 0, last_touch_y = 0;  // view coordinates of the game's last touch
 };
 
 std::unique_ptr<WebGame> g_game;
@@ -160,64 +146,6 @@ void announce_sounds(Audio& audio) {
 }
 std::string g_answer;  // the text the last test hook gave out, kept alive for the caller
 
-void wire_services(WebGame& w) {
-  World& world = w.app.world;
-  // The stand-ins' files are written only by the tab that holds the saves.
-  const std::function<bool()> owns_saves = [&w] { return w.app.game->save.owns_folder(); };
-  w.store.set_may_write(owns_saves);
-  w.notifications.set_may_write(owns_saves);
-  w.game_services.set_may_write(owns_saves);
-  w.store.load_settings();
-  world.services.store = &w.store;
-  world.services.share = &w.share;
-  w.notifications.load();
-  w.notifications.hold_while([&w] { return w.app.run_in_progress(); });
-  world.services.notifications = &w.notifications;
-  w.game_services.load();
-  w.app.list_game_services(w.game_services);
-  world.services.game_services = &w.game_services;
-  world.services.ads = &w.ads;
-  w.app.urls.set_launcher(&w.urls);
-  // What the stand-ins show over the game, in drawing order (as on the desktop).
-  w.overlays.add(w.store);
-  w.overlays.add(w.ads);
-  w.overlays.add(w.notifications);
-  w.overlays.add(w.game_services);
-  w.overlays.add(w.app.message_box);
-}
-
-// One game frame: the stand-ins' tick, the page's input to the game or to the overlay
-// that stands, the autopilot, the frame itself and its sound.
-void run_game_frame(WebGame& w) {
-  World& world = w.app.world;
-  const bool showing_before = w.overlays.showing() != nullptr;
-  w.overlays.tick();
-  if (!showing_before && w.overlays.showing() && world.input.touch_held()) {
-    // The overlay takes the touch from here on: the game's touch ends where it was.
-    world.input.push({InputEvent::touch_up, w.last_touch_x, w.last_touch_y});
-  }
-  DesktopOverlay* taking = w.overlays.showing();
-  Input to_overlay;
-  std::vector<InputEvent> taken;
-  w.backend.take_events(taking ? to_overlay : world.input, world.view, taken);
-  if (taking) {
-    const Canvas& image = world.frame_image();
-    for (const InputEvent& e : taken) {
-      if (e.type != InputEvent::touch_up || world.view.w <= 0 || world.view.h <= 0) continue;
-      taking->click(int(e.x / world.view.w * image.w()), int(e.y / world.view.h * image.h()), image.w(), image.h());
-    }
-  } else {
-    for (const InputEvent& e : taken) {
-      if (e.type == InputEvent::key_down || e.type == InputEvent::key_up) continue;
-      w.last_touch_x = e.x;
-      w.last_touch_y = e.y;
-    }
-  }
-  if (w.autopilot_on) w.autopilot.plan(world);
-  w.app.run_frame();
-  w.backend.play_audio(world.audio, world.audio_samples_last_frame());
-}
-
 // A run is in play: begun by its first touch and not yet over.
 bool run_in_play(WebGame& w) {
   const World& world = w.app.world;
@@ -229,7 +157,7 @@ bool run_in_play(WebGame& w) {
 void hold_for_the_player(WebGame& w) {
   Input swallowed;
   std::vector<InputEvent> taken;
-  w.backend.take_events(swallowed, w.app.world.view, taken);
+  w.backend.deliver_events(swallowed, w.app.world.view, taken);
   for (const InputEvent& e : taken) {
     if (e.type == InputEvent::touch_up) w.pause.click(0, 0, 0, 0);
   }
@@ -244,22 +172,11 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
     hold_for_the_player(w);
   } else {
     const int frames = w.pacer.frames_due(now_ms, world.frame_rate());
-    for (int i = 0; i < frames; ++i) run_game_frame(w);
+    for (int i = 0; i < frames; ++i) w.shell.run_frame(w.autopilot_on ? &w.autopilot : nullptr);
   }
   if (w.presented) {
     w.presented = false;
-    const Canvas& frame = world.frame_image();
-    if (w.pause.showing()) {
-      w.shown = frame;
-      w.pause.draw_over(w.shown);
-      w.backend.present(w.shown);
-    } else if (w.overlays.drawn()) {
-      w.shown = frame;
-      w.overlays.draw_over(w.shown);
-      w.backend.present(w.shown);
-    } else {
-      w.backend.present(frame);
-    }
+    w.shell.show(world.frame_image(), &w.pause);
     if (!w.first_shown) {
       w.first_shown = true;
       world.log.write("web: first frame shown " + std::to_string(int64_t(mc_js_since_navigation())) +
@@ -267,14 +184,8 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
     }
   }
   // A resize (a phone turned) lays the page out at once and the game's view follows at the
-  // start of its next frame, as on the desktop.
-  int dw = 0, dh = 0;
-  w.backend.display_size(dw, dh);
-  if (dw > 0 && dh > 0) {
-    world.display_w = dw;
-    world.display_h = dh;
-  }
-  g_saves.sync_if_changed();
+  // start of its next frame, as on the desktop; the saves of these frames go to IndexedDB.
+  w.shell.end_turn();
   return EM_TRUE;
 }
 
@@ -305,12 +216,12 @@ void start_game(bool saves_readable, bool saves_owner) {
   WebGame& w = *g_game;
   w.autopilot_on = url_flag("autopilot") == "1";
   w.backend.open();
+  w.backend.keep(&g_saves);
   w.backend.display_size(w.app.world.display_w, w.app.world.display_h);
-  wire_services(w);
   if (const std::string server = web_online_server(); !server.empty()) {
     w.http = std::make_unique<WebHttp>(server);
     w.app.go_online(*w.http, server);
-    w.app.online()->draw_in(&w.game_services);  // the stand-in's panel draws the online views
+    w.app.online()->draw_in(&w.shell.game_services);  // the stand-in's panel draws the online views
     w.app.world.log.write("web: playing online with " + server);
   }
   w.app.begin();
@@ -354,9 +265,7 @@ void take_over_saves(bool ok) {
   g_saves.taken_over(true);
   w.app.game->save.start_over_at_next_load();
   // The stand-ins read their files afresh too: the other tab may have changed them.
-  w.store.load_settings();
-  w.notifications.load();
-  w.game_services.load();
+  w.shell.reload_stand_ins();
   world.audio.stop_all();
   world.goto_room("room_boot");
   world.log.write("web: the other tab has gone; this one keeps the saves from now on");
@@ -365,7 +274,7 @@ void take_over_saves(bool ok) {
 
 std::string view_json(WebGame& w) {
   World& world = w.app.world;
-  const WebBackend::Shown& s = w.backend.shown();
+  const Shares& s = w.backend.shown();
   JsonWriter j;
   j.begin_object();
   auto size = [&](const char* name, double width, double height) {

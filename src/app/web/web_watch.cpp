@@ -85,9 +85,9 @@ void present(Watch& w) {
   if (w.phase == Phase::playing && w.replayer->touch(x, y)) {
     w.shown = world.frame_image();
     draw_finger(w.shown, world.view, x, y);
-    w.backend.present(w.shown);
+    w.backend.show_frame(w.shown);
   } else {
-    w.backend.present(world.frame_image());
+    w.backend.show_frame(world.frame_image());
   }
 }
 
@@ -125,7 +125,7 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
   Input dropped;
   std::vector<InputEvent> taken;
   World& world = w.replayer->app().world;
-  w.backend.take_events(dropped, world.view, taken);
+  w.backend.deliver_events(dropped, world.view, taken);
   int dw = 0, dh = 0;
   w.backend.display_size(dw, dh);  // lays the canvas out; the run keeps its recorded display
   const int due = w.pacer.frames_due(now_ms, world.frame_rate());
