@@ -626,6 +626,18 @@ score_display* game_over_screen(const World& w) {
   return s ? s : w.find_switched_off<score_display>();
 }
 
+// What the screen does with each word of the network, in VideoNews order.
+constexpr void (*kToldVideo[])(score_display&) = {
+    [](score_display& s) { s.rewarded_video_showing(); },
+    [](score_display& s) { s.rewarded_video_failed(); },
+    [](score_display& s) { s.rewarded_video_paid(); },
+    [](score_display& s) { s.rewarded_video_unpaid(); },
+};
+
+void tell_video(World& w, VideoNews news) {
+  if (score_display* s = game_over_screen(w)) kToldVideo[size_t(news)](*s);
+}
+
 }  // namespace
 
 GameOverSeat score_display_seat() {
@@ -646,13 +658,7 @@ GameOverSeat score_display_seat() {
     const score_display* s = game_over_screen(w);
     return s != nullptr && s->reward_result_due();
   };
-  seat.tell_video = [](World& w, VideoNews news) {
-    // In VideoNews order.
-    constexpr void (score_display::*kTold[])() = {
-        &score_display::rewarded_video_showing, &score_display::rewarded_video_failed,
-        &score_display::rewarded_video_paid, &score_display::rewarded_video_unpaid};
-    if (score_display* s = game_over_screen(w)) (s->*kTold[size_t(news)])();
-  };
+  seat.tell_video = tell_video;
   return seat;
 }
 
