@@ -11,7 +11,7 @@
 #include "boot/boot.h"
 #include "platform/canvas.h"
 #include "platform/draw.h"
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "boot/tembric_boot.h"
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "economy/cat_box.h"
 #include "economy/cat_box_draw.h"
 #include "economy/cat_box_reveal.h"

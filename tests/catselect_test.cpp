@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/catselect.h"
 #include "catselect_fixture.h"
 #include "results/score_display.h"

@@ -1,6 +1,7 @@
 // The floors of src/: a file includes headers of its own floor and the floors below, never
-// above, and no two folders include each other. What does today is listed below with its
-// reason; a new upward include or a new pair of folders tied both ways fails here.
+// above, and no two folders include each other. The folders still tied both ways are listed
+// below with their reasons; an upward include or a new pair tied both ways fails here, and a
+// listed pair that has come untied must be struck.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,30 +20,24 @@ namespace {
 // Bottom to top, as docs/ARCHITECTURE.md draws them.
 enum Floor { kPlatform, kBasics, kCore, kUi, kFamilies, kApp };
 
-// The part of the game's core that every family may include; the rest of game/ is the app.
-const std::set<std::string> kCoreFiles = {"game/game.h", "game/game.cpp", "game/kinds.h"};
 const std::map<std::string, Floor> kFolderFloors = {
-    {"platform", kPlatform}, {"text", kBasics},  {"save", kBasics},    {"ui", kUi},
-    {"boot", kFamilies},     {"cats", kFamilies}, {"course", kFamilies}, {"economy", kFamilies},
-    {"menus", kFamilies},    {"results", kFamilies}, {"run", kFamilies}, {"services", kFamilies},
+    {"platform", kPlatform}, {"text", kBasics},      {"save", kBasics},      {"core", kCore},
+    {"ui", kUi},             {"boot", kFamilies},    {"cats", kFamilies},    {"course", kFamilies},
+    {"economy", kFamilies},  {"menus", kFamilies},   {"results", kFamilies}, {"run", kFamilies},
+    {"services", kFamilies}, {"app", kApp},
 };
 
 struct Unit {
-  std::string name;  // the folder, or "core" / "app" for the two halves of game/
+  std::string name;  // the folder under src/ (main.cpp stands with the app)
   Floor floor;
 };
 
-// Where a path under src/ stands. The page's composition root and its watch page live in
-// platform/web/ but are app files (they wire the game, the autopilot, the headless runner
-// and the run replays together).
-const std::set<std::string> kAppFilesInPlatform = {"platform/web/web_main.cpp", "platform/web/web_watch.cpp"};
+// Where a path under src/ stands. A folder the table does not know fails the test that
+// checks the table, so a new folder gets its floor when it is made.
 Unit unit_of(const std::string& path) {
-  if (kCoreFiles.count(path)) return {"core", kCore};
-  if (kAppFilesInPlatform.count(path)) return {"app", kApp};
   const size_t slash = path.find('/');
   if (slash == std::string::npos) return {"app", kApp};  // main.cpp
   const std::string folder = path.substr(0, slash);
-  if (folder == "game") return {"app", kApp};
   const auto it = kFolderFloors.find(folder);
   return {folder, it == kFolderFloors.end() ? kFamilies : it->second};
 }
@@ -53,27 +48,14 @@ struct Allowed {
   const char* reason;
 };
 
-// Includes that run up a floor today.
-constexpr Allowed kUpwardIncludes[] = {
-    {"game/game.h", "cats/catalogue.h", "the shared state holds the cat catalogue; it moves down "
-                                        "when game/ is split into a core and the app"},
-    {"run/starting_layout.cpp", "game/app.h", "only for the play room's width, which belongs in the core"},
-};
-
-// Folders that include each other today (names in order).
+// Folders that include each other today (names in order), each with what ties them.
 constexpr Allowed kMutualFolders[] = {
-    {"app", "run", "run/starting_layout.cpp's upward include above"},
-    {"boot", "economy", "the boot starts the store; economy screens leave through the curtains"},
-    {"boot", "run", "the maker logo sets up the run's view; the run controller uses the curtains"},
-    {"cats", "core", "game/game.h's upward include above"},
     {"cats", "economy", "cat select opens the lucky-cat panel; the cat box shows cat cards"},
     {"course", "economy", "coins taken pay through coins.h; flying coins start at a cat coin"},
     {"course", "run", "the generator calls the stretches, which read its row request and the cat"},
     {"economy", "results", "the cat box and the purchase unlock achievements (results/achievements.h)"},
     {"economy", "run", "the coin count lives on the run controller, which shows it"},
     {"economy", "services", "the cat box and the purchase share; a rewarded ad pays coins"},
-    {"results", "run", "the run ends into the game-over screen, which draws the run's HUD score"},
-    {"results", "services", "the game-over screen shares; an ad's end hands back to it"},
 };
 
 struct Include {
@@ -99,9 +81,8 @@ std::vector<Include> includes_of_src() {
   return found;
 }
 
-template <size_t N>
-bool listed(const Allowed (&list)[N], const std::string& a, const std::string& b) {
-  for (const Allowed& x : list) {
+bool listed(const std::string& a, const std::string& b) {
+  for (const Allowed& x : kMutualFolders) {
     if (a == x.from && b == x.to) return true;
   }
   return false;
@@ -110,16 +91,18 @@ bool listed(const Allowed (&list)[N], const std::string& a, const std::string& b
 TEST(Floors, NoIncludeRunsUpAFloor) {
   const std::vector<Include> includes = includes_of_src();
   ASSERT_GT(includes.size(), 100u) << "the scan found the sources";
-  std::set<std::pair<std::string, std::string>> seen;
   for (const Include& i : includes) {
-    if (unit_of(i.to).floor <= unit_of(i.from).floor) continue;
-    seen.insert({i.from, i.to});
-    EXPECT_TRUE(listed(kUpwardIncludes, i.from, i.to))
+    EXPECT_LE(unit_of(i.to).floor, unit_of(i.from).floor)
         << i.from << " includes " << i.to << ", a floor above it: call down through an interface or a hook";
   }
-  for (const Allowed& a : kUpwardIncludes) {
-    EXPECT_TRUE(seen.count({a.from, a.to})) << a.from << " no longer includes " << a.to << ": strike it from the list";
+}
+
+TEST(Floors, EveryFolderHasItsFloor) {
+  std::set<std::string> folders;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MC_SOURCE_DIR) / "src")) {
+    if (e.is_directory()) folders.insert(e.path().filename().string());
   }
+  for (const std::string& f : folders) EXPECT_TRUE(kFolderFloors.count(f)) << "src/" << f << " has no floor in kFolderFloors";
 }
 
 TEST(Floors, NoTwoFoldersIncludeEachOther) {
@@ -133,7 +116,7 @@ TEST(Floors, NoTwoFoldersIncludeEachOther) {
     for (const std::string& b : targets) {
       if (a > b || !arrows[b].count(a)) continue;
       seen.insert({a, b});
-      EXPECT_TRUE(listed(kMutualFolders, a, b)) << a << " and " << b << " include each other";
+      EXPECT_TRUE(listed(a, b)) << a << " and " << b << " include each other";
     }
   }
   for (const Allowed& m : kMutualFolders) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "platform/canvas.h"
 #include "platform/draw.h"
 #include "play_room.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kinds.h"
+#include "core/kinds.h"
 #include "results/score_display.h"
 #include "run/player.h"
 
@@ -49,7 +49,7 @@ TEST(KindRegistry, EveryClassOfTheGameIsRegistered) {
   const std::vector<SourceHit> classes = scan_sources(std::regex(R"(kName\s*=\s*"(\w+)\")"));
   ASSERT_GT(classes.size(), 40u) << "the scan found the kinds";
   for (const SourceHit& c : classes) {
-    EXPECT_NE(kind_named(c.text), nullptr) << c.text << " (" << c.file << ") is not registered in game/kinds.cpp";
+    EXPECT_NE(kind_named(c.text), nullptr) << c.text << " (" << c.file << ") is not registered in app/kinds.cpp";
   }
 }
 

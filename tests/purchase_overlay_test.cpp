@@ -2,9 +2,9 @@
 // the purchase overlay that presents a bought cat (slide, pause, rise, reveal; Play, Back).
 #include <gtest/gtest.h>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "catselect_fixture.h"
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "economy/lucky_info.h"
 #include "economy/purchase_cat.h"
 #include "economy/store.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "results/score_display.h"
 #include "run/camera_bottom.h"
 #include "run/mastercontrol.h"

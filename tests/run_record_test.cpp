@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "economy/cat_box.h"
-#include "game/run_record.h"
-#include "game/run_replay.h"
-#include "game/unsent_runs.h"
+#include "app/run_record.h"
+#include "app/run_replay.h"
+#include "app/unsent_runs.h"
 #include "platform/mapfile.h"
 #include "run/mastercontrol.h"
 #include "play_room.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "platform/canvas.h"
 #include "platform/draw.h"
 #include "platform/png_io.h"

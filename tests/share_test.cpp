@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "cats/cat_card.h"
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/notification_file.h"
 #include "platform/png_io.h"
 #include "platform/scenario.h"

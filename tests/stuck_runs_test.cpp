@@ -8,7 +8,7 @@
 #include <string>
 
 #include "course_fixture.h"
-#include "game/headless_run.h"
+#include "app/headless_run.h"
 #include "test_support.h"
 
 namespace mc {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/headless_run.h"
+#include "app/headless_run.h"
 #include "run/mastercontrol.h"
 
 namespace mc::testing {

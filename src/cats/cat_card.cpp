@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/draw.h"
 #include "services/share.h"
 #include "text/text.h"

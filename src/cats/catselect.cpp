@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "economy/lucky_info.h"
 #include "economy/purchase_cat.h"
 #include "menus/credits.h"

@@ -13,7 +13,7 @@
 
 #include "cats/carousel.h"
 #include "cats/catselect_prices.h"
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
-#include "cats/catalogue.h"
+#include "core/cat_lookup.h"
+#include "core/catalogue.h"
 #include "economy/cat_box_draw.h"
 #include "economy/cat_box_reveal.h"
 #include "economy/coins.h"

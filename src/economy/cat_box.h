@@ -18,7 +18,7 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 #include "ui/depths.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "economy/cat_box.h"
 #include "platform/draw.h"
 

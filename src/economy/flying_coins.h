@@ -9,7 +9,7 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/depths.h"
 
 namespace mc {

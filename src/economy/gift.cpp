@@ -5,7 +5,6 @@
 #include <cmath>
 #include <span>
 
-#include "boot/boot.h"
 #include "economy/coins.h"
 #include "economy/flying_coins.h"
 #include "platform/draw.h"

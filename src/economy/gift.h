@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/random.h"
 #include "ui/button.h"
 #include "ui/screen.h"

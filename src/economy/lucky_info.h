@@ -10,7 +10,7 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 

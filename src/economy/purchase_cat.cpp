@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "results/achievements.h"
 #include "services/share.h"
 #include "text/text.h"

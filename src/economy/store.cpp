@@ -7,7 +7,7 @@
 #include "cats/catselect.h"
 #include "economy/coins.h"
 #include "economy/purchase_cat.h"
-#include "game/kinds.h"
+#include "core/kinds.h"
 #include "platform/ad_events.h"
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"

@@ -17,7 +17,7 @@
 // a site leaves the screen as it is.
 #pragma once
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 #include "ui/depths.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "boot/curtains.h"
-#include "cats/cat_lookup.h"
+#include "ui/curtains.h"
+#include "core/cat_lookup.h"
 #include "cats/catselect.h"
 #include "economy/cat_box.h"
 #include "economy/coins.h"
@@ -598,6 +598,50 @@ void score_display::describe(FieldWriter& out) const {
   out.field("ctogo_no", ctogo_no);
   out.field("width", width);
   out.field("height", height);
+}
+
+namespace {
+
+// The game-over screen, switched on or off (an overlay may stand over it).
+score_display* game_over_screen(const World& w) {
+  score_display* s = w.find_first<score_display>();
+  return s ? s : w.find_switched_off<score_display>();
+}
+
+// What the screen does with each word of the network, in VideoNews order.
+constexpr void (*kToldVideo[])(score_display&) = {
+    [](score_display& s) { s.rewarded_video_showing(); },
+    [](score_display& s) { s.rewarded_video_failed(); },
+    [](score_display& s) { s.rewarded_video_paid(); },
+    [](score_display& s) { s.rewarded_video_unpaid(); },
+};
+
+void tell_video(World& w, VideoNews news) {
+  if (score_display* s = game_over_screen(w)) kToldVideo[size_t(news)](*s);
+}
+
+}  // namespace
+
+GameOverSeat score_display_seat() {
+  GameOverSeat seat;
+  seat.open = [](World& w) { w.create<score_display>(0, 0); };
+  seat.standing = [](const World& w) { return w.exists<score_display>(); };
+  seat.shows_score = [](const World& w) { return w.exists<scoredisplayexists>(); };
+  seat.strip_top = [](const World& w) -> std::optional<double> {
+    const score_display* s = w.find_first<score_display>();
+    if (s == nullptr) return std::nullopt;
+    return s->strip_top();
+  };
+  seat.waiting_for_video = [](const World& w) {
+    const score_display* s = w.find_first<score_display>();
+    return s != nullptr && s->rewardad_wait == 1;
+  };
+  seat.video_result_due = [](const World& w) {
+    const score_display* s = game_over_screen(w);
+    return s != nullptr && s->reward_result_due();
+  };
+  seat.tell_video = tell_video;
+  return seat;
 }
 
 }  // namespace mc

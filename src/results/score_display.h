@@ -139,4 +139,7 @@ class scoredisplayexists : public GameObject<scoredisplayexists> {
   static constexpr std::string_view kName = "scoredisplayexists";
 };
 
+// The hooks through which the run and the ad glue reach this screen (core/game_over.h).
+GameOverSeat score_display_seat();
+
 }  // namespace mc

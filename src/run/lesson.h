@@ -22,7 +22,7 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/depths.h"
 

@@ -4,10 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "economy/coins.h"
 #include "platform/draw.h"
-#include "results/score_display.h"
 #include "run/camera_bottom.h"
 #include "save/save_defaults.h"
 #include "text/text.h"
@@ -128,7 +127,7 @@ void mastercontrol::on_step() {
 
   g.waterfall_index += kWaterfallClockStep;
 
-  if (!w.exists<score_display>()) {
+  if (!game().game_over.standing(w)) {
     blue_alpha = std::max(0.0, blue_alpha - kCoverFadePerFrame);
     if (value > 0) {
       value -= kInterstitialStep;
@@ -169,7 +168,7 @@ void mastercontrol::on_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
   d.alpha = 1;
-  if (!w.exists<scoredisplayexists>() && !title_logo_standing(w)) {
+  if (!game().game_over.shows_score(w) && !title_logo_standing(w)) {
     const std::string score = whole(globals().climb_count);
     const HudPlace at = hud_score_place(v, score.size());
     text(d, at.x, at.y, score, w.sprites.get(kSprFontScore));

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/audio.h"
 #include "ui/depths.h"
 

@@ -6,11 +6,10 @@
 #include <span>
 #include <string>
 
-#include "cats/cat_lookup.h"
-#include "cats/catalogue.h"
+#include "core/cat_lookup.h"
+#include "core/catalogue.h"
 #include "course/waterfall.h"
 #include "platform/draw.h"
-#include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "run/scrolls.h"
 #include "ui/depths.h"
@@ -172,7 +171,7 @@ void player::die() {
   w.set_frame_rate(kStrikeFrameRate);
   if (!w.exists<death_flash>()) {
     w.create<death_flash>(0, 0);
-    w.create<score_display>(0, 0);
+    game().game_over.open(w);
     // A cover that is still fading is cut off at once.
     if (mastercontrol* m = w.find_first<mastercontrol>()) m->blue_alpha = 0;
   }
@@ -210,7 +209,7 @@ void player::below_room() {
   wait += 1;
   if (wait < kFramesBelowRoom) return;
   // Fell out without striking anything: the run ends here.
-  if (!w.exists<score_display>() && death == 0) w.create<score_display>(0, 0);
+  if (!game().game_over.standing(w) && death == 0) game().game_over.open(w);
   if (screenshot == 0) {
     set_timer(kFallShotTimer, kFallShotDelay);
     screenshot = 1;

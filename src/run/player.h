@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "game/app.h"
+#include "core/game.h"
 #include "run/player.h"
 #include "run/scrolls.h"
 #include "run/wall.h"

@@ -39,7 +39,7 @@
 #include <string>
 #include <utility>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/canvas.h"
 #include "ui/button.h"
 

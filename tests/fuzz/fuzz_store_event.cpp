@@ -16,7 +16,7 @@
 
 #include "economy/store.h"
 #include "fuzz_target.h"
-#include "game/headless_run.h"
+#include "app/headless_run.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
 #include "run/wall_creator.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/run_record.h"
+#include "app/run_record.h"
 #include "service.h"
 #include "test_support.h"
 
