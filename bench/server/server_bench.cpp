@@ -26,7 +26,7 @@
 #include <sched.h>
 
 #include "../../tests/server/server_fixture.h"
-#include "game/run_replay.h"
+#include "app/run_replay.h"
 
 namespace {
 

@@ -1,0 +1,342 @@
+#include "app/online_services.h"
+
+#include <algorithm>
+
+#include "platform/mapfile.h"
+
+namespace mc {
+
+namespace {
+
+constexpr std::string_view kServerKey = "server", kPlayerKey = "player", kTokenKey = "token", kNameKey = "name",
+                           kLastRunKey = "last_run";  // the service's id of the last run it took
+constexpr std::string_view kAchievementPrefix = "ach.";  // an achievement not yet posted, by its id
+
+std::string text_of(const ValueMap& m, std::string_view key) {
+  const Value* v = m.find(key);
+  if (!v) return {};
+  if (const std::string* s = std::get_if<std::string>(v)) return *s;
+  return std::to_string(static_cast<long long>(std::get<double>(*v)));
+}
+
+std::string error_of(const HttpAnswer& a) {
+  const std::string code = text_of(a.fields, "error");
+  return code.empty() ? "status " + std::to_string(a.status) : code;
+}
+
+// Answers after which the same request may go through later: none at all, a rate limit,
+// the service's own trouble (its database gone or full).
+bool worth_retrying(int status) { return status == 0 || status == 429 || status >= 500; }
+
+// The service does not know this player or token (its database was replaced): a new player.
+bool player_unknown(const HttpAnswer& a) {
+  return a.status == 403 || (a.status == 404 && text_of(a.fields, "error") == "unknown_player");
+}
+
+}  // namespace
+
+OnlineServices::OnlineServices(HttpClient& http, std::string server, std::filesystem::path folder, DevLog& log,
+                               UnsentRuns& unsent, std::function<bool()> may_write)
+    : http_(http), server_(std::move(server)), folder_(std::move(folder)), log_(log), unsent_(unsent),
+      may_write_(std::move(may_write)) {}
+
+void OnlineServices::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  writable_ = !is_held(load_map_file(folder_, kOnlinePlayerFile, file_, &log_));
+  if (text_of(file_, kServerKey) != server_) {
+    if (file_.contains(kPlayerKey)) log_.write("online: the saved player belongs to another service; a new one is made");
+    for (std::string_view k : {kPlayerKey, kTokenKey, kNameKey}) file_.set(k, std::string());
+    file_.set(kServerKey, server_);
+    file_.set(kLastRunKey, 0.0);
+  }
+  last_run_ = static_cast<int64_t>(file_.number(kLastRunKey, 0));
+  player_ = text_of(file_, kPlayerKey);
+  token_ = text_of(file_, kTokenKey);
+  name_ = text_of(file_, kNameKey);
+}
+
+void OnlineServices::save() {
+  if (!writable_) return;
+  file_.set(kPlayerKey, player_);
+  file_.set(kTokenKey, token_);
+  file_.set(kNameKey, name_);
+  save_map_file(folder_, kOnlinePlayerFile, file_, &log_);
+}
+
+HttpRequest OnlineServices::request(const std::string& method, const std::string& path) const {
+  HttpRequest r;
+  r.method = method;
+  r.path = path;
+  if (!player_.empty()) r.headers = {{"X-Player", player_}, {"X-Token", token_}};
+  return r;
+}
+
+bool OnlineServices::idle() {
+  load();
+  if (sending_ != Sending::nothing) return false;
+  if (!unsent_.records().empty()) return false;
+  for (const auto& [key, value] : file_.entries())
+    if (key.rfind(kAchievementPrefix, 0) == 0) return false;
+  return true;
+}
+
+void OnlineServices::tick() {
+  load();
+  for (const HttpAnswer& a : http_.take_answers()) {
+    if (auto f = fetches_.find(a.id); f != fetches_.end()) {
+      const Fetch what = f->second;
+      fetches_.erase(f);
+      fetched(what, a);
+    } else if (a.id == waiting_for_) {
+      answered(a);
+    }
+  }
+  if (!asked_best_ && !player_.empty()) {
+    asked_best_ = true;  // the best run's address for the share, before any view is opened
+    fetch(Fetch::rank, "/v1/players/" + player_ + "/rank?around=" + std::to_string(kNeighboursShown));
+  }
+  if (sending_ != Sending::nothing || Clock::now() < next_try_) return;
+  // Only the instance that holds the save folder posts, so two never send the same record.
+  if (!writable_ || (may_write_ && !may_write_())) return;
+  HttpRequest r;
+  if (player_.empty()) {
+    sending_ = Sending::player;
+    r = request("POST", "/v1/players");
+  } else if (auto runs = unsent_.records(); !runs.empty()) {
+    sending_ = Sending::run;
+    sending_key_ = runs.front().first;
+    r = request("POST", "/v1/runs");
+    r.body = std::move(runs.front().second);
+    r.content_type = "application/octet-stream";
+  } else {
+    for (const auto& [key, value] : file_.entries()) {
+      if (key.rfind(kAchievementPrefix, 0) != 0) continue;
+      sending_ = Sending::achievement;
+      sending_key_ = key;
+      r = request("POST", "/v1/players/" + player_ + "/achievements");
+      r.body = R"({"achievements":[{"id":")" + key.substr(kAchievementPrefix.size()) +
+               R"(","percent":)" + std::to_string(static_cast<long long>(std::get<double>(value))) + "}]}";
+      break;
+    }
+    if (sending_ == Sending::nothing) return;
+  }
+  r.id = waiting_for_ = next_id_++;
+  http_.send(std::move(r));
+}
+
+void OnlineServices::retry_later() {
+  const int doublings = std::min(failures_, 5);
+  ++failures_;
+  next_try_ = Clock::now() + std::min(kLongestRetry, kFirstRetry * (1 << doublings));
+}
+
+void OnlineServices::answered(const HttpAnswer& a) {
+  const Sending was = std::exchange(sending_, Sending::nothing);
+  if (worth_retrying(a.status)) {
+    if (failures_ == 0)
+      log_.write(a.status == 0 ? "online: the service cannot be reached; trying again later"
+                               : "online: the service answered " + error_of(a) + "; trying again later");
+    retry_later();
+    return;
+  }
+  if (was != Sending::player && player_unknown(a)) {
+    log_.write("online: the service does not know player " + player_ + "; a new player is made");
+    player_.clear();
+    token_.clear();
+    name_.clear();
+    save();
+    went_through();
+    return;
+  }
+  if (was == Sending::player) {
+    if (a.status != 201 || text_of(a.fields, "player").empty() || text_of(a.fields, "token").empty()) {
+      log_.write("online: the service did not make a player (" + error_of(a) + ")");
+      retry_later();
+      return;
+    }
+    player_ = text_of(a.fields, "player");
+    token_ = text_of(a.fields, "token");
+    name_ = text_of(a.fields, "name");
+    save();
+    log_.write("online: playing as " + name_ + " (player " + player_ + ")");
+    went_through();
+    return;
+  }
+  if (was == Sending::run) run_answered(a);
+  if (was == Sending::achievement) achievement_answered(a);
+}
+
+void OnlineServices::run_answered(const HttpAnswer& a) {
+  went_through();
+  const std::string error = text_of(a.fields, "error");
+  if (a.status == 202) {
+    last_run_ = static_cast<int64_t>(a.fields.number("run", 0));
+    file_.set(kLastRunKey, double(last_run_));
+    save();
+    known_.erase(Fetch::run);
+    log_.write("online: " + sending_key_ + " sent, run " + std::to_string(last_run_) + " pending");
+  } else if (a.status == 409 && error == "already_submitted") {
+    log_.write("online: " + sending_key_ + " was taken before");  // the answer or the removal was lost
+  } else {
+    // Refused for good (a record that does not decode, an unknown build, test keys, another
+    // player's course): sending it again gives the same answer.
+    log_.write("online: " + sending_key_ + " refused (" + error_of(a) + "); it is not sent again");
+  }
+  unsent_.remove(sending_key_);
+}
+
+void OnlineServices::achievement_answered(const HttpAnswer& a) {
+  if (a.status == 422 && text_of(a.fields, "error") == "not_proven") {
+    retry_later();  // its run may still be being verified
+    return;
+  }
+  went_through();
+  if (a.status != 200) log_.write("online: achievement " + sending_key_ + " refused (" + error_of(a) + ")");
+  ValueMap rest;
+  for (const auto& [k, v] : file_.entries())
+    if (k != sending_key_) rest.set(k, v);
+  file_ = std::move(rest);
+  save();
+}
+
+void OnlineServices::post_score(const std::string& leaderboard, double score) {
+  // The score goes out with the run's record, which the service replays.
+  log_.write("online: score " + std::to_string(static_cast<long long>(score)) + " on " + leaderboard +
+             " goes with the run's record");
+}
+
+void OnlineServices::report_achievement(const std::string& id, double percent) {
+  load();
+  const std::string key = std::string(kAchievementPrefix) + id;
+  if (file_.number(key, -1) >= percent) return;
+  file_.set(key, percent);
+  save();
+}
+
+void OnlineServices::fetch(Fetch what, const std::string& path) {
+  HttpRequest r = request("GET", path);
+  r.id = next_id_++;
+  fetches_[r.id] = what;
+  http_.send(std::move(r));
+}
+
+void OnlineServices::fetched(Fetch what, const HttpAnswer& a) {
+  unreachable_ = a.status == 0;
+  if (a.status == 200) known_[what] = a.fields;
+  refresh_panel();
+}
+
+void OnlineServices::refresh_panel() {
+  if (!panel_) return;
+  panel_->update_given(DesktopGameServices::View::leaderboard, leaderboard_rows());
+  panel_->update_given(DesktopGameServices::View::achievements, achievement_rows());
+}
+
+namespace {
+
+constexpr size_t kTopRows = 10;    // the top of the world board shown
+constexpr int kNeighbours = OnlineServices::kNeighboursShown;
+
+std::string whole_text(double v) { return std::to_string(static_cast<long long>(v)); }
+
+// "3. Tabby 12" with the score as its state, marked when it is the player's.
+DesktopGameServices::Row board_row(const ValueMap& m, const std::string& at, const std::string& me) {
+  return {whole_text(m.number(at + ".rank")) + ". " + text_of(m, at + ".name"), whole_text(m.number(at + ".score")),
+          text_of(m, at + ".player") == me};
+}
+
+}  // namespace
+
+std::vector<OnlineServices::Row> OnlineServices::leaderboard_rows() {
+  load();
+  std::vector<Row> out;
+  if (unreachable_) out.push_back({"Offline", "The world board cannot be reached; shown as last known", false});
+  if (player_.empty()) {
+    out.push_back({"No board name yet", "Given when the board is first reached", false});
+  } else {
+    const auto rank = known_.find(Fetch::rank);
+    std::string state = "No verified run yet";
+    if (rank != known_.end() && rank->second.contains("rank"))
+      state = "Rank " + whole_text(rank->second.number("rank")) + ", best " + whole_text(rank->second.number("score"));
+    out.push_back({"You: " + name_, state, true});
+  }
+  if (const auto run = known_.find(Fetch::run); run != known_.end()) {
+    const std::string status = text_of(run->second, "status");
+    const std::string score = whole_text(run->second.number("score"));
+    out.push_back({"Your last run: " + score, status == "pending"    ? "Being verified"
+                                              : status == "verified" ? "Verified"
+                                                                     : "Refused: " + text_of(run->second, "reason"),
+                   status == "verified"});
+  }
+  if (const size_t waiting = unsent_.records().size(); waiting > 0)
+    out.push_back({"Waiting to be sent", std::to_string(waiting) + (waiting == 1 ? " run" : " runs"), false});
+  if (const auto board = known_.find(Fetch::board); board != known_.end()) {
+    for (size_t i = 0; i < kTopRows && board->second.contains("entries." + std::to_string(i) + ".rank"); ++i)
+      out.push_back(board_row(board->second, "entries." + std::to_string(i), player_));
+  }
+  if (const auto rank = known_.find(Fetch::rank); rank != known_.end() && rank->second.contains("rank")) {
+    out.push_back({"Around you", "", false});
+    const ValueMap& m = rank->second;
+    for (int i = kNeighbours - 1; i >= 0; --i)  // nearest last, just above the player
+      if (m.contains("above." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "above." + std::to_string(i), player_));
+    out.push_back({whole_text(m.number("rank")) + ". " + name_, whole_text(m.number("score")), true});
+    for (int i = 0; i < kNeighbours; ++i)
+      if (m.contains("below." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "below." + std::to_string(i), player_));
+  }
+  return out;
+}
+
+std::vector<OnlineServices::Row> OnlineServices::achievement_rows() const {
+  std::vector<Row> out;
+  if (unreachable_) out.push_back({"Offline", "Shown as last known", false});
+  const auto held = known_.find(Fetch::achievements);
+  auto state_of = [&](const std::string& id) -> Row {
+    if (held != known_.end()) {
+      for (size_t i = 0; held->second.contains("achievements." + std::to_string(i) + ".id"); ++i) {
+        const std::string at = "achievements." + std::to_string(i);
+        if (text_of(held->second, at + ".id") != id) continue;
+        const double percent = held->second.number(at + ".percent");
+        if (percent < 100) return {"", whole_text(percent) + "%", false};
+        return {"", held->second.number(at + ".proven") > 0 ? "Earned, proven by a run" : "Earned", true};
+      }
+    }
+    if (file_.contains(std::string(kAchievementPrefix) + id)) return {"", "Waiting to be sent", false};
+    return {"", "Not earned yet", false};
+  };
+  const std::vector<DesktopGameServices::Listing> none;
+  for (const DesktopGameServices::Listing& l : panel_ ? panel_->listed_achievements() : none) {
+    Row r = state_of(l.id);
+    r.title = l.title;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::string OnlineServices::best_run_address() {
+  const auto rank = known_.find(Fetch::rank);
+  if (rank == known_.end()) return {};
+  const double run = rank->second.number("run", 0);
+  if (run < 1) return {};
+  std::string base = server_;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/watch/" + whole_text(run);
+}
+
+void OnlineServices::show_leaderboard() {
+  load();
+  log_.write("online: show leaderboard");
+  fetch(Fetch::board, "/v1/board?limit=" + std::to_string(kTopRows));
+  if (!player_.empty()) fetch(Fetch::rank, "/v1/players/" + player_ + "/rank?around=" + std::to_string(kNeighbours));
+  if (last_run_ > 0) fetch(Fetch::run, "/v1/runs/" + std::to_string(last_run_));
+  if (panel_) panel_->show_given(DesktopGameServices::View::leaderboard, leaderboard_rows());
+}
+
+void OnlineServices::show_achievements() {
+  load();
+  log_.write("online: show achievements");
+  if (!player_.empty()) fetch(Fetch::achievements, "/v1/players/" + player_ + "/achievements");
+  if (panel_) panel_->show_given(DesktopGameServices::View::achievements, achievement_rows());
+}
+
+}  // namespace mc
