@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -167,11 +169,22 @@ bool Service::start(std::string& error) {
   http_->set_keep_alive_max_count(kKeepAliveRequests);
   http_->set_tcp_nodelay(true);
   routes();
+  // The library listens with a backlog of 5, fixed when it was compiled: a burst of new
+  // connections (a few clients at once while the cores are busy replaying) overflowed it,
+  // and each dropped connection waited a second for its retry. The listening socket is
+  // noted as it is made and listened on again with room for a burst.
+  int listening = -1;
+  http_->set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   port_ = config_.port == 0 ? http_->bind_to_any_port(config_.host) : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
   if (port_ <= 0) {
     error = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
     return false;
   }
+  if (listening < 0 || ::listen(listening, kListenBacklog) != 0)
+    log("could not widen the listen backlog; bursts of new connections may wait for a retry");
   verifier_->start();
   return true;
 }

@@ -49,6 +49,7 @@ inline constexpr size_t kMaxBodyBytes = size_t{1} << 20;
 inline constexpr int kRequestTimeoutSeconds = 5;
 inline constexpr int kKeepAliveIdleSeconds = 2;
 inline constexpr size_t kKeepAliveRequests = 1000;
+inline constexpr int kListenBacklog = 1024;  // connections waiting for accept (the kernel may cap it)
 inline constexpr int64_t kMaxPageSize = 100;
 inline constexpr int64_t kMaxAround = 50;
 
