@@ -14,6 +14,7 @@
 #include "game/unsent_runs.h"
 #include "platform/mapfile.h"
 #include "run/mastercontrol.h"
+#include "play_room.h"
 #include "test_support.h"
 
 namespace mc {
@@ -129,7 +130,7 @@ TEST(RunRecord, ARunAfterTheCatBoxReplaysWithTheCatItGave) {
   s.set_autopilot(false);
   s.world().find_first<mastercontrol>()->coins_value += 150;
   s.run_until(s.frame() + 60);
-  open_cat_box(s.world());
+  testing::open_on_game_over<unlockcat>(s.world());
   auto tap = [&](double x, double y) {
     s.world().input.push({InputEvent::touch_down, x, y});
     s.run_until(s.frame() + 1);

@@ -15,6 +15,7 @@
 #include "platform/canvas.h"
 #include "platform/draw.h"
 #include "platform/view.h"
+#include "ui/depths.h"
 
 namespace mc {
 
@@ -22,7 +23,7 @@ namespace mc {
 // controller at depth 0 draws the score, the coin count and its grey cover) and the
 // game-over screen and its overlays. The logo has to stand at full strength across the room
 // change, and the closing curtain has to cover whichever screen started the next run.
-inline constexpr int kCurtainDepth = -1000;
+inline constexpr int kCurtainDepth = depths::kCurtains;
 
 inline constexpr Color kCurtainColor{226, 185, 139};
 inline constexpr std::string_view kSprGotoLogo = "spr_goto_logo";

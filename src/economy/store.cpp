@@ -197,7 +197,7 @@ void boot_social::purchase_rule(double index) {
   if (screen) {
     grant_owned(p);
     screen->take_purchase(p);
-    open_purchase_cat(w, *screen);
+    open_over<purchase_cat>(*screen, p);
     screen->store_answered();
   } else {
     save.purchaseMapR.set(p, 1.0);

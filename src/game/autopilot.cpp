@@ -40,13 +40,14 @@ constexpr int kBouncesAhead = 2;
 constexpr double kApexClearance = 6;
 // The cat's box counts as level with a piece this many pixels early.
 constexpr double kLevelMargin = 3;
-// How the cat moves, as a player learns it by watching (gravity and the jump speed are read
-// from the cat): gravity is added while the fall speed is below 10; in the stars phase the
-// climb slows from the stars bounce to -6, then speeds up by kStarsClimbGain a frame.
-constexpr double kFallSpeedCap = 10;
-constexpr double kStarsSlowest = -6;
-constexpr double kStarsSlowDown = 0.125;
-constexpr double kStarsClimbGain = 0.00035;
+// How the cat moves (run/player.h's cat_motion; gravity and the jump speed are read from
+// the cat itself, which the generator may change): gravity is added while the fall speed is
+// below the cap; in the stars phase the climb slows from the stars bounce to the cruise
+// speed, then speeds up a little every frame.
+using cat_motion::kFallSpeedCap;
+using cat_motion::kStarsCruise;
+using cat_motion::kStarsSlowdown;
+using cat_motion::kStarsSpeedup;
 
 // --- choosing a shift ---
 // A shift only reaches the pieces on the frame after the finger goes down.
@@ -236,10 +237,10 @@ void foresee(const player& cat, const Scene& s, CatPath& path) {
   for (int t = 1; t <= horizon && landings < kBouncesAhead; ++t) {
     if (stars) {
       if (!slowed) {
-        if (v < kStarsSlowest) v += kStarsSlowDown;
+        if (v < kStarsCruise) v += kStarsSlowdown;
         else slowed = true;
       } else {
-        v -= kStarsClimbGain;
+        v -= kStarsSpeedup;
       }
     }
     if (v < kFallSpeedCap) v += cat.grav;

@@ -56,27 +56,9 @@ HeadlessSession::HeadlessSession(const AppConfig& config, std::vector<ScenarioCo
 }
 
 void HeadlessSession::apply_commands_for(long long frame) {
-  while (next_command_ < script_.size() && script_[next_command_].frame <= frame) {
-    const ScenarioCommand& c = script_[next_command_++];
-    switch (c.type) {
-      case ScenarioCommand::input: app_.world.input.push(c.event); break;
-      case ScenarioCommand::online: app_.network.set_online(c.on); break;
-      case ScenarioCommand::game_services: app_.game_services.set_available(c.on); break;
-      case ScenarioCommand::signed_in: app_.game_services.set_signed_in(c.on); break;
-      case ScenarioCommand::store_available: app_.store.set_available(c.on); break;
-      case ScenarioCommand::store_price: app_.store.set_price(c.product, c.price); break;
-      case ScenarioCommand::store_purchase: app_.store.set_purchase(c.index, c.status, c.product); break;
-      case ScenarioCommand::clock_advance: app_.world.clock.advance(c.seconds); break;
-      case ScenarioCommand::async_event: app_.world.queue_async(c.async); break;
-      case ScenarioCommand::share_result: app_.share.finish(c.share); break;
-      case ScenarioCommand::dialog_ok: app_.message_box.answer(); break;
-      case ScenarioCommand::display:
-        // As the window does on a resize: the size changes now, the view at the next fit.
-        app_.world.display_w = c.display_w;
-        app_.world.display_h = c.display_h;
-        break;
-    }
-  }
+  ScenarioTargets targets{app_.world, app_.network, app_.game_services, app_.store, app_.share, app_.message_box};
+  while (next_command_ < script_.size() && script_[next_command_].frame <= frame)
+    apply_scenario_command(script_[next_command_++], targets);
 }
 
 void HeadlessSession::run_until(long long last) {

@@ -40,111 +40,108 @@ namespace mc {
 
 namespace {
 
-// Kinds that are looked up before their class is in the game (none at the moment). The
-// family that builds one replaces its row with `{T::kName, &T::kName, true}`.
-
 constexpr auto kKinds = std::to_array<KindRow>({
     // boot/boot.h
-    {boot::kName, &boot::kName, true},
+    {boot::kName, &boot::kName},
     // boot/curtains.h
-    {goto_start::kName, &goto_start::kName, true},
-    {goto_room::kName, &goto_room::kName, true},
+    {goto_start::kName, &goto_start::kName},
+    {goto_room::kName, &goto_room::kName},
     // boot/tembric_boot.h
-    {tembric_boot::kName, &tembric_boot::kName, true},
+    {tembric_boot::kName, &tembric_boot::kName},
     // cats/catselect.h
-    {catselect_mastercontrol::kName, &catselect_mastercontrol::kName, true},
+    {catselect_mastercontrol::kName, &catselect_mastercontrol::kName},
     // course/cat_coin.h
-    {cat_coin::kName, &cat_coin::kName, true},
-    {cat_coin_tree::kName, &cat_coin_tree::kName, true},
-    {cat_coin_sat_1::kName, &cat_coin_sat_1::kName, true},
-    {cat_coin_sat_2::kName, &cat_coin_sat_2::kName, true},
-    {cat_coin_sat_3::kName, &cat_coin_sat_3::kName, true},
-    {coin_pop::kName, &coin_pop::kName, true},
+    {cat_coin::kName, &cat_coin::kName},
+    {cat_coin_tree::kName, &cat_coin_tree::kName},
+    {cat_coin_sat_1::kName, &cat_coin_sat_1::kName},
+    {cat_coin_sat_2::kName, &cat_coin_sat_2::kName},
+    {cat_coin_sat_3::kName, &cat_coin_sat_3::kName},
+    {coin_pop::kName, &coin_pop::kName},
     // course/clouds.h
-    {cloudwall_1_2::kName, &cloudwall_1_2::kName, true},
-    {cloudwall_2_2::kName, &cloudwall_2_2::kName, true},
-    {cloudwall_1::kName, &cloudwall_1::kName, true},
-    {cloudwall_2::kName, &cloudwall_2::kName, true},
-    {bckcloud_1::kName, &bckcloud_1::kName, true},
+    {cloudwall_1_2::kName, &cloudwall_1_2::kName},
+    {cloudwall_2_2::kName, &cloudwall_2_2::kName},
+    {cloudwall_1::kName, &cloudwall_1::kName},
+    {cloudwall_2::kName, &cloudwall_2::kName},
+    {bckcloud_1::kName, &bckcloud_1::kName},
     // course/rainbow.h
-    {rainbow_left::kName, &rainbow_left::kName, true},
-    {rainbow::kName, &rainbow::kName, true},
+    {rainbow_left::kName, &rainbow_left::kName},
+    {rainbow::kName, &rainbow::kName},
     // course/space.h
-    {wall_satellite_1_2::kName, &wall_satellite_1_2::kName, true},
-    {wall_satellite_2_2::kName, &wall_satellite_2_2::kName, true},
-    {wall_satellite_3_2::kName, &wall_satellite_3_2::kName, true},
-    {wall_satellite_1::kName, &wall_satellite_1::kName, true},
-    {wall_satellite_2::kName, &wall_satellite_2::kName, true},
-    {wall_satellite_3::kName, &wall_satellite_3::kName, true},
-    {wall_rocket::kName, &wall_rocket::kName, true},
+    {wall_satellite_1_2::kName, &wall_satellite_1_2::kName},
+    {wall_satellite_2_2::kName, &wall_satellite_2_2::kName},
+    {wall_satellite_3_2::kName, &wall_satellite_3_2::kName},
+    {wall_satellite_1::kName, &wall_satellite_1::kName},
+    {wall_satellite_2::kName, &wall_satellite_2::kName},
+    {wall_satellite_3::kName, &wall_satellite_3::kName},
+    {wall_rocket::kName, &wall_rocket::kName},
     // course/tree.h
-    {tree::kName, &tree::kName, true},
-    {branch_left::kName, &branch_left::kName, true},
-    {branch_left_two::kName, &branch_left_two::kName, true},
-    {branch_left_three::kName, &branch_left_three::kName, true},
-    {branch_right::kName, &branch_right::kName, true},
-    {branch_right_two::kName, &branch_right_two::kName, true},
-    {branch_right_three::kName, &branch_right_three::kName, true},
+    {tree::kName, &tree::kName},
+    {branch_left::kName, &branch_left::kName},
+    {branch_left_two::kName, &branch_left_two::kName},
+    {branch_left_three::kName, &branch_left_three::kName},
+    {branch_right::kName, &branch_right::kName},
+    {branch_right_two::kName, &branch_right_two::kName},
+    {branch_right_three::kName, &branch_right_three::kName},
     // course/waterfall.h
-    {wall_waterfall_R::kName, &wall_waterfall_R::kName, true},
-    {wall_waterfall_R_2::kName, &wall_waterfall_R_2::kName, true},
-    {wall_waterfall_L::kName, &wall_waterfall_L::kName, true},
-    {wall_waterfall_L_2::kName, &wall_waterfall_L_2::kName, true},
-    {wall_waterfall_top::kName, &wall_waterfall_top::kName, true},
-    {log::kName, &log::kName, true},
-    {log_top::kName, &log_top::kName, true},
-    {waterfall::kName, &waterfall::kName, true},
-    {waterfall_snd::kName, &waterfall_snd::kName, true},
+    {wall_waterfall_R::kName, &wall_waterfall_R::kName},
+    {wall_waterfall_R_2::kName, &wall_waterfall_R_2::kName},
+    {wall_waterfall_L::kName, &wall_waterfall_L::kName},
+    {wall_waterfall_L_2::kName, &wall_waterfall_L_2::kName},
+    {wall_waterfall_top::kName, &wall_waterfall_top::kName},
+    {log::kName, &log::kName},
+    {log_top::kName, &log_top::kName},
+    {waterfall::kName, &waterfall::kName},
+    {waterfall_snd::kName, &waterfall_snd::kName},
     // economy/flying_coins.h
-    {catcoin_bigsmall::kName, &catcoin_bigsmall::kName, true},
-    {coindisplay::kName, &coindisplay::kName, true},
+    {catcoin_bigsmall::kName, &catcoin_bigsmall::kName},
+    {coindisplay::kName, &coindisplay::kName},
     // economy/gift.h
-    {gift::kName, &gift::kName, true},
+    {gift::kName, &gift::kName},
     // economy/cat_box.h
-    {unlockcat::kName, &unlockcat::kName, true},
+    {unlockcat::kName, &unlockcat::kName},
     // economy/cat_box_reveal.h
-    {unlockcat_box::kName, &unlockcat_box::kName, true},
-    {unlockcat_figure::kName, &unlockcat_figure::kName, true},
+    {unlockcat_box::kName, &unlockcat_box::kName},
+    {unlockcat_figure::kName, &unlockcat_figure::kName},
     // economy/lucky_info.h
-    {lucky_info::kName, &lucky_info::kName, true},
+    {lucky_info::kName, &lucky_info::kName},
     // economy/purchase_cat.h
-    {purchase_cat::kName, &purchase_cat::kName, true},
+    {purchase_cat::kName, &purchase_cat::kName},
     // economy/store.h
-    {boot_social::kName, &boot_social::kName, true},
+    {boot_social::kName, &boot_social::kName},
     // results/leaderboards.h
-    {leaderboards::kName, &leaderboards::kName, true},
+    {leaderboards::kName, &leaderboards::kName},
     // menus/credits.h
-    {credits::kName, &credits::kName, true},
-    {furlow_credit::kName, &furlow_credit::kName, true},
+    {credits::kName, &credits::kName},
+    {furlow_credit::kName, &furlow_credit::kName},
     // menus/settings.h
-    {settings::kName, &settings::kName, true},
+    {settings::kName, &settings::kName},
     // results/score_display.h
-    {score_display::kName, &score_display::kName, true},
-    {scoredisplayexists::kName, &scoredisplayexists::kName, true},
+    {score_display::kName, &score_display::kName},
+    {scoredisplayexists::kName, &scoredisplayexists::kName},
     // run/background.h
-    {background::kName, &background::kName, true},
+    {background::kName, &background::kName},
     // run/camera_bottom.h
-    {camera_bottom::kName, &camera_bottom::kName, true},
+    {camera_bottom::kName, &camera_bottom::kName},
     // run/gap_markers.h
-    {wall_pass::kName, &wall_pass::kName, true},
-    {wall_pass_2::kName, &wall_pass_2::kName, true},
+    {wall_pass::kName, &wall_pass::kName},
+    {wall_pass_2::kName, &wall_pass_2::kName},
     // run/lesson.h
-    {lesson::kName, &lesson::kName, true},
+    {lesson::kName, &lesson::kName},
     // run/mastercontrol.h
-    {mastercontrol::kName, &mastercontrol::kName, true},
+    {mastercontrol::kName, &mastercontrol::kName},
     // run/player.h
-    {player::kName, &player::kName, true},
-    {death_flash::kName, &death_flash::kName, true},
+    {player::kName, &player::kName},
+    {death_flash::kName, &death_flash::kName},
     // run/scrolls.h
-    {scroll_120::kName, &scroll_120::kName, true},
-    {scroll_stars::kName, &scroll_stars::kName, true},
+    {scroll_120::kName, &scroll_120::kName},
+    {scroll_stars::kName, &scroll_stars::kName},
     // run/wall.h
-    {wall::kName, &wall::kName, true},
+    {wall::kName, &wall::kName},
     // run/wall_creator.h
-    {wall_creator::kName, &wall_creator::kName, true},
+    {wall_creator::kName, &wall_creator::kName},
     // services/ads.h
-    {boot_network::kName, &boot_network::kName, true},
-    {ads_mastercontrol::kName, &ads_mastercontrol::kName, true},
+    {boot_network::kName, &boot_network::kName},
+    {ads_mastercontrol::kName, &ads_mastercontrol::kName},
 });
 
 // Each row names its own kind, and each name is registered once.

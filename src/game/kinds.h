@@ -1,8 +1,6 @@
 // The one list of the game's object kinds, the way a table of kinds lists every thinker.
 //
-// Every kind a class declares (`static constexpr std::string_view kName`) has a row here, and
-// so has every kind that code elsewhere must know before its class is in the game (an overlay
-// another family is still building). Code that can name the class looks kinds up by class
+// Every kind a class declares (`static constexpr std::string_view kName`) has a row here. Code that can name the class looks kinds up by class
 // (`find_first<T>()`, `p->kind() == &T::kName`); code that cannot looks the kind up here by
 // name, and only registered names resolve. A test reads the sources and checks both.
 #pragma once
@@ -17,8 +15,7 @@ class World;
 
 struct KindRow {
   std::string_view name;
-  Kind kind;   // &T::kName of its class, or a constant of this file while there is no class
-  bool built;  // the class is in the game
+  Kind kind;  // &T::kName of its class
 };
 
 // Every registered kind, in no particular order.

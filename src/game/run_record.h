@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/frame_rate.h"
 #include "platform/scenario.h"  // kMaxDisplaySide
 
 namespace mc {
@@ -46,7 +47,7 @@ struct RunRecord {
   int display_w = 0, display_h = 0;
   int64_t cat = 0;     // the chosen cat's sprite number
   uint64_t seed = 0;   // what the run controller's reseed drew
-  double frame_rate = 60;   // the game's frame rate as the run began (its music's timer)
+  double frame_rate = kGameFrameRate;  // the game's frame rate as the run began (its music's timer)
   bool ad_hold = false;     // the run opened held for an interstitial...
   int64_t ad_over = 0;      // ...until this frame
   bool touch_held = false;  // the touch as the run's first frame found it

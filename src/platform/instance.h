@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/input.h"
+#include "platform/view.h"
 
 namespace mc {
 
@@ -92,7 +93,7 @@ class Instance {
   Box box_at(double px, double py) const { return {px + mask.l, py + mask.t, px + mask.r, py + mask.b}; }
   Box box() const { return box_at(x, y); }
   // The mask of a sprite drawn at the given scale with its origin at the position.
-  void mask_from_sprite(const Sprite& s, double xscale = 5, double yscale = 5);
+  void mask_from_sprite(const Sprite& s, double xscale = kArtScale, double yscale = kArtScale);
 
  private:
   friend class World;

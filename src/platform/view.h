@@ -8,6 +8,9 @@ inline constexpr int kBaseViewW = 540;
 inline constexpr int kBaseViewH = 960;
 // The frame image is this many times smaller than the view (one pixel per art pixel).
 inline constexpr int kFrameDivisor = 5;
+// Every picture is drawn at this many room pixels per native pixel, so one art pixel is one
+// pixel of the frame image.
+inline constexpr double kArtScale = kFrameDivisor;
 
 // No side of the view grows past this, whatever the display's shape: a 1 x 10000 display
 // would otherwise ask for a frame image of a million rows.
@@ -51,5 +54,9 @@ struct View {
   double right() const { return x + w; }
   double bottom() const { return y + h; }
 };
+
+// The view's centre, which the screens lay out from.
+inline double view_centre_x(const View& v) { return v.left() + v.w / 2.0; }
+inline double view_centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 }  // namespace mc

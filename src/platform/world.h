@@ -36,6 +36,7 @@
 #include "platform/datetime.h"
 #include "platform/devlog.h"
 #include "platform/draw.h"
+#include "platform/frame_rate.h"
 #include "platform/input.h"
 #include "platform/instance.h"
 #include "platform/kind_counts.h"
@@ -51,7 +52,7 @@ struct Game;
 class World {
  public:
   using RoomSetup = std::function<void(World&)>;
-  static constexpr double kDefaultFrameRate = 60;
+  static constexpr double kDefaultFrameRate = kGameFrameRate;
 
   World();
   ~World();

@@ -82,7 +82,8 @@ constexpr Color kArrow{255, 255, 255};
 // --- the words ---
 // The banner letters (white) on a dark band: 25 pixels a glyph and 5 between, 20 high,
 // lines 30 apart; 16 letters to a line at most, so a line fits the 540 of the view.
-constexpr double kLetterW = 25, kLetterH = 20, kLineStep = 30;
+const double kLetterW = glyph_size(TextRoutine::text_all).w, kLetterH = glyph_size(TextRoutine::text_all).h;
+constexpr double kLineStep = 30;
 constexpr double kBandPad = 12;
 constexpr Color kBand = kOutline;
 constexpr double kBandAlpha = 0.75;

@@ -22,7 +22,7 @@ constexpr int kMusicTimer = 0;
 // The ad network should report that the interstitial was hidden or failed; if it never
 // does, the run is let go after this long instead of waiting forever.
 constexpr int kAdWaitTimer = 1;
-constexpr int kAdWaitTimeoutFrames = 30 * 60;
+constexpr int kAdWaitTimeoutFrames = int(30 * kGameFrameRate);  // 30 seconds
 
 constexpr double kCoinFadePerFrame = 0.0125; // 80 frames from full to nothing
 constexpr double kCoverFadePerFrame = 0.025; // the grey cover is gone after 40 frames
@@ -34,11 +34,9 @@ constexpr std::string_view kSndClick = "snd_button_1";  // any touch that begins
 
 // HUD layout, from the view's edges. The score is centred (nudged right a little) a fifth of
 // the way down; the coin count ends near the top-right corner and grows to the left.
-constexpr double kScoreGlyphW = 50;          // score digits are drawn 50 wide
 constexpr double kScoreNudgeX = 5;
 constexpr double kScoreRowDivisor = 5;       // the score's row: a fifth of the view's height...
 constexpr double kScoreRaiseY = 25;          // ...less this
-constexpr double kCoinDigitAdvance = 40;     // room each digit of the balance takes
 constexpr double kCoinRightInset = 25 + 45;  // from the view's right edge, digits excluded
 constexpr double kCoinTopInset = 20;
 
@@ -173,8 +171,8 @@ void mastercontrol::on_draw(Draw& d) {
   d.alpha = 1;
   if (!w.exists<scoredisplayexists>() && !title_logo_standing(w)) {
     const std::string score = whole(globals().climb_count);
-    text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX,
-         v.top() + v.h / kScoreRowDivisor - kScoreRaiseY, score, w.sprites.get(kSprFontScore));
+    const HudPlace at = hud_score_place(v, score.size());
+    text(d, at.x, at.y, score, w.sprites.get(kSprFontScore));
   }
   d.alpha = coins_alpha;
   draw_coin_counter(d, w, coins_value);
@@ -183,11 +181,21 @@ void mastercontrol::on_draw(Draw& d) {
   d.alpha = 1;
 }
 
+double hud_score_row(const View& v) { return v.top() + v.h / kScoreRowDivisor; }
+
+HudPlace hud_score_place(const View& v, size_t digits) {
+  return {v.left() + v.w / 2.0 - centring_width(TextRoutine::text, digits) / 2 + kScoreNudgeX,
+          hud_score_row(v) - kScoreRaiseY};
+}
+
+HudPlace hud_coins_place(const View& v, size_t digits) {
+  return {v.right() - kCoinRightInset - centring_width(TextRoutine::text_coins, digits), v.top() + kCoinTopInset};
+}
+
 void draw_coin_counter(Draw& d, World& w, double coins) {
-  const View& v = w.view;
   const std::string digits = whole(coins);
-  text_coins(d, v.right() - kCoinRightInset - double(digits.size()) * kCoinDigitAdvance,
-             v.top() + kCoinTopInset, "*" + digits + "$", w.sprites.get(kSprFontCoins));
+  const HudPlace at = hud_coins_place(w.view, digits.size());
+  text_coins(d, at.x, at.y, "*" + digits + "$", w.sprites.get(kSprFontCoins));
 }
 
 void mastercontrol::describe(FieldWriter& out) const {
