@@ -1,7 +1,8 @@
 // The service's storage under one narrow interface: SQL with numbered parameters ($1, $2,
 // ...) that both SQLite (the default, one file) and PostgreSQL (--database postgresql://...)
 // run. Every value from outside reaches the database as a parameter, never as SQL text.
-// Results come back as text (NULL as nullopt), as PostgreSQL gives them.
+// Results come back as text (NULL as nullopt), as PostgreSQL gives them; a blob column's
+// value comes back as its bytes.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -17,7 +18,11 @@
 
 namespace mcs {
 
-using Param = std::variant<int64_t, std::string>;
+// Bytes stored as they are (a BLOB in SQLite, a bytea in PostgreSQL).
+struct Blob {
+  std::string_view bytes;  // must outlive the query it is a parameter of
+};
+using Param = std::variant<int64_t, std::string, Blob>;
 using Params = std::vector<Param>;
 using Row = std::vector<std::optional<std::string>>;
 using Rows = std::vector<Row>;

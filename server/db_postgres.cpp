@@ -6,10 +6,13 @@
 #include <map>
 
 #include "db.h"
+#include "platform/hex_text.h"
 
 namespace mcs {
 
 namespace {
+
+constexpr pqxx::oid kByteaType = 17;  // pg_type's oid of bytea, fixed since PostgreSQL 7
 
 DbError translate(const std::exception& e) {
   if (dynamic_cast<const pqxx::unique_violation*>(&e)) return DbError(DbErrorKind::conflict, e.what());
@@ -39,6 +42,8 @@ class PgConnection : public Connection {
       texts.reserve(params.size());
       for (const Param& p : params) {
         if (const int64_t* v = std::get_if<int64_t>(&p)) texts.push_back(std::to_string(*v));
+        // Parameters go as text; bytea's text form is its hex after "\x", stored as the bytes.
+        else if (const Blob* b = std::get_if<Blob>(&p)) texts.push_back("\\x" + mc::to_hex(b->bytes));
         else texts.push_back(std::get<std::string>(p));
       }
       const std::string& name = prepared(sql);
@@ -55,6 +60,7 @@ class PgConnection : public Connection {
         Row out;
         for (const auto& field : row) {
           if (field.is_null()) out.emplace_back(std::nullopt);
+          else if (field.type() == kByteaType) out.emplace_back(pqxx::binarystring(field).str());
           else out.emplace_back(std::string(field.c_str(), field.size()));
         }
         rows.push_back(std::move(out));

@@ -71,9 +71,12 @@ class SqliteConnection : public Connection {
       if (at == 0) continue;
       if (const int64_t* v = std::get_if<int64_t>(&params[i])) {
         sqlite3_bind_int64(stmt, at, *v);
+      } else if (const Blob* b = std::get_if<Blob>(&params[i])) {
+        // The parameters outlive the statement's steps: no copy.
+        sqlite3_bind_blob(stmt, at, b->bytes.data(), int(b->bytes.size()), SQLITE_STATIC);
       } else {
         const std::string& s = std::get<std::string>(params[i]);
-        sqlite3_bind_text(stmt, at, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, at, s.data(), int(s.size()), SQLITE_STATIC);
       }
     }
     Rows rows;
@@ -88,8 +91,12 @@ class SqliteConnection : public Connection {
       Row row;
       const int n = sqlite3_column_count(stmt);
       for (int c = 0; c < n; ++c) {
-        if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+        const int type = sqlite3_column_type(stmt, c);
+        if (type == SQLITE_NULL) {
           row.emplace_back(std::nullopt);
+        } else if (type == SQLITE_BLOB) {
+          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+          row.emplace_back(std::string(bytes, size_t(sqlite3_column_bytes(stmt, c))));
         } else {
           const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
           row.emplace_back(std::string(text, size_t(sqlite3_column_bytes(stmt, c))));

@@ -1,11 +1,16 @@
 // meowclimb_server: the leaderboard service that replays every run before it believes a
 // score. See docs/SERVER.md.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "service.h"
 
@@ -40,10 +45,34 @@ options:
   --quiet               no log lines
 )";
 
-mcs::Service* g_service = nullptr;
+// SIGINT and SIGTERM only write a byte to this pipe: stopping the service joins threads and
+// takes locks, which a signal handler must not do. The main thread waits on the other end
+// and stops the service itself.
+int g_stop_pipe[2] = {-1, -1};
 
 void on_signal(int) {
-  if (g_service) g_service->stop();
+  const int saved = errno;
+  const char byte = 's';
+  [[maybe_unused]] const ssize_t n = ::write(g_stop_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+bool install_stop_signals() {
+  if (::pipe2(g_stop_pipe, O_CLOEXEC) != 0) return false;
+  // A second signal while the first is being handled finds the pipe full at worst: never block.
+  ::fcntl(g_stop_pipe[1], F_SETFL, O_NONBLOCK);
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  return ::sigaction(SIGINT, &sa, nullptr) == 0 && ::sigaction(SIGTERM, &sa, nullptr) == 0;
+}
+
+// Blocks until a stop signal came.
+void wait_for_stop_signal() {
+  char byte;
+  while (::read(g_stop_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+  }
 }
 
 int usage_error(const std::string& what) {
@@ -101,20 +130,26 @@ int main(int argc, char** argv) {
     return usage_error("no game assets in " + c.assets_dir + " (use --assets)");
   if (!c.site_dir.empty() && !std::filesystem::exists(c.site_dir / "index.html"))
     return usage_error("no web build in " + c.site_dir.string() + " (scripts/web.sh --build-only makes one)");
+  // Before any thread starts, so that every thread the service makes runs the same handler.
+  if (!install_stop_signals()) {
+    std::perror("meowclimb_server: cannot set up its stop signals");
+    return 1;
+  }
   mcs::Service service(c);
   std::string error;
   if (!service.start(error)) {
     std::fprintf(stderr, "meowclimb_server: %s\n", error.c_str());
     return 1;
   }
-  g_service = &service;
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
   std::printf("meowclimb_server: listening on http://%s:%d\n", c.host.c_str(), service.port());
   if (!c.site_dir.empty())
     std::printf("meowclimb_server: the game in the browser: http://%s:%d/play/\n", c.host.c_str(), service.port());
   std::fflush(stdout);
-  service.serve();
+  std::thread serving([&] { service.serve(); });
+  wait_for_stop_signal();
+  // Answers under way are finished and the verifiers write the verdicts they have.
   service.stop();
+  serving.join();
+  if (!c.quiet) std::fprintf(stderr, "meowclimb_server: stopped\n");
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -104,6 +106,19 @@ bool RateLimiter::allow(const std::string& key) {
   return true;
 }
 
+std::optional<std::string> TokenHashes::find(const std::string& player) {
+  std::lock_guard lock(mu_);
+  const auto it = hashes_.find(player);
+  if (it == hashes_.end()) return std::nullopt;
+  return it->second;
+}
+
+void TokenHashes::keep(const std::string& player, const std::string& hash) {
+  std::lock_guard lock(mu_);
+  if (hashes_.size() >= kMaxPlayers) hashes_.clear();
+  hashes_.emplace(player, hash);
+}
+
 std::string draw_board_name(const mc::CatNames& names) {
   static thread_local std::mt19937 gen(std::random_device{}());
   const mc::CatRow& row = mc::kCats[std::uniform_int_distribution<size_t>(0, mc::kCats.size() - 1)(gen)];
@@ -154,19 +169,40 @@ bool Service::start(std::string& error) {
   http_->set_keep_alive_max_count(kKeepAliveRequests);
   http_->set_tcp_nodelay(true);
   routes();
+  // The library listens with a backlog of 5, fixed when it was compiled: a burst of new
+  // connections (a few clients at once while the cores are busy replaying) overflowed it,
+  // and each dropped connection waited a second for its retry. The listening socket is
+  // noted as it is made and listened on again with room for a burst.
+  int listening = -1;
+  http_->set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   port_ = config_.port == 0 ? http_->bind_to_any_port(config_.host) : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
   if (port_ <= 0) {
     error = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
     return false;
   }
+  if (listening < 0 || ::listen(listening, kListenBacklog) != 0)
+    log("could not widen the listen backlog; bursts of new connections may wait for a retry");
   verifier_->start();
   return true;
 }
 
-void Service::serve() { http_->listen_after_bind(); }
+void Service::serve() {
+  serving_ = true;
+  if (!stopping_) http_->listen_after_bind();
+  serving_ = false;
+}
 
 void Service::stop() {
-  if (http_) http_->stop();
+  stopping_ = true;
+  if (http_) {
+    // The library ignores a stop that comes before its loop runs: wait until serve() is in
+    // it (or never enters it, seeing stopping_).
+    while (serving_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_->stop();
+  }
   if (verifier_) verifier_->stop();
 }
 
@@ -209,10 +245,14 @@ void Service::routes() {
       return false;
     }
     const std::string token = req.get_header_value("X-Token");
-    const std::optional<std::string> hash = store_->token_hash(player);
+    std::optional<std::string> hash = token_hashes_.find(player);
     if (!hash) {
-      send_error(res, 404, "unknown_player", "no such player");
-      return false;
+      hash = store_->token_hash(player);
+      if (!hash) {
+        send_error(res, 404, "unknown_player", "no such player");
+        return false;
+      }
+      token_hashes_.keep(player, *hash);
     }
     if (token.empty() || sha256_hex(token) != *hash) {
       send_error(res, 403, "wrong_token", "the token is not this player's");
@@ -276,7 +316,9 @@ void Service::routes() {
   s.Post("/v1/players", [this](const httplib::Request&, httplib::Response& res) {
     const std::string id = random_hex(kIdBytes), token = random_hex(kTokenBytes);
     const std::string name = draw_board_name(cat_names_);
-    store_->create_player(id, sha256_hex(token), name, unix_now());
+    const std::string hash = sha256_hex(token);
+    store_->create_player(id, hash, name, unix_now());
+    token_hashes_.keep(id, hash);
     send_json(res, 201, json{{"player", id}, {"token", token}, {"name", name}});
   });
 
@@ -305,7 +347,7 @@ void Service::routes() {
     if (r.build != mc::kRunRulesBuild)
       return send_error(res, 422, "unknown_build", "this service does not know the build " + r.build);
     if (r.test_keys) return send_error(res, 422, "test_keys", "the desktop's test keys were used in this run");
-    NewRun run{player, mc::run_course_key(r), r.build, mc::to_hex(req.body), r.score, r.coins, r.frames, r.cat};
+    NewRun run{player, mc::run_course_key(r), r.build, req.body, r.score, r.coins, r.frames, r.cat};
     int64_t id = 0;
     switch (store_->submit(run, unix_now(), id)) {
       case SubmitResult::same_run_again:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -48,6 +49,7 @@ inline constexpr size_t kMaxBodyBytes = size_t{1} << 20;
 inline constexpr int kRequestTimeoutSeconds = 5;
 inline constexpr int kKeepAliveIdleSeconds = 2;
 inline constexpr size_t kKeepAliveRequests = 1000;
+inline constexpr int kListenBacklog = 1024;  // connections waiting for accept (the kernel may cap it)
 inline constexpr int64_t kMaxPageSize = 100;
 inline constexpr int64_t kMaxAround = 50;
 
@@ -67,6 +69,20 @@ class RateLimiter {
   std::unordered_map<std::string, Bucket> buckets_;
 };
 
+// Players' token hashes as the store has them. A player's hash never changes once made, so
+// a front end keeps those it read (any front end's copy is as good as the database's) and
+// an authenticated request costs no read; full, it forgets them all.
+class TokenHashes {
+ public:
+  std::optional<std::string> find(const std::string& player);
+  void keep(const std::string& player, const std::string& hash);
+
+ private:
+  static constexpr size_t kMaxPlayers = 100000;
+  std::mutex mu_;
+  std::unordered_map<std::string, std::string> hashes_;
+};
+
 class Service {
  public:
   explicit Service(ServiceConfig config);
@@ -74,7 +90,8 @@ class Service {
   // Opens the database (migrating it), starts the verifiers and listens; false with
   // `error` set when it cannot.
   bool start(std::string& error);
-  // Serves until stop() (from another thread or a signal).
+  // Serves until stop(), called from another thread (never from a signal handler: it joins
+  // threads). A stop() before serve() makes serve() return at once.
   void serve();
   void stop();
   int port() const { return port_; }
@@ -91,10 +108,12 @@ class Service {
   mc::CatNames cat_names_;
   Site site_;
   RateLimiter by_address_, by_player_;
+  TokenHashes token_hashes_;
   // Recently read board pages by their query, with when they were read.
   std::mutex board_mu_;
   std::unordered_map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> board_cache_;
   int port_ = 0;
+  std::atomic<bool> serving_{false}, stopping_{false};
   std::mutex log_mu_;
 };
 

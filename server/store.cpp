@@ -14,9 +14,29 @@ int64_t num(const std::optional<std::string>& v, int64_t fallback = 0) {
 }
 std::string text(const std::optional<std::string>& v) { return v ? *v : std::string(); }
 
-// The migrations, oldest first. "{id}" is the dialect's self-numbering key.
-constexpr std::string_view kMigrations[] = {
-    R"(CREATE TABLE players (
+// One step of the schema: its SQL ("{id}" is the dialect's self-numbering key), with the
+// other dialect's where they differ, and work in code where SQL alone cannot do it.
+struct Migration {
+  std::string_view sql;
+  std::string_view postgres_sql = {};  // empty: `sql`
+  void (*then)(Connection&, Dialect) = nullptr;
+};
+
+// Records stored as hex text before the schema kept them as bytes: each one rewritten.
+// (SQLite of this age has no unhex(); a TEXT column keeps a blob as it is given.)
+void records_from_hex(Connection& c, Dialect d) {
+  if (d != Dialect::sqlite) return;
+  for (const Row& r : c.query("SELECT id, record FROM runs WHERE typeof(record) = 'text'")) {
+    std::string bytes;
+    // A record that is not hex was damaged before: kept as it is, refused if ever replayed.
+    if (!r[1] || !mc::from_hex(*r[1], bytes)) continue;
+    c.query("UPDATE runs SET record = $2 WHERE id = $1", {num(r[0]), Blob{bytes}});
+  }
+}
+
+// The migrations, oldest first.
+constexpr Migration kMigrations[] = {
+    {R"(CREATE TABLE players (
          id TEXT PRIMARY KEY,
          token_hash TEXT NOT NULL,
          name TEXT NOT NULL,
@@ -48,7 +68,13 @@ constexpr std::string_view kMigrations[] = {
          percent DOUBLE PRECISION NOT NULL,
          proven INTEGER NOT NULL,
          updated_at BIGINT NOT NULL,
-         PRIMARY KEY (player_id, achievement));)",
+         PRIMARY KEY (player_id, achievement));)"},
+    // Records as their bytes, not hex: half the size, the WAL's and the disk's. PostgreSQL
+    // stores them uncompressed: they are already compact, pglz only spent CPU on them.
+    {"SELECT 1",
+     R"(ALTER TABLE runs ALTER COLUMN record TYPE BYTEA USING decode(record, 'hex');
+        ALTER TABLE runs ALTER COLUMN record SET STORAGE EXTERNAL;)",
+     records_from_hex},
 };
 
 std::string for_dialect(std::string_view sql, Dialect d) {
@@ -71,7 +97,7 @@ PlayerRow player_from(const Row& r) {
 
 int Store::schema_version() { return int(std::size(kMigrations)); }
 
-void Store::migrate() {
+void Store::migrate(int up_to) {
   const Dialect d = db_.dialect();
   db_.write([&](Connection& c) {
     // One migrating process at a time; the others find the work done.
@@ -79,8 +105,10 @@ void Store::migrate() {
     c.exec_script("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
     const Rows v = c.query("SELECT MAX(version) FROM schema_version");
     const int64_t have = v.empty() ? 0 : num(v[0][0]);
-    for (int64_t i = have; i < int64_t(std::size(kMigrations)); ++i) {
-      c.exec_script(for_dialect(kMigrations[i], d));
+    for (int64_t i = have; i < std::min<int64_t>(up_to, int64_t(std::size(kMigrations))); ++i) {
+      const Migration& m = kMigrations[i];
+      c.exec_script(for_dialect(d == Dialect::postgres && !m.postgres_sql.empty() ? m.postgres_sql : m.sql, d));
+      if (m.then) m.then(c, d);
       c.query("INSERT INTO schema_version (version) VALUES ($1)", {i + 1});
     }
   });
@@ -169,7 +197,7 @@ SubmitResult Store::submit_in(Connection& c, const NewRun& r, int64_t now, int64
   const Rows id = c.query(
       "INSERT INTO runs (player_id, course, build, record, score, coins, frames, cat, status, submitted_at) "
       "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 'pending', $9) RETURNING id",
-      {r.player_id, r.course, r.build, r.record_hex, r.score, r.coins, r.frames, r.cat, now});
+      {r.player_id, r.course, r.build, Blob{r.record}, r.score, r.coins, r.frames, r.cat, now});
   run_id = num(id.at(0)[0]);
   return SubmitResult::accepted;
 }
@@ -177,9 +205,7 @@ SubmitResult Store::submit_in(Connection& c, const NewRun& r, int64_t now, int64
 std::optional<std::string> Store::verified_record(int64_t id) {
   const Rows r = db_.read("SELECT record FROM runs WHERE id = $1 AND status = 'verified'", {id});
   if (r.empty()) return std::nullopt;
-  std::string bytes;
-  if (!mc::from_hex(text(r[0][0]), bytes)) return std::nullopt;
-  return bytes;
+  return text(r[0][0]);
 }
 
 std::optional<RunRow> Store::run(int64_t id) {

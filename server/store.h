@@ -47,16 +47,16 @@ struct AchievementRow {
 };
 
 struct NewRun {
-  std::string player_id, course, build, record_hex;
+  std::string player_id, course, build, record;  // the record's bytes
   int64_t score = 0, coins = 0, frames = 0, cat = 0;
 };
 
 enum class SubmitResult { accepted, same_run_again, run_of_another_player };
 
-// A pending run a verifier took: its id and its record (as hex).
+// A pending run a verifier took: its id and its record's bytes.
 struct Claim {
   int64_t run_id = 0;
-  std::string record_hex;
+  std::string record;
 };
 
 // A verifier's decision on one run; `reason` says why when it is refused.
@@ -69,8 +69,9 @@ struct Verdict {
 class Store {
  public:
   explicit Store(Database& db) : db_(db) {}
-  // Brings the schema up to the newest version (safe to run from several processes).
-  void migrate();
+  // Brings the schema up to version `up_to`, the newest by default (safe to run from several
+  // processes).
+  void migrate(int up_to = schema_version());
   static int schema_version();
 
   void create_player(const std::string& id, const std::string& token_hash, const std::string& name, int64_t now);

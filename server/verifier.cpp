@@ -4,7 +4,6 @@
 
 #include "app/run_record.h"
 #include "app/run_replay.h"
-#include "platform/hex_text.h"
 
 namespace mcs {
 
@@ -85,11 +84,9 @@ void Verifier::replay_loop(int index) {
       ++replaying_;
     }
     ledger_cv_.notify_one();  // room for one more run taken ahead
-    std::string bytes, refusal;
+    std::string refusal;
     mc::RunRecord record;
-    if (!mc::from_hex(job.record_hex, bytes)) {
-      refusal = "stored record damaged";
-    } else if (std::string why = mc::decode_run_record(bytes, record); !why.empty()) {
+    if (std::string why = mc::decode_run_record(job.record, record); !why.empty()) {
       refusal = why;
     } else {
       refusal = mc::verification_refusal(record, replayer.replay(record));

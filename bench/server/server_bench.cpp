@@ -1,6 +1,6 @@
 // Figures of the leaderboard service (not a test; docs/SERVER.md lists what it printed):
 //   meowclimb_server_bench [--players 10000,1000000] [--seconds 3] [--cores 4] [--runs 400]
-//                          [--rounds 5]
+//                          [--rounds 5] [--compare OTHER_SERVER]
 // (about two minutes; --players 10000,1000000,10000000 adds three more for the bulk loads)
 // The service is its own meowclimb_server process; this program is its load. Run both on
 // the same N cores (taskset -c 2-5 meowclimb_server_bench: the server inherits it). In each
@@ -10,6 +10,8 @@
 //    to a fresh server with N verifiers, timed to the last verdict;
 // 2. board reads a second and their p99 from 16 keep-alive clients for S seconds;
 // 3. the server process's peak memory.
+// With --compare, every round also runs each store on OTHER_SERVER (another build's
+// meowclimb_server), right after this build's, so that two builds meet the same machine.
 // Then, for each board size, bulk-loaded on each store: a player's rank with 5 neighbours
 // each side, p99, in the store and through HTTP.
 #include <algorithm>
@@ -18,7 +20,10 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <random>
+#include <sstream>
+#include <sched.h>
 
 #include "../../tests/server/server_fixture.h"
 #include "app/run_replay.h"
@@ -54,6 +59,41 @@ long peak_kb(pid_t pid) {
   return 0;
 }
 
+// Ticks (1/100 s) of CPU time: a process's (user + system), and the idle time of the cores
+// this program may run on (the server inherits them).
+long process_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = all.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
+long idle_ticks_of_my_cores() {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  std::ifstream in("/proc/stat");
+  std::string line;
+  long idle = 0;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("cpu") || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3]))) continue;
+    std::istringstream f(line.substr(3));
+    int cpu = 0;
+    long user, nice, system, idle_t, iowait;
+    f >> cpu >> user >> nice >> system >> idle_t >> iowait;
+    if (CPU_ISSET(cpu, &mine)) idle += idle_t + iowait;
+  }
+  return idle;
+}
+
 double load_average() {
   std::ifstream in("/proc/loadavg");
   double l = 0;
@@ -67,12 +107,16 @@ struct Config {
   int cores = 4;
   size_t runs = 400;
   int rounds = 5;
+  std::string compare;  // another build's server, run beside this one in every round
 };
 
 // One round's figures of one store.
 struct Round {
   double sent_s = 0, verified_s = 0;  // to the last acknowledgement, to the last verdict
   double verified_per_s = 0, ratio = 0, reads_per_s = 0, read_p99_ms = 0;
+  // Of the cores' time to the last verdict: the server's, this program's (the senders), idle;
+  // the rest is other processes (PostgreSQL's backends).
+  double server_share = 0, senders_share = 0, idle_share = 0;
   long peak_kb = 0;
 };
 
@@ -119,6 +163,7 @@ Round service_round(const std::string& db, const Config& cfg, const std::vector<
     for (int i = 0; i < 64; ++i) players.push_back(c0.new_player());
   }
   // Verified submissions: every record sent by 8 clients at once, timed to the last verdict.
+  const long server0 = process_ticks(server.pid()), self0 = process_ticks(getpid()), idle0 = idle_ticks_of_my_cores();
   const auto start = Clock::now();
   std::atomic<size_t> next{0}, refused{0};
   std::vector<std::thread> senders;
@@ -137,6 +182,10 @@ Round service_round(const std::string& db, const Config& cfg, const std::vector<
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const double took = out.verified_s = seconds_since(start);
+  const double core_ticks = took * 100 * cfg.cores;
+  out.server_share = double(process_ticks(server.pid()) - server0) / core_ticks;
+  out.senders_share = double(process_ticks(getpid()) - self0) / core_ticks;
+  out.idle_share = double(idle_ticks_of_my_cores() - idle0) / core_ticks;
   if (refused) std::printf("  %zu submissions not acknowledged\n", size_t(refused));
   out.verified_per_s = double(runs.size()) / took;
   out.ratio = out.verified_per_s / (cfg.cores * replays_per_s);
@@ -249,6 +298,8 @@ int main(int argc, char** argv) {
       cfg.runs = size_t(std::stoll(v));
     } else if (a == "--rounds") {
       cfg.rounds = std::max(1, std::stoi(v));
+    } else if (a == "--compare") {
+      cfg.compare = v;
     }
   }
   const std::vector<mc::RunRecord> runs = mcs::testing::autopilot_runs(100, cfg.runs, 30, 8);
@@ -267,14 +318,22 @@ int main(int argc, char** argv) {
     std::printf("round %d: headless %.1f replays/s (%.0f frames/s) on one core, %.1f/s on %d side by side; load %.1f\n",
                 k + 1, headless.back(), headless.back() * double(frames) / double(runs.size()), parallel.back(),
                 cfg.cores, load_average());
-    std::vector<std::pair<std::string, std::string>> stores = {
-        {"sqlite", (dir.path() / ("round" + std::to_string(k) + ".sqlite")).string()}};
-    if (pg.ok()) stores.emplace_back("postgres", pg.fresh_database());
-    for (const auto& [name, where] : stores) {
+    std::vector<std::pair<std::string, std::string>> builds = {{"", mcs::testing::server_binary()}};
+    if (!cfg.compare.empty()) builds.emplace_back("other ", cfg.compare);
+    std::vector<std::tuple<std::string, std::string, std::string>> stores;
+    for (const auto& [label, binary] : builds) {
+      stores.emplace_back(label + "sqlite", (dir.path() / ("round" + std::to_string(k) + label + ".sqlite")).string(), binary);
+      if (pg.ok()) stores.emplace_back(label + "postgres", pg.fresh_database(), binary);
+    }
+    for (const auto& [name, where, binary] : stores) {
+      mcs::testing::server_binary() = binary;
       const Round r = service_round(where, cfg, runs, headless.back());
       rounds[name].push_back(r);
-      std::printf("  %-8s sent in %.2f s, verified in %.2f s: %6.1f verified/s (ratio %.2f); board reads %6.0f/s, p99 %.2f ms; server peak %ld KiB\n",
-                  name.c_str(), r.sent_s, r.verified_s, r.verified_per_s, r.ratio, r.reads_per_s, r.read_p99_ms, r.peak_kb);
+      std::printf("  %-14s sent in %.2f s, verified in %.2f s: %6.1f verified/s (ratio %.2f); board reads %6.0f/s, p99 %.2f ms; server peak %ld KiB\n"
+                  "  %-14s cores meanwhile: server %.0f %%, senders %.0f %%, idle %.0f %%, other %.0f %%\n",
+                  name.c_str(), r.sent_s, r.verified_s, r.verified_per_s, r.ratio, r.reads_per_s, r.read_p99_ms, r.peak_kb,
+                  "", 100 * r.server_share, 100 * r.senders_share, 100 * r.idle_share,
+                  100 * (1 - r.server_share - r.senders_share - r.idle_share));
     }
   }
   std::printf("medians of %d rounds: headless %.1f replays/s; %d x that = %.1f/s; %d side by side %.1f/s\n",
@@ -285,11 +344,12 @@ int main(int argc, char** argv) {
       for (const Round& r : rs) v.push_back(double(field(r)));
       return median(v);
     };
-    std::printf("  %-8s %6.1f verified/s, ratio %.2f; board reads %6.0f/s, p99 %.2f ms; server peak %.0f KiB\n",
+    std::printf("  %-14s %6.1f verified/s, ratio %.2f; board reads %6.0f/s, p99 %.2f ms; server peak %.0f KiB\n",
                 name.c_str(), pick([](const Round& r) { return r.verified_per_s; }),
                 pick([](const Round& r) { return r.ratio; }), pick([](const Round& r) { return r.reads_per_s; }),
                 pick([](const Round& r) { return r.read_p99_ms; }), pick([](const Round& r) { return r.peak_kb; }));
   }
+  mcs::testing::server_binary() = MC_SERVER_BINARY;
   int f = 0;
   for (int64_t n : cfg.sizes) {
     rank_figures("sqlite", (dir.path() / ("rank" + std::to_string(++f) + ".sqlite")).string(), n);

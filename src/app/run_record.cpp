@@ -1,5 +1,6 @@
 #include "app/run_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -123,6 +124,7 @@ class Reader {
     }
     return false;
   }
+  size_t left() const { return b_.size() - at_; }
   bool u8(uint8_t& v) {
     if (at_ >= b_.size()) return false;
     v = uint8_t(b_[at_++]);
@@ -285,6 +287,9 @@ std::string decode_run_record(std::string_view bytes, RunRecord& out) {
   if (r.score < 0 || r.coins < 0) return "negative score or coins";
   uint64_t groups = 0;
   if (!in.varint(groups) || groups > uint64_t(r.frames)) return "more input frames than the run has";
+  // A group is at least two bytes (its head and one event's tag): room for that many events
+  // at once, never more than the bytes could hold.
+  r.events.reserve(size_t(std::min<uint64_t>(groups, in.left() / 2)));
   int64_t frame = 0;
   for (uint64_t g = 0; g < groups; ++g) {
     uint64_t head = 0, count = 1;

@@ -1,4 +1,5 @@
-// The service as its own processes: killed with SIGKILL under load and started again,
+// The service as its own processes: killed with SIGKILL or stopped with SIGTERM under load
+// and started again,
 // three front ends on one PostgreSQL, and its database gone or full.
 #include <fcntl.h>
 
@@ -6,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "server_fixture.h"
 
@@ -24,11 +26,13 @@ const std::vector<mc::RunRecord>& many_runs() {
   return runs;
 }
 
-class ProcessTest : public ::testing::TestWithParam<std::string> {};
+// A store, and the signal that ends the server under load.
+class ProcessTest : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
-TEST_P(ProcessTest, AKillUnderLoadLosesNoAcknowledgedRunAndKeepsNoneTwice) {
+TEST_P(ProcessTest, AnEndUnderLoadLosesNoAcknowledgedRunAndKeepsNoneTwice) {
+  const auto& [store, signal] = GetParam();
   TempDir dir;
-  const std::string db = testing::database_for(GetParam(), dir);
+  const std::string db = testing::database_for(store, dir);
   const auto& runs = many_runs();
   ASSERT_GE(runs.size(), 40u);
   std::map<size_t, int64_t> acked;  // run index -> run id
@@ -60,9 +64,15 @@ TEST_P(ProcessTest, AKillUnderLoadLosesNoAcknowledgedRunAndKeepsNoneTwice) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    server.kill_now(SIGKILL);
+    const auto asked = std::chrono::steady_clock::now();
+    const int status = server.kill_now(signal);
     killed = true;
     for (std::thread& t : senders) t.join();
+    if (signal == SIGTERM) {
+      // A clean stop: the answers under way finished, the verifiers' verdicts written.
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+      EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+    }
   }
   ServerProcess again(db, dir.path() / "b");
   ASSERT_GT(again.port(), 0);
@@ -89,8 +99,11 @@ TEST_P(ProcessTest, AKillUnderLoadLosesNoAcknowledgedRunAndKeepsNoneTwice) {
   EXPECT_EQ(std::stoll(*kept[0][0]), int64_t(runs.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ProcessTest, ::testing::Values("sqlite", "postgres"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, ProcessTest,
+                         ::testing::Combine(::testing::Values("sqlite", "postgres"), ::testing::Values(SIGKILL, SIGTERM)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + (std::get<1>(info.param) == SIGKILL ? "_kill" : "_term");
+                         });
 
 TEST(FrontEnds, ThreeServersOnOnePostgresShareOneBoard) {
   TempDir dir;

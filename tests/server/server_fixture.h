@@ -208,6 +208,13 @@ class Client {
 };
 
 #ifdef MC_SERVER_BINARY
+// The server program ServerProcess starts: the one built beside the tests, unless a
+// benchmark compares another build.
+inline std::string& server_binary() {
+  static std::string path = MC_SERVER_BINARY;
+  return path;
+}
+
 // A meowclimb_server process, its port read from the line it prints (0 when it did not
 // start), killed at the end. Two verifiers holding a run for 2 s, no rate limits and no
 // board cache, unless `extra` (options given after these) says otherwise.
@@ -216,7 +223,7 @@ class ServerProcess {
   // `port` 0: any free one.
   ServerProcess(const std::string& database, const std::filesystem::path& data_dir, int port = 0,
                 const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {MC_SERVER_BINARY, "--port", std::to_string(port), "--database", database,
+    std::vector<std::string> args = {server_binary(), "--port", std::to_string(port), "--database", database,
                                      "--data-dir", data_dir.string(), "--assets", MC_ASSETS_DIR, "--verifiers", "2",
                                      "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
                                      "--board-cache", "0", "--quiet"};
@@ -230,7 +237,7 @@ class ServerProcess {
     if (pid_ == 0) {
       dup2(out[1], 1);
       close(out[0]);
-      execv(MC_SERVER_BINARY, argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -244,10 +251,11 @@ class ServerProcess {
   ~ServerProcess() { kill_now(SIGTERM); }
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
-  // A stop that the service does not obey within kStopGrace becomes a SIGKILL, so a service
+  // Sends `sig` and waits for the process to end; its wait status (-1: there was none). A
+  // stop that the service does not obey within kStopGrace becomes a SIGKILL, so a service
   // that hangs on its way out fails its own test instead of holding the whole suite up.
-  void kill_now(int sig = SIGKILL) {
-    if (pid_ <= 0) return;
+  int kill_now(int sig = SIGKILL) {
+    if (pid_ <= 0) return -1;
     ::kill(pid_, sig);
     int status = 0;
     const auto give_up = std::chrono::steady_clock::now() + kStopGrace;
@@ -262,6 +270,7 @@ class ServerProcess {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     pid_ = -1;
+    return status;
   }
   static constexpr std::chrono::seconds kStopGrace{20};
   int port() const { return port_; }

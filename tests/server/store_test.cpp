@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/hex_text.h"
 #include "server_fixture.h"
 
 namespace mcs {
@@ -94,6 +95,35 @@ TEST_P(StoreTest, VerdictsWrittenTogetherAreDecidedOnceAndRunsTakenAreHeld) {
   EXPECT_EQ(store.players_on_board(), 2);
   EXPECT_EQ(store.rank_of_score(a.best), 1);
   EXPECT_EQ(store.rank_of_score(b.best), 2);
+}
+
+TEST_P(StoreTest, RecordsStoredAsHexByTheFirstSchemaComeBackAsTheirBytes) {
+  TempDir old_dir;
+  auto old_db = Database::open(testing::database_for(GetParam(), old_dir));
+  Store old(*old_db);
+  old.migrate(1);
+  old.create_player("a", "x", "A 1", 0);
+  // Every byte value, a zero among them: text would cut it short, hex or a blob keeps it.
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes.push_back(char(i));
+  const std::string hexed = mc::to_hex(bytes);
+  old_db->write([&](Connection& c) {
+    c.query("INSERT INTO runs (player_id, course, build, record, score, coins, frames, cat, status, submitted_at) "
+            "VALUES ('a', 'c1', 'build', $1, 10, 0, 1, 0, 'pending', 0)", {hexed});
+  });
+  old.migrate();
+  int64_t fresh = 0;
+  ASSERT_EQ(old.submit({"a", "c2", "build", bytes + "new", 20, 0, 1, 0}, 0, fresh), SubmitResult::accepted);
+  const std::vector<Claim> taken = old.settle({}, "build", 1000, 30, 5);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].record, bytes) << "migrated from hex";
+  EXPECT_EQ(taken[1].record, bytes + "new") << "stored as bytes";
+  old.settle({{taken[0].run_id, true, ""}, {taken[1].run_id, true, ""}}, "build", 1000, 30, 0);
+  EXPECT_EQ(old.verified_record(taken[0].run_id), bytes);
+  EXPECT_EQ(old.verified_record(fresh), bytes + "new");
+  const Rows size = old_db->read(GetParam() == "sqlite" ? "SELECT length(record) FROM runs ORDER BY id"
+                                                          : "SELECT octet_length(record) FROM runs ORDER BY id");
+  EXPECT_EQ(*size[0][0], "256") << "a byte a byte, not two";
 }
 
 TEST_P(StoreTest, RunsHandedBackAreTakenAgainAtOnce) {
