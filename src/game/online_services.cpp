@@ -8,9 +8,21 @@ namespace mc {
 
 namespace {
 
-constexpr std::string_view kServerKey = "server", kPlayerKey = "player", kTokenKey = "token", kNameKey = "name",
+// The file keeps one player for every service it was made on: each of its keys is the
+// service's address, a '|' and one of these.
+constexpr std::string_view kPlayerKey = "player", kTokenKey = "token", kNameKey = "name",
                            kLastRunKey = "last_run";  // the service's id of the last run it took
 constexpr std::string_view kAchievementPrefix = "ach.";  // an achievement not yet posted, by its id
+constexpr char kAddressEnd = '|';
+// Files of older builds held a single player, its service's address under this key and the
+// keys above bare.
+constexpr std::string_view kSingleServerKey = "server";
+
+// One address for one service, however it was written ("http://host:1/" is "http://host:1").
+std::string service_address(std::string_view a) {
+  while (!a.empty() && a.back() == '/') a.remove_suffix(1);
+  return std::string(a);
+}
 
 std::string text_of(const ValueMap& m, std::string_view key) {
   const Value* v = m.find(key);
@@ -33,34 +45,57 @@ bool player_unknown(const HttpAnswer& a) {
   return a.status == 403 || (a.status == 404 && text_of(a.fields, "error") == "unknown_player");
 }
 
+// A file of an older build (one player, bare keys) becomes the entries of its one service,
+// beside which the players of other services are then kept.
+void upgrade_single_player(ValueMap& file) {
+  const Value* server = file.find(kSingleServerKey);
+  if (!server) return;
+  const std::string* address = std::get_if<std::string>(server);
+  const std::string theirs = service_address(address ? *address : std::string()) + kAddressEnd;
+  ValueMap kept;
+  for (const auto& [key, value] : file.entries()) {
+    if (key == kSingleServerKey) continue;
+    const bool bare = key == kPlayerKey || key == kTokenKey || key == kNameKey || key == kLastRunKey ||
+                      key.rfind(kAchievementPrefix, 0) == 0;
+    kept.set(bare ? theirs + key : key, value);
+  }
+  file = std::move(kept);
+}
+
+std::string keys_of(const std::string& server) { return service_address(server) + kAddressEnd; }
+
 }  // namespace
+
+OnlinePlayer saved_online_player(const std::filesystem::path& folder, const std::string& server) {
+  ValueMap file;
+  load_map_file(folder, kOnlinePlayerFile, file, nullptr);
+  upgrade_single_player(file);
+  const std::string mine = keys_of(server);
+  return {text_of(file, mine + std::string(kPlayerKey)), text_of(file, mine + std::string(kTokenKey)),
+          text_of(file, mine + std::string(kNameKey))};
+}
 
 OnlineServices::OnlineServices(HttpClient& http, std::string server, std::filesystem::path folder, DevLog& log,
                                UnsentRuns& unsent, std::function<bool()> may_write)
     : http_(http), server_(std::move(server)), folder_(std::move(folder)), log_(log), unsent_(unsent),
-      may_write_(std::move(may_write)) {}
+      may_write_(std::move(may_write)), mine_(keys_of(server_)) {}
 
 void OnlineServices::load() {
   if (loaded_) return;
   loaded_ = true;
   writable_ = !is_held(load_map_file(folder_, kOnlinePlayerFile, file_, &log_));
-  if (text_of(file_, kServerKey) != server_) {
-    if (file_.contains(kPlayerKey)) log_.write("online: the saved player belongs to another service; a new one is made");
-    for (std::string_view k : {kPlayerKey, kTokenKey, kNameKey}) file_.set(k, std::string());
-    file_.set(kServerKey, server_);
-    file_.set(kLastRunKey, 0.0);
-  }
-  last_run_ = static_cast<int64_t>(file_.number(kLastRunKey, 0));
-  player_ = text_of(file_, kPlayerKey);
-  token_ = text_of(file_, kTokenKey);
-  name_ = text_of(file_, kNameKey);
+  upgrade_single_player(file_);
+  last_run_ = static_cast<int64_t>(file_.number(mine_ + std::string(kLastRunKey), 0));
+  player_ = text_of(file_, mine_ + std::string(kPlayerKey));
+  token_ = text_of(file_, mine_ + std::string(kTokenKey));
+  name_ = text_of(file_, mine_ + std::string(kNameKey));
 }
 
 void OnlineServices::save() {
   if (!writable_) return;
-  file_.set(kPlayerKey, player_);
-  file_.set(kTokenKey, token_);
-  file_.set(kNameKey, name_);
+  file_.set(mine_ + std::string(kPlayerKey), player_);
+  file_.set(mine_ + std::string(kTokenKey), token_);
+  file_.set(mine_ + std::string(kNameKey), name_);
   save_map_file(folder_, kOnlinePlayerFile, file_, &log_);
 }
 
@@ -77,7 +112,7 @@ bool OnlineServices::idle() {
   if (sending_ != Sending::nothing) return false;
   if (!unsent_.records().empty()) return false;
   for (const auto& [key, value] : file_.entries())
-    if (key.rfind(kAchievementPrefix, 0) == 0) return false;
+    if (key.rfind(achievement_prefix(), 0) == 0) return false;
   return true;
 }
 
@@ -110,12 +145,13 @@ void OnlineServices::tick() {
     r.body = std::move(runs.front().second);
     r.content_type = "application/octet-stream";
   } else {
+    const std::string prefix = achievement_prefix();
     for (const auto& [key, value] : file_.entries()) {
-      if (key.rfind(kAchievementPrefix, 0) != 0) continue;
+      if (key.rfind(prefix, 0) != 0) continue;
       sending_ = Sending::achievement;
       sending_key_ = key;
       r = request("POST", "/v1/players/" + player_ + "/achievements");
-      r.body = R"({"achievements":[{"id":")" + key.substr(kAchievementPrefix.size()) +
+      r.body = R"({"achievements":[{"id":")" + key.substr(prefix.size()) +
                R"(","percent":)" + std::to_string(static_cast<long long>(std::get<double>(value))) + "}]}";
       break;
     }
@@ -172,7 +208,7 @@ void OnlineServices::run_answered(const HttpAnswer& a) {
   const std::string error = text_of(a.fields, "error");
   if (a.status == 202) {
     last_run_ = static_cast<int64_t>(a.fields.number("run", 0));
-    file_.set(kLastRunKey, double(last_run_));
+    file_.set(mine_ + std::string(kLastRunKey), double(last_run_));
     save();
     known_.erase(Fetch::run);
     log_.write("online: " + sending_key_ + " sent, run " + std::to_string(last_run_) + " pending");
@@ -208,7 +244,7 @@ void OnlineServices::post_score(const std::string& leaderboard, double score) {
 
 void OnlineServices::report_achievement(const std::string& id, double percent) {
   load();
-  const std::string key = std::string(kAchievementPrefix) + id;
+  const std::string key = achievement_prefix() + id;
   if (file_.number(key, -1) >= percent) return;
   file_.set(key, percent);
   save();
@@ -301,7 +337,7 @@ std::vector<OnlineServices::Row> OnlineServices::achievement_rows() const {
         return {"", held->second.number(at + ".proven") > 0 ? "Earned, proven by a run" : "Earned", true};
       }
     }
-    if (file_.contains(std::string(kAchievementPrefix) + id)) return {"", "Waiting to be sent", false};
+    if (file_.contains(achievement_prefix() + id)) return {"", "Waiting to be sent", false};
     return {"", "Not earned yet", false};
   };
   const std::vector<DesktopGameServices::Listing> none;
@@ -313,14 +349,14 @@ std::vector<OnlineServices::Row> OnlineServices::achievement_rows() const {
   return out;
 }
 
+std::string OnlineServices::achievement_prefix() const { return mine_ + std::string(kAchievementPrefix); }
+
 std::string OnlineServices::best_run_address() {
   const auto rank = known_.find(Fetch::rank);
   if (rank == known_.end()) return {};
   const double run = rank->second.number("run", 0);
   if (run < 1) return {};
-  std::string base = server_;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/watch/" + whole_text(run);
+  return service_address(server_) + "/watch/" + whole_text(run);
 }
 
 void OnlineServices::show_leaderboard() {
