@@ -4,78 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "game/online_services.h"
+#include "online_fixture.h"
 #include "platform/mapfile.h"
 #include "test_support.h"
 
 namespace mc {
 namespace {
 
+using testing::header_of;
+using testing::OnlineLaunch;
 using testing::TempDir;
-
-// A service that answers only what the test tells it to.
-class ScriptedService : public HttpClient {
- public:
-  void send(HttpRequest r) override { sent.push_back(std::move(r)); }
-  std::vector<HttpAnswer> take_answers() override { return std::exchange(due_, {}); }
-
-  // The requests sent with this method and path.
-  std::vector<const HttpRequest*> sent_to(const std::string& method, const std::string& path) const {
-    std::vector<const HttpRequest*> out;
-    for (const HttpRequest& r : sent)
-      if (r.method == method && r.path == path) out.push_back(&r);
-    return out;
-  }
-  // Answers request `r` with `status` and these fields.
-  void answer(const HttpRequest& r, int status, std::vector<std::pair<std::string, Value>> fields) {
-    HttpAnswer a;
-    a.id = r.id;
-    a.status = status;
-    for (auto& [k, v] : fields) a.fields.set(k, std::move(v));
-    due_.push_back(std::move(a));
-  }
-  std::vector<HttpRequest> sent;
-
- private:
-  std::vector<HttpAnswer> due_;
-};
-
-std::string header(const HttpRequest& r, const std::string& name) {
-  for (const auto& [k, v] : r.headers)
-    if (k == name) return v;
-  return "";
-}
-
-// One launch playing online with `server` on the save folder.
-struct Launch {
-  Launch(const std::filesystem::path& saves, const std::string& server)
-      : unsent(saves, &log), online(http, server, saves, log, unsent, nullptr) {}
-  // Ticks; a player asked for is made as `player` with `token`.
-  void play(const std::string& player = "", const std::string& token = "") {
-    online.tick();
-    for (const HttpRequest* r : http.sent_to("POST", "/v1/players"))
-      if (!player.empty()) http.answer(*r, 201, {{"player", player}, {"token", token}, {"name", "Tabby " + player}});
-    online.tick();
-  }
-  DevLog log;
-  ScriptedService http;
-  UnsentRuns unsent;
-  OnlineServices online;
-};
 
 TEST(OnlinePlayer, EachServiceKeepsItsOwnPlayer) {
   TempDir dir;
   const std::string a = "http://127.0.0.1:8470", b = "http://10.0.0.2:9000";
   {
-    Launch on_a(dir.path(), a);
+    OnlineLaunch on_a(dir.path(), a);
     on_a.play("1", "token-a");
     EXPECT_EQ(on_a.online.player(), "1");
   }
   {
-    Launch on_b(dir.path(), b);
+    OnlineLaunch on_b(dir.path(), b);
     on_b.play("9", "token-b");
     EXPECT_EQ(on_b.online.player(), "9") << "another service: a player of its own";
   }
@@ -83,14 +33,14 @@ TEST(OnlinePlayer, EachServiceKeepsItsOwnPlayer) {
   EXPECT_EQ(saved_online_player(dir.path(), b).token, "token-b");
   // Back on the first service (written with a slash at its end this time): the same player,
   // asking as itself, and no new one made.
-  Launch back(dir.path(), a + "/");
+  OnlineLaunch back(dir.path(), a + "/");
   back.play();
   EXPECT_TRUE(back.http.sent_to("POST", "/v1/players").empty());
   EXPECT_EQ(back.online.player(), "1");
   EXPECT_EQ(back.online.board_name(), "Tabby 1");
   ASSERT_FALSE(back.http.sent.empty());
-  EXPECT_EQ(header(back.http.sent.front(), "X-Player"), "1");
-  EXPECT_EQ(header(back.http.sent.front(), "X-Token"), "token-a");
+  EXPECT_EQ(header_of(back.http.sent.front(), "X-Player"), "1");
+  EXPECT_EQ(header_of(back.http.sent.front(), "X-Token"), "token-a");
 }
 
 TEST(OnlinePlayer, TheOnePlayerFileOfAnOlderBuildIsStillRead) {
@@ -105,7 +55,7 @@ TEST(OnlinePlayer, TheOnePlayerFileOfAnOlderBuildIsStillRead) {
   old.set("ach.ach_25", 100.0);  // earned, not yet posted
   ASSERT_TRUE(save_map_file(dir.path(), kOnlinePlayerFile, old, nullptr));
   {
-    Launch on_old(dir.path(), old_server);
+    OnlineLaunch on_old(dir.path(), old_server);
     on_old.play();
     EXPECT_TRUE(on_old.http.sent_to("POST", "/v1/players").empty()) << "the saved player plays on";
     EXPECT_EQ(on_old.online.player(), "5");
@@ -113,11 +63,11 @@ TEST(OnlinePlayer, TheOnePlayerFileOfAnOlderBuildIsStillRead) {
     const auto posted = on_old.http.sent_to("POST", "/v1/players/5/achievements");
     ASSERT_EQ(posted.size(), 1u) << "the achievement it kept goes out";
     EXPECT_NE(posted[0]->body.find("\"ach_25\""), std::string::npos);
-    EXPECT_EQ(header(*posted[0], "X-Token"), "token-5");
+    EXPECT_EQ(header_of(*posted[0], "X-Token"), "token-5");
   }
   // Played on another service, the older player is still there for its own.
   {
-    Launch elsewhere(dir.path(), "http://10.0.0.2:9000");
+    OnlineLaunch elsewhere(dir.path(), "http://10.0.0.2:9000");
     elsewhere.play("2", "token-2");
     EXPECT_TRUE(elsewhere.http.sent_to("POST", "/v1/players/2/achievements").empty())
         << "an achievement waits for the player it was kept for";
