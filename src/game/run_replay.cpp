@@ -5,6 +5,7 @@
 
 #include "cats/cat_lookup.h"
 #include "results/score_display.h"
+#include "run/lesson.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
 #include "save/save_defaults.h"
@@ -130,6 +131,12 @@ bool RunReplayer::start(bool drawing) {
   w.drawing = drawing;
   game.save.dataMap.set(kKeyCharacterSelect, double(r.cat));
   game.save.dataMap.set(kKeyAdsOff, 0.0);
+  // The lesson stands in the play room for a new player's save while it is offered.
+  game.lesson_offered = r.lesson;
+  if (r.lesson) {
+    game.save.dataMap.set(kKeyHighScore, 0.0);
+    game.save.dataMap.set(kKeyLessonDone, r.lesson_due ? 0.0 : 1.0);
+  }
   game.g.interstitial = r.ad_hold ? mastercontrol::kInterstitialEvery - 1 : 0;
   app.network.set_online(true);
   w.display_w = r.display_w;
