@@ -1,6 +1,7 @@
 #include "game/online_services.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/mapfile.h"
 
@@ -271,15 +272,15 @@ void OnlineServices::refresh_panel() {
 
 namespace {
 
-constexpr size_t kTopRows = 10;    // the top of the world board shown
+constexpr size_t kTopRows = 5;  // the top of the world board shown: with the rest, one panel
 constexpr int kNeighbours = OnlineServices::kNeighboursShown;
 
 std::string whole_text(double v) { return std::to_string(static_cast<long long>(v)); }
 
-// "3. Tabby 12" with the score as its state, marked when it is the player's.
+// "3. Tabby 12" with the score at its right, marked when it is the player's.
 DesktopGameServices::Row board_row(const ValueMap& m, const std::string& at, const std::string& me) {
-  return {whole_text(m.number(at + ".rank")) + ". " + text_of(m, at + ".name"), whole_text(m.number(at + ".score")),
-          text_of(m, at + ".player") == me};
+  return {whole_text(m.number(at + ".rank")) + ". " + text_of(m, at + ".name"), "", text_of(m, at + ".player") == me,
+          whole_text(m.number(at + ".score"))};
 }
 
 }  // namespace
@@ -287,14 +288,16 @@ DesktopGameServices::Row board_row(const ValueMap& m, const std::string& at, con
 std::vector<OnlineServices::Row> OnlineServices::leaderboard_rows() {
   load();
   std::vector<Row> out;
-  if (unreachable_) out.push_back({"Offline", "The world board cannot be reached; shown as last known", false});
+  if (unreachable_) out.push_back({"Offline", "The world board cannot be reached. Shown as last known", false});
   if (player_.empty()) {
     out.push_back({"No board name yet", "Given when the board is first reached", false});
   } else {
     const auto rank = known_.find(Fetch::rank);
-    std::string state = "No verified run yet";
-    if (rank != known_.end() && rank->second.contains("rank"))
-      state = "Rank " + whole_text(rank->second.number("rank")) + ", best " + whole_text(rank->second.number("score"));
+    std::string state = unreachable_ ? "Rank not known offline" : "Asking the board";  // no answer yet
+    if (rank != known_.end())
+      state = rank->second.contains("rank") ? "Rank " + whole_text(rank->second.number("rank")) + ", best " +
+                                                  whole_text(rank->second.number("score"))
+                                            : "No verified run yet";
     out.push_back({"You: " + name_, state, true});
   }
   if (const auto run = known_.find(Fetch::run); run != known_.end()) {
@@ -307,18 +310,31 @@ std::vector<OnlineServices::Row> OnlineServices::leaderboard_rows() {
   }
   if (const size_t waiting = unsent_.records().size(); waiting > 0)
     out.push_back({"Waiting to be sent", std::to_string(waiting) + (waiting == 1 ? " run" : " runs"), false});
+  std::set<std::string> in_top;  // the players the top rows show
   if (const auto board = known_.find(Fetch::board); board != known_.end()) {
-    for (size_t i = 0; i < kTopRows && board->second.contains("entries." + std::to_string(i) + ".rank"); ++i)
-      out.push_back(board_row(board->second, "entries." + std::to_string(i), player_));
+    out.push_back({"World board", "", false});
+    for (size_t i = 0; i < kTopRows && board->second.contains("entries." + std::to_string(i) + ".rank"); ++i) {
+      const std::string at = "entries." + std::to_string(i);
+      out.push_back(board_row(board->second, at, player_));
+      in_top.insert(text_of(board->second, at + ".player"));
+    }
   }
   if (const auto rank = known_.find(Fetch::rank); rank != known_.end() && rank->second.contains("rank")) {
-    out.push_back({"Around you", "", false});
     const ValueMap& m = rank->second;
-    for (int i = kNeighbours - 1; i >= 0; --i)  // nearest last, just above the player
-      if (m.contains("above." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "above." + std::to_string(i), player_));
-    out.push_back({whole_text(m.number("rank")) + ". " + name_, whole_text(m.number("score")), true});
-    for (int i = 0; i < kNeighbours; ++i)
-      if (m.contains("below." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "below." + std::to_string(i), player_));
+    std::vector<Row> around;
+    bool all_in_top = in_top.count(player_) > 0;
+    auto neighbour = [&](const std::string& at) {
+      if (!m.contains(at + ".rank")) return;
+      around.push_back(board_row(m, at, player_));
+      all_in_top = all_in_top && in_top.count(text_of(m, at + ".player")) > 0;
+    };
+    for (int i = 0; i < kNeighbours; ++i) neighbour("above." + std::to_string(i));  // in board order, as sent
+    around.push_back({whole_text(m.number("rank")) + ". " + name_, "", true, whole_text(m.number("score"))});
+    for (int i = 0; i < kNeighbours; ++i) neighbour("below." + std::to_string(i));
+    if (!all_in_top) {  // else the top rows already show them all
+      out.push_back({"Around you", "", false});
+      out.insert(out.end(), around.begin(), around.end());
+    }
   }
   return out;
 }

@@ -219,15 +219,18 @@ TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
   mc::OnlineServices online(http, url, saves, log, unsent, nullptr);
   online.draw_in(&panel);
   using Rows = std::vector<std::pair<std::string, std::string>>;
-  // Opens the leaderboard and waits for the rows to become `want` (their first ones).
+  // Opens the leaderboard and waits for the rows to become `want` (their first ones); gives
+  // all of them.
   auto expect_rows = [&](const Rows& want) {
     online.show_leaderboard();
     EXPECT_EQ(panel.view(), mc::DesktopGameServices::View::leaderboard);
     std::vector<mc::DesktopGameServices::Row> rows;
+    // Each row by its title and its state, or a board entry's by its title and its score.
+    auto second = [](const mc::DesktopGameServices::Row& r) { return r.figure.empty() ? r.state : r.figure; };
     auto matches = [&] {
       if (rows.size() < want.size()) return false;
       for (size_t i = 0; i < want.size(); ++i)
-        if (rows[i].title != want[i].first || rows[i].state != want[i].second) return false;
+        if (rows[i].title != want[i].first || second(rows[i]) != want[i].second) return false;
       return true;
     };
     for (int i = 0; i < 500 && !matches(); ++i) {  // the answers come between frames
@@ -236,15 +239,18 @@ TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
       rows = panel.view_rows();
     }
     std::string shown;
-    for (const auto& r : rows) shown += r.title + " / " + r.state + "\n";
+    for (const auto& r : rows) shown += r.title + " / " + second(r) + "\n";
     EXPECT_TRUE(matches()) << shown;
+    return rows;
   };
   const std::string last = "Your last run: " + std::to_string(runs[1].value("score", 0));
-  expect_rows({{"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"1. " + me, best}, {"Around you", ""},
-               {"1. " + me, best}});
+  // The only player: the world board's top shows them, so no rows "around" them repeat it.
+  const auto rows = expect_rows({{"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"World board", ""},
+                                 {"1. " + me, best}});
+  EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const auto& r) { return r.title == "Around you"; }));
   server.reset();
-  expect_rows({{"Offline", "The world board cannot be reached; shown as last known"},
-               {"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"1. " + me, best}});
+  expect_rows({{"Offline", "The world board cannot be reached. Shown as last known"},
+               {"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"World board", ""}, {"1. " + me, best}});
 }
 
 }  // namespace
