@@ -84,6 +84,10 @@ class Database {
   template <class F>
   auto write(F&& fn) {
     return with_connection([&](Connection& c) {
+      // SQLite has one writer at a time; a writer that finds the lock taken sleeps in steps
+      // of milliseconds, so this process's writers queue here and wake the moment it frees.
+      std::unique_lock one_writer(write_mu_, std::defer_lock);
+      if (one_writer_) one_writer.lock();
       for (int attempt = 0;; ++attempt) {
         try {
           c.begin_write();
@@ -112,7 +116,8 @@ class Database {
   }
 
  protected:
-  explicit Database(std::string where) : where_(std::move(where)) {}
+  // `one_writer`: the database takes one write transaction at a time.
+  Database(std::string where, bool one_writer) : where_(std::move(where)), one_writer_(one_writer) {}
   virtual std::unique_ptr<Connection> connect() = 0;
 
  private:
@@ -120,6 +125,8 @@ class Database {
   std::unique_ptr<Connection> acquire();
   void release(std::unique_ptr<Connection> c);
   std::string where_;
+  bool one_writer_;
+  std::mutex write_mu_;
   std::mutex mu_;
   std::vector<std::unique_ptr<Connection>> idle_;
 };

@@ -3,6 +3,8 @@
 // them (synchronous_commit on by default).
 #include <pqxx/pqxx>
 
+#include <map>
+
 #include "db.h"
 
 namespace mcs {
@@ -39,12 +41,13 @@ class PgConnection : public Connection {
         if (const int64_t* v = std::get_if<int64_t>(&p)) texts.push_back(std::to_string(*v));
         else texts.push_back(std::get<std::string>(p));
       }
+      const std::string& name = prepared(sql);
       pqxx::result r;
       if (tx_) {
-        r = tx_->exec_params(std::string(sql), pqxx::prepare::make_dynamic_params(texts.begin(), texts.end()));
+        r = tx_->exec_prepared(name, pqxx::prepare::make_dynamic_params(texts.begin(), texts.end()));
       } else {
         pqxx::nontransaction n(*conn_);
-        r = n.exec_params(std::string(sql), pqxx::prepare::make_dynamic_params(texts.begin(), texts.end()));
+        r = n.exec_prepared(name, pqxx::prepare::make_dynamic_params(texts.begin(), texts.end()));
       }
       Rows rows;
       rows.reserve(r.size());
@@ -101,13 +104,23 @@ class PgConnection : public Connection {
   }
 
  private:
+  // The statement's name on this connection, prepared the first time it is used: the
+  // server parses and plans each statement once per connection instead of on every call.
+  const std::string& prepared(std::string_view sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    std::string name = "s" + std::to_string(statements_.size());
+    conn_->prepare(name, std::string(sql));
+    return statements_.emplace(std::string(sql), std::move(name)).first->second;
+  }
   std::unique_ptr<pqxx::connection> conn_;
+  std::map<std::string, std::string, std::less<>> statements_;
   std::unique_ptr<pqxx::work> tx_;
 };
 
 class PgDatabase : public Database {
  public:
-  explicit PgDatabase(const std::string& uri) : Database(uri) {}
+  explicit PgDatabase(const std::string& uri) : Database(uri, false) {}
   Dialect dialect() const override { return Dialect::postgres; }
 
  protected:

@@ -2,7 +2,11 @@
 // on the disk. Each connection waits up to a few seconds for another's write to finish.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "db.h"
 
@@ -11,6 +15,11 @@ namespace mcs {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// A commit that finds the log this long (in pages) copies it into the database itself,
+// holding the one write lock the while: a backstop only, as the checkpointer below copies
+// it long before, beside the writers.
+constexpr int kBackstopCheckpointPages = 20000;
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
 
 DbErrorKind kind_of(int code) {
   switch (code & 0xFF) {
@@ -39,7 +48,8 @@ class SqliteConnection : public Connection {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    exec_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    exec_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA wal_autocheckpoint=" +
+                std::to_string(kBackstopCheckpointPages) + ";");
     if (max_kb > 0) {
       const Rows page = query("PRAGMA page_size", {});
       const int64_t page_bytes = page.empty() || !page[0][0] ? 4096 : std::stoll(*page[0][0]);
@@ -122,14 +132,46 @@ class SqliteConnection : public Connection {
 
 class SqliteDatabase : public Database {
  public:
-  SqliteDatabase(const std::string& path, int64_t max_kb) : Database(path), max_kb_(max_kb) {}
+  SqliteDatabase(const std::string& path, int64_t max_kb) : Database(path, true), max_kb_(max_kb) {}
+  ~SqliteDatabase() override {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+  }
   Dialect dialect() const override { return Dialect::sqlite; }
+  // Copies the log into the database file now and then on a connection of its own, beside
+  // the writers (a passive checkpoint takes no write lock): left to the commits, the one
+  // that found the log full did it while every other writer waited, a stall of most of a
+  // second on a busy disk. Commits stay durable in the log either way.
+  void start_checkpointer() {
+    checkpointer_ = std::thread([this] {
+      std::unique_ptr<Connection> c;
+      std::unique_lock lock(mu_);
+      while (!cv_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
+        lock.unlock();
+        try {
+          if (!c) c = connect();
+          c->exec_script("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const DbError&) {
+          c.reset();  // tried again next time; the backstop still bounds the log
+        }
+        lock.lock();
+      }
+    });
+  }
 
  protected:
   std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(where(), max_kb_); }
 
  private:
   int64_t max_kb_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace
@@ -137,6 +179,7 @@ class SqliteDatabase : public Database {
 std::unique_ptr<Database> open_sqlite(const std::string& path, int64_t max_kb) {
   auto db = std::make_unique<SqliteDatabase>(path, max_kb);
   db->with_connection([](Connection&) {});  // fails now when the file cannot be opened
+  db->start_checkpointer();
   return db;
 }
 

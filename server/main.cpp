@@ -29,7 +29,7 @@ options:
                         may take it (a verifier that died; default 30)
   --board-cache S       serve a board page read less than S seconds ago from memory
                         (default 0.5; 0: read every time)
-  --http-threads N      request threads (default 8)
+  --http-threads N      request threads, one for each open connection (default 32)
   --address-rate R      requests a second per address, bursts of 2R (default 200; 0: off)
   --player-rate R       requests a second per player, bursts of 2R (default 20; 0: off)
   --sqlite-max-kb N     cap the SQLite file at N KiB; past it submissions are refused

@@ -161,7 +161,12 @@ bool Service::start(std::string& error) {
   http_->set_payload_max_length(kMaxBodyBytes);
   http_->set_read_timeout(kRequestTimeoutSeconds, 0);
   http_->set_write_timeout(kRequestTimeoutSeconds, 0);
-  http_->set_keep_alive_timeout(kRequestTimeoutSeconds);
+  // httplib gives each connection a thread of the pool until it closes: an idle keep-alive
+  // connection holds its thread, so idle ones are let go soon and busy ones serve many
+  // requests (the library's default closes them after five, costing a new connection).
+  http_->set_keep_alive_timeout(kKeepAliveIdleSeconds);
+  http_->set_keep_alive_max_count(kKeepAliveRequests);
+  http_->set_tcp_nodelay(true);
   routes();
   port_ = config_.port == 0 ? http_->bind_to_any_port(config_.host) : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
   if (port_ <= 0) {
@@ -374,24 +379,23 @@ void Service::routes() {
     int64_t around = 0;
     if (!query_int(req, "around", 0, kMaxAround, kDefaultAround, around))
       return send_error(res, 400, "bad_query", "around wants 0 to " + std::to_string(kMaxAround));
-    const std::optional<PlayerRow> p = store_->player(req.matches[1]);
-    if (!p) return send_error(res, 404, "unknown_player", "no such player");
-    if (p->best < 0) return send_json(res, 200, json{{"player", p->id}, {"name", p->name}, {"rank", nullptr}});
-    std::vector<PlayerRow> above, below;
-    store_->neighbours(*p, around, above, below);
-    auto list = [this](const std::vector<PlayerRow>& rows) {
+    const std::optional<Standing> st = store_->standing(req.matches[1], around);
+    if (!st) return send_error(res, 404, "unknown_player", "no such player");
+    const PlayerRow& p = st->player;
+    if (p.best < 0) return send_json(res, 200, json{{"player", p.id}, {"name", p.name}, {"rank", nullptr}});
+    auto list = [](const std::vector<BoardEntry>& rows) {
       json a = json::array();
-      for (const PlayerRow& r : rows) {
-        json j = player_json(r);
-        j["rank"] = store_->rank_of_score(r.best);
+      for (const BoardEntry& e : rows) {
+        json j = player_json(e.player);
+        j["rank"] = e.rank;
         a.push_back(j);
       }
       return a;
     };
-    json j = player_json(*p);
-    j["rank"] = store_->rank_of_score(p->best);
-    j["above"] = list(above);
-    j["below"] = list(below);
+    json j = player_json(p);
+    j["rank"] = st->rank;
+    j["above"] = list(st->above);
+    j["below"] = list(st->below);
     send_json(res, 200, j);
   });
 

@@ -29,7 +29,7 @@ struct ServiceConfig {
   std::filesystem::path data_dir = "server-data";
   std::string assets_dir;
   int verifiers = 2;
-  int http_threads = 8;
+  int http_threads = 32;           // each open connection holds one
   // Requests a second, with a burst of twice as many, per address and per player (0: none).
   double address_rate = 200;
   double player_rate = 20;
@@ -46,6 +46,8 @@ struct ServiceConfig {
 // Bodies larger than this are refused unread.
 inline constexpr size_t kMaxBodyBytes = size_t{1} << 20;
 inline constexpr int kRequestTimeoutSeconds = 5;
+inline constexpr int kKeepAliveIdleSeconds = 2;
+inline constexpr size_t kKeepAliveRequests = 1000;
 inline constexpr int64_t kMaxPageSize = 100;
 inline constexpr int64_t kMaxAround = 50;
 

@@ -109,17 +109,69 @@ void Store::rename_player(const std::string& id, const std::string& name) {
 }
 
 SubmitResult Store::submit(const NewRun& r, int64_t now, int64_t& run_id) {
-  return db_.write([&](Connection& c) {
-    const Rows held = c.query("SELECT player_id FROM runs WHERE course = $1 AND status <> 'refused'", {r.course});
-    if (!held.empty())
-      return text(held[0][0]) == r.player_id ? SubmitResult::same_run_again : SubmitResult::run_of_another_player;
-    const Rows id = c.query(
-        "INSERT INTO runs (player_id, course, build, record, score, coins, frames, cat, status, submitted_at) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 'pending', $9) RETURNING id",
-        {r.player_id, r.course, r.build, r.record_hex, r.score, r.coins, r.frames, r.cat, now});
-    run_id = num(id.at(0)[0]);
-    return SubmitResult::accepted;
-  });
+  Queued me;
+  me.run = &r;
+  me.now = now;
+  std::unique_lock lock(submit_mu_);
+  queued_.push_back(&me);
+  while (!me.done) {
+    if (writing_) {
+      submit_cv_.wait(lock);
+      continue;
+    }
+    // This thread writes what has queued up (its own run among it) in one transaction.
+    writing_ = true;
+    const size_t n = std::min(queued_.size(), kMaxSubmitBatch);
+    std::vector<Queued*> batch(queued_.begin(), queued_.begin() + std::ptrdiff_t(n));
+    queued_.erase(queued_.begin(), queued_.begin() + std::ptrdiff_t(n));
+    lock.unlock();
+    write_submissions(batch);
+    lock.lock();
+    for (Queued* q : batch) q->done = true;
+    writing_ = false;
+    submit_cv_.notify_all();
+  }
+  if (me.error) std::rethrow_exception(me.error);
+  run_id = me.id;
+  return me.result;
+}
+
+void Store::write_submissions(const std::vector<Queued*>& batch) {
+  auto alone = [&](Queued* q) {
+    try {
+      db_.write([&](Connection& c) { q->result = submit_in(c, *q->run, q->now, q->id); });
+    } catch (...) {
+      q->error = std::current_exception();
+    }
+  };
+  if (batch.size() == 1) return alone(batch[0]);
+  try {
+    db_.write([&](Connection& c) {
+      for (Queued* q : batch) q->result = submit_in(c, *q->run, q->now, q->id);
+    });
+  } catch (const DbError& e) {
+    // A course another process stored between the look and the insert fails the whole
+    // transaction: each run is tried on its own, so only that one is refused.
+    if (e.kind == DbErrorKind::conflict) {
+      for (Queued* q : batch) alone(q);
+      return;
+    }
+    for (Queued* q : batch) q->error = std::current_exception();
+  } catch (...) {
+    for (Queued* q : batch) q->error = std::current_exception();
+  }
+}
+
+SubmitResult Store::submit_in(Connection& c, const NewRun& r, int64_t now, int64_t& run_id) {
+  const Rows held = c.query("SELECT player_id FROM runs WHERE course = $1 AND status <> 'refused'", {r.course});
+  if (!held.empty())
+    return text(held[0][0]) == r.player_id ? SubmitResult::same_run_again : SubmitResult::run_of_another_player;
+  const Rows id = c.query(
+      "INSERT INTO runs (player_id, course, build, record, score, coins, frames, cat, status, submitted_at) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 'pending', $9) RETURNING id",
+      {r.player_id, r.course, r.build, r.record_hex, r.score, r.coins, r.frames, r.cat, now});
+  run_id = num(id.at(0)[0]);
+  return SubmitResult::accepted;
 }
 
 std::optional<std::string> Store::verified_record(int64_t id) {
@@ -147,44 +199,42 @@ std::optional<RunRow> Store::run(int64_t id) {
   return row;
 }
 
-std::optional<std::pair<int64_t, std::string>> Store::claim_pending(const std::string& build, int64_t now, int64_t hold_s) {
-  return db_.write([&](Connection& c) { return claim_in(c, build, now, hold_s); });
-}
-
-std::optional<std::pair<int64_t, std::string>> Store::claim_in(Connection& c, const std::string& build, int64_t now,
-                                                              int64_t hold_s) {
+std::vector<Claim> Store::settle(const std::vector<Verdict>& verdicts, const std::string& build, int64_t now,
+                                int64_t hold_s, int64_t take) {
+  if (verdicts.empty() && take <= 0) return {};
   const bool pg = db_.dialect() == Dialect::postgres;
-  const std::string sql = std::string(
-      "UPDATE runs SET claim_until = $1 WHERE id = (SELECT id FROM runs WHERE status = 'pending' AND build = $2 "
-      "AND claim_until < $3 ORDER BY id LIMIT 1") + (pg ? " FOR UPDATE SKIP LOCKED" : "") + ") RETURNING id, record";
-  const Rows r = c.query(sql, {now + hold_s, build, now});
-  if (r.empty()) return std::nullopt;
-  return std::make_pair(num(r[0][0]), text(r[0][1]));
-}
-
-void Store::finish(int64_t run_id, bool verified, const std::string& reason) {
-  db_.write([&](Connection& c) { finish_in(c, run_id, verified, reason); });
-}
-
-std::optional<std::pair<int64_t, std::string>> Store::finish_and_claim(int64_t run_id, bool verified,
-                                                                      const std::string& reason,
-                                                                      const std::string& build, int64_t now,
-                                                                      int64_t hold_s) {
+  const std::string claim = std::string(
+      "UPDATE runs SET claim_until = $1 WHERE id IN (SELECT id FROM runs WHERE status = 'pending' AND build = $2 "
+      "AND claim_until < $3 ORDER BY id LIMIT $4") + (pg ? " FOR UPDATE SKIP LOCKED" : "") + ") RETURNING id, record";
   return db_.write([&](Connection& c) {
-    finish_in(c, run_id, verified, reason);
-    return claim_in(c, build, now, hold_s);
+    for (const Verdict& v : verdicts) finish_in(c, v);
+    std::vector<Claim> out;
+    if (take <= 0) return out;
+    for (const Row& r : c.query(claim, {now + hold_s, build, now, take})) out.push_back({num(r[0]), text(r[1])});
+    std::sort(out.begin(), out.end(), [](const Claim& x, const Claim& y) { return x.run_id < y.run_id; });
+    return out;
   });
 }
 
-void Store::finish_in(Connection& c, int64_t run_id, bool verified, const std::string& reason) {
+void Store::release(const std::vector<int64_t>& run_ids) {
+  if (run_ids.empty()) return;
+  db_.write([&](Connection& c) {
+    for (int64_t id : run_ids) c.query("UPDATE runs SET claim_until = 0 WHERE id = $1 AND status = 'pending'", {id});
+  });
+}
+
+void Store::finish_in(Connection& c, const Verdict& v) {
   const bool pg = db_.dialect() == Dialect::postgres;
+  const int64_t run_id = v.run_id;
   const Rows done = c.query(
       "UPDATE runs SET status = $2, reason = $3 WHERE id = $1 AND status = 'pending' RETURNING player_id, score",
-      {run_id, std::string(verified ? "verified" : "refused"), reason});
-  if (done.empty() || !verified) return;  // already decided (a verifier before a restart)
+      {run_id, std::string(v.verified ? "verified" : "refused"), v.reason});
+  if (done.empty() || !v.verified) return;  // already decided (a verifier before a restart)
   const std::string player = text(done[0][0]);
   const int64_t score = num(done[0][1]);
-  const Rows p = c.query(std::string("SELECT best FROM players WHERE id = $1") + (pg ? " FOR UPDATE" : ""), {player});
+  // NO KEY UPDATE: the key stays, so a submission's foreign-key check on this player (a key
+  // share lock, in a transaction of several runs) neither waits for it nor deadlocks with it.
+  const Rows p = c.query(std::string("SELECT best FROM players WHERE id = $1") + (pg ? " FOR NO KEY UPDATE" : ""), {player});
   const int64_t best = p.empty() ? -1 : num(p[0][0], -1);
   if (score <= best) return;
   if (best >= 0) {
@@ -224,22 +274,63 @@ int64_t Store::rank_of_score(int64_t best) {
   return 1 + num(db_.read("SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > $1", {best}).at(0)[0]);
 }
 
-void Store::neighbours(const PlayerRow& p, int64_t n, std::vector<PlayerRow>& above, std::vector<PlayerRow>& below) {
-  above.clear();
-  below.clear();
-  // Board order is best down, then id up. Each side is two index ranges read in turn: the
-  // ties beside the player, then the next scores (an OR of both would make the database
-  // sort every row).
-  auto take = [&](std::vector<PlayerRow>& out, const char* ties, const char* others) {
-    for (const Row& row : db_.read(ties, {p.best, p.id, n})) out.push_back(player_from(row));
-    if (int64_t(out.size()) >= n) return;
-    for (const Row& row : db_.read(others, {p.best, n - int64_t(out.size())})) out.push_back(player_from(row));
+std::optional<Standing> Store::standing(const std::string& id, int64_t n) {
+  std::optional<PlayerRow> p = player(id);
+  if (!p) return std::nullopt;
+  Standing out;
+  out.player = std::move(*p);
+  const PlayerRow& me = out.player;
+  if (me.best < 0) return out;
+  // Board order is best down, then id up. Each side is two index ranges: the ties beside the
+  // player, then the next scores (an OR of both would make the database sort every row).
+  // Each range may give n rows; the nearest n of each side are kept.
+  constexpr const char* kColumns = "id, name, best, best_run FROM players WHERE ";
+  const std::string sql =
+      std::string("SELECT * FROM (SELECT 0 AS side, ") + kColumns +
+      "best = $1 AND id < $2 ORDER BY best DESC, id DESC LIMIT $3) AS ties_above "
+      "UNION ALL SELECT * FROM (SELECT 1 AS side, " + kColumns +
+      "best > $1 ORDER BY best ASC, id DESC LIMIT $3) AS higher "
+      "UNION ALL SELECT * FROM (SELECT 2 AS side, " + kColumns +
+      "best = $1 AND id > $2 ORDER BY best DESC, id ASC LIMIT $3) AS ties_below "
+      "UNION ALL SELECT * FROM (SELECT 3 AS side, " + kColumns +
+      "best < $1 AND best >= 0 ORDER BY best DESC, id ASC LIMIT $3) AS lower";
+  std::vector<PlayerRow> sides[4];
+  for (const Row& r : db_.read(sql, {me.best, me.id, n})) {
+    const int64_t side = num(r[0]);
+    if (side < 0 || side > 3) continue;
+    sides[side].push_back(player_from(Row(r.begin() + 1, r.end())));
+  }
+  auto nearest = [n](std::vector<PlayerRow>& ties, std::vector<PlayerRow>& others) {
+    std::vector<PlayerRow> v = std::move(ties);
+    for (PlayerRow& r : others) v.push_back(std::move(r));
+    if (int64_t(v.size()) > n) v.resize(size_t(n));
+    return v;
   };
-  take(above, "SELECT id, name, best, best_run FROM players WHERE best = $1 AND id < $2 ORDER BY best DESC, id DESC LIMIT $3",
-       "SELECT id, name, best, best_run FROM players WHERE best > $1 ORDER BY best ASC, id DESC LIMIT $2");
+  std::vector<PlayerRow> above = nearest(sides[0], sides[1]), below = nearest(sides[2], sides[3]);
   std::reverse(above.begin(), above.end());
-  take(below, "SELECT id, name, best, best_run FROM players WHERE best = $1 AND id > $2 ORDER BY best DESC, id ASC LIMIT $3",
-       "SELECT id, name, best, best_run FROM players WHERE best < $1 AND best >= 0 ORDER BY best DESC, id ASC LIMIT $2");
+  // rank(s) = 1 + the players above s: those above the highest score shown, in one sum, and
+  // the counts of the scores shown (neighbours are consecutive, so at most 2n + 1 of them).
+  const int64_t hi = above.empty() ? me.best : above.front().best;
+  const int64_t lo = below.empty() ? me.best : below.back().best;
+  int64_t above_hi = 0;
+  std::vector<std::pair<int64_t, int64_t>> counts;  // score down, players
+  for (const Row& r : db_.read("SELECT -1 AS score, COALESCE(SUM(players), 0) AS players FROM score_counts WHERE score > $2 "
+                               "UNION ALL SELECT score, players FROM score_counts WHERE score > $1 AND score <= $2",
+                               {lo, hi})) {
+    if (num(r[0]) < 0) above_hi = num(r[1]);
+    else counts.emplace_back(num(r[0]), num(r[1]));
+  }
+  std::sort(counts.begin(), counts.end(), std::greater<>());
+  auto rank_of = [&](int64_t score) {
+    int64_t rank = 1 + above_hi;
+    for (const auto& [s, players] : counts)
+      if (s > score) rank += players;
+    return rank;
+  };
+  out.rank = rank_of(me.best);
+  for (PlayerRow& r : above) out.above.push_back({rank_of(r.best), std::move(r)});
+  for (PlayerRow& r : below) out.below.push_back({rank_of(r.best), std::move(r)});
+  return out;
 }
 
 void Store::post_achievement(const std::string& player_id, const std::string& id, double percent, bool proven, int64_t now) {

@@ -9,9 +9,13 @@
 namespace mcs {
 
 namespace {
-// A verifier with nothing to do looks again this often (runs sent to other processes).
+// With nothing to do the ledger looks again this often (runs sent to other processes).
 constexpr auto kIdleWait = std::chrono::milliseconds(200);
 constexpr auto kDatabaseRetry = std::chrono::seconds(1);
+// Runs taken for each replayer, the one it plays included: enough that the replayers keep
+// busy while the ledger waits its turn to write (SQLite has one writer, and submissions
+// queue for it too).
+constexpr size_t kAheadPerReplayer = 4;
 }  // namespace
 
 int64_t unix_now() {
@@ -26,67 +30,132 @@ Verifier::Verifier(Store& store, std::string assets_dir, std::filesystem::path s
 Verifier::~Verifier() { stop(); }
 
 void Verifier::start() {
-  running_ = true;
-  for (int i = 0; i < threads_; ++i) pool_.emplace_back([this, i] { work(i); });
+  {
+    std::lock_guard lock(mu_);
+    replaying_on_ = ledger_on_ = true;
+  }
+  ledger_ = std::thread([this] { ledger_loop(); });
+  for (int i = 0; i < threads_; ++i) replayers_.emplace_back([this, i] { replay_loop(i); });
 }
 
 void Verifier::stop() {
-  running_ = false;
-  cv_.notify_all();
-  for (std::thread& t : pool_) t.join();
-  pool_.clear();
+  {
+    std::lock_guard lock(mu_);
+    replaying_on_ = false;
+  }
+  replay_cv_.notify_all();
+  for (std::thread& t : replayers_) t.join();
+  replayers_.clear();
+  {
+    std::lock_guard lock(mu_);
+    ledger_on_ = false;
+  }
+  ledger_cv_.notify_all();
+  if (ledger_.joinable()) ledger_.join();
 }
 
 void Verifier::poke() {
   {
     std::lock_guard lock(mu_);
-    ++pokes_;
+    poked_ = true;
   }
-  cv_.notify_one();
+  ledger_cv_.notify_one();
 }
 
-void Verifier::work(int index) {
+size_t Verifier::wanted() const {
+  const size_t target = kAheadPerReplayer * size_t(threads_);
+  const size_t have = ready_.size() + replaying_;
+  return have >= target ? 0 : target - have;
+}
+
+void Verifier::replay_loop(int index) {
   const std::filesystem::path dir = scratch_ / ("verifier-" + std::to_string(index));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
   mc::RunReplayer replayer(assets_, dir);
-  const std::string build(mc::kRunRulesBuild);
-  std::optional<std::pair<int64_t, std::string>> job;  // taken with the last verdict
-  while (running_) {
-    if (!job) {
-      try {
-        job = store_.claim_pending(build, unix_now(), hold_s_);
-      } catch (const DbError& e) {
-        log_(std::string("verifier: the database failed: ") + e.what());
-        std::this_thread::sleep_for(kDatabaseRetry);
-        continue;
-      }
-    }
-    if (!job) {
+  for (;;) {
+    Claim job;
+    {
       std::unique_lock lock(mu_);
-      const uint64_t seen = pokes_;
-      cv_.wait_for(lock, kIdleWait, [&] { return !running_ || pokes_ != seen; });
-      continue;
+      replay_cv_.wait(lock, [&] { return !replaying_on_ || !ready_.empty(); });
+      if (!replaying_on_) return;
+      job = std::move(ready_.front());
+      ready_.pop_front();
+      ++replaying_;
     }
+    ledger_cv_.notify_one();  // room for one more run taken ahead
     std::string bytes, refusal;
     mc::RunRecord record;
-    if (!mc::from_hex(job->second, bytes)) {
+    if (!mc::from_hex(job.record_hex, bytes)) {
       refusal = "stored record damaged";
     } else if (std::string why = mc::decode_run_record(bytes, record); !why.empty()) {
       refusal = why;
     } else {
       refusal = mc::verification_refusal(record, replayer.replay(record));
     }
-    try {
-      job = store_.finish_and_claim(job->first, refusal.empty(), refusal, build, unix_now(), hold_s_);
-      if (refusal.empty()) ++verified_;
-    } catch (const DbError& e) {
-      job.reset();
-      // The hold runs out and another verifier (or this one) takes the run again.
-      log_(std::string("verifier: could not record a verdict: ") + e.what());
-      std::this_thread::sleep_for(kDatabaseRetry);
+    {
+      std::lock_guard lock(mu_);
+      --replaying_;
+      verdicts_.push_back({job.run_id, refusal.empty(), refusal});
     }
+    ledger_cv_.notify_one();
+  }
+}
+
+void Verifier::ledger_loop() {
+  const std::string build(mc::kRunRulesBuild);
+  auto look_again = std::chrono::steady_clock::now();  // when the database is next asked for runs
+  for (;;) {
+    std::vector<Verdict> done;
+    size_t take = 0;
+    {
+      std::unique_lock lock(mu_);
+      ledger_cv_.wait_until(lock, look_again, [&] {
+        return !ledger_on_ || !verdicts_.empty() || (poked_ && replaying_on_ && wanted() > 0);
+      });
+      if (!ledger_on_ && verdicts_.empty()) break;
+      done.swap(verdicts_);
+      take = replaying_on_ ? wanted() : 0;
+      poked_ = false;
+    }
+    std::vector<Claim> taken;
+    try {
+      taken = store_.settle(done, build, unix_now(), hold_s_, int64_t(take));
+    } catch (const DbError& e) {
+      log_(std::string("verifier: could not record verdicts or take runs: ") + e.what());
+      {
+        // The verdicts are kept and written once the database answers again; a run whose
+        // hold runs out first is replayed again elsewhere and decided once.
+        std::lock_guard lock(mu_);
+        verdicts_.insert(verdicts_.begin(), done.begin(), done.end());
+        if (!ledger_on_) break;
+      }
+      std::this_thread::sleep_for(kDatabaseRetry);
+      continue;
+    }
+    for (const Verdict& v : done)
+      if (v.verified) ++verified_;
+    const bool more = taken.size() == take && take > 0;  // the database may hold more
+    {
+      std::lock_guard lock(mu_);
+      for (Claim& c : taken) ready_.push_back(std::move(c));
+      poked_ = poked_ || more;
+    }
+    if (!taken.empty()) replay_cv_.notify_all();
+    look_again = std::chrono::steady_clock::now() + kIdleWait;
+  }
+  // Stopping: hand back what no replayer took.
+  std::vector<int64_t> unreplayed;
+  {
+    std::lock_guard lock(mu_);
+    for (const Claim& c : ready_) unreplayed.push_back(c.run_id);
+    ready_.clear();
+  }
+  try {
+    store_.release(unreplayed);
+  } catch (const DbError& e) {
+    log_(std::string("verifier: could not hand back runs (their hold runs out): ") + e.what());
   }
 }
 

@@ -297,17 +297,59 @@ class only_ends : public Object<only_ends> {
   static constexpr std::string_view kName = "only_ends";
   void on_end_step() override { g_events.push_back("only_ends:end"); }
 };
+class only_releases : public stepping_base<only_releases> {
+ public:
+  static constexpr std::string_view kName = "only_releases";
+  void on_touch_released() override { g_events.push_back("only_releases:released"); }
+};
 
 TEST_F(WorldTest, EveryOverriddenStepHookRuns) {
   w.start("a");
   w.create<steps_through_base>(0, 0);
   w.create<steps_privately>(0, 0);
   w.create<only_ends>(0, 0);
+  w.create<only_releases>(0, 0);
   g_events.clear();
+  w.input.push({InputEvent::touch_down, 1, 1});
+  w.input.push({InputEvent::touch_up, 1, 1});
   w.run_frame();
   EXPECT_EQ(events_of("steps_through_base:"), std::vector<std::string>{"step"});
   EXPECT_EQ(events_of("steps_privately:"), std::vector<std::string>{"step"});
   EXPECT_EQ(events_of("only_ends:"), std::vector<std::string>{"end"});
+  EXPECT_EQ(events_of("only_releases:"), (std::vector<std::string>{"released", "step"}));
+}
+
+// Queries by kind answer from the room as it is: through creations, destructions and their
+// sweeps, switching off, and a room entered again.
+TEST_F(WorldTest, QueriesByKindFollowTheRoom) {
+  w.start("b");
+  probe* b1 = w.find_first<probe>();
+  ASSERT_NE(b1, nullptr);
+  EXPECT_FALSE(w.exists<cat>());
+  cat* c = w.create<cat>(0, 0);
+  EXPECT_EQ(w.find_first<cat>(), c);
+  b1->destroy();
+  ASSERT_NE(w.find_first<probe>(), nullptr);
+  EXPECT_EQ(w.find_first<probe>()->name_, "b2");
+  w.run_frame();  // b1 swept
+  ASSERT_NE(w.find_first<probe>(), nullptr);
+  EXPECT_EQ(w.find_first<probe>()->name_, "b2");
+  w.set_active(*c, false);
+  EXPECT_FALSE(w.exists<cat>());
+  EXPECT_EQ(w.find_switched_off<cat>(), c);
+  w.set_active(*c, true);
+  c->destroy();
+  w.run_frame();
+  EXPECT_FALSE(w.exists<cat>());
+  EXPECT_EQ(w.find_switched_off<cat>(), nullptr);
+  w.goto_room("b");
+  w.run_frame();  // the room again: two fresh probes, no cat
+  int probes = 0;
+  w.for_each<probe>([&](probe&) { ++probes; });
+  EXPECT_EQ(probes, 2);
+  EXPECT_FALSE(w.exists<cat>());
+  cat* again = w.create<cat>(0, 0);
+  EXPECT_EQ(w.find_first<cat>(), again);
 }
 
 }  // namespace

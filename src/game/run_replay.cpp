@@ -82,6 +82,10 @@ RunReplayer::RunReplayer(const std::string& assets_dir, const std::filesystem::p
   AppConfig config;
   config.assets_dir = assets_dir;
   config.save_dir = scratch;
+  // The saves a replay writes are thrown away: they stay in memory (the scratch folder only
+  // names them), where on the disk each run's would cost new files and flushes.
+  saves_ = std::make_unique<MemoryFileOps>();
+  config.save_file_ops = saves_.get();
   DateTime start;
   parse_datetime(kReplayClock, start);
   config.clock_start = start;

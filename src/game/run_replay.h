@@ -10,6 +10,7 @@
 
 #include "game/app.h"
 #include "game/run_record.h"
+#include "platform/memory_file_ops.h"
 
 namespace mc {
 
@@ -56,6 +57,7 @@ class RunReplayer {
  private:
   bool start(bool drawing);  // plays *record_
   void finish_outcome();
+  std::unique_ptr<MemoryFileOps> saves_;  // under the App's saves: made first, gone last
   std::unique_ptr<App> app_;
   const RunRecord* record_ = nullptr;
   RunRecord owned_;  // the record a frame-at-a-time replay plays

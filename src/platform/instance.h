@@ -37,12 +37,15 @@ struct Box {
 
 inline constexpr int kTimerCount = 12;
 
-// The every-frame hooks a kind overrides: the world calls only those (the others are no-ops,
-// and most kinds step or end-step but not both).
+// The hooks a kind overrides that the world would otherwise call on every instance (every
+// frame, or at every release of the touch): the world calls only those (the others are
+// no-ops, and most kinds step or end-step but not both, and only draggable pieces care
+// about a release).
 enum Hook : uint32_t {
   hook_step = 1u << 0,
   hook_end_step = 1u << 1,
-  hook_all = hook_step | hook_end_step,
+  hook_touch_released = 1u << 2,
+  hook_all = hook_step | hook_end_step | hook_touch_released,
 };
 
 class Instance {
@@ -98,6 +101,7 @@ class Instance {
   bool alive_ = true;
   bool active_ = true;
   uint32_t armed_ = 0;  // bit n set while fire_at_[n] is not 0: the timer phase skips the rest
+  bool timed_ = false;  // in the world's list of instances with a timer running
 
  public:
   double x = 0, y = 0;
@@ -123,8 +127,12 @@ template <class T>
 concept keeps_no_op_end_step = std::is_same_v<decltype(&T::on_end_step), void (Instance::*)()>;
 
 template <class T>
+concept keeps_no_op_touch_released = std::is_same_v<decltype(&T::on_touch_released), void (Instance::*)()>;
+
+template <class T>
 constexpr uint32_t overridden_hooks() {
-  return (keeps_no_op_step<T> ? 0u : uint32_t(hook_step)) | (keeps_no_op_end_step<T> ? 0u : uint32_t(hook_end_step));
+  return (keeps_no_op_step<T> ? 0u : uint32_t(hook_step)) | (keeps_no_op_end_step<T> ? 0u : uint32_t(hook_end_step)) |
+         (keeps_no_op_touch_released<T> ? 0u : uint32_t(hook_touch_released));
 }
 
 // Base for a concrete kind T that has `static constexpr std::string_view kName`.

@@ -16,8 +16,12 @@ void Instance::destroy() {
 void Instance::set_timer(int n, int frames) {
   if (n < 0 || n >= kTimerCount) return;
   fire_at_[size_t(n)] = frames >= 1 ? world_->frame() + frames : 0;
-  if (frames >= 1) armed_ |= 1u << n;
-  else armed_ &= ~(1u << n);
+  if (frames >= 1) {
+    armed_ |= 1u << n;
+    world_->note_timed(*this);
+  } else {
+    armed_ &= ~(1u << n);
+  }
 }
 
 int Instance::timer(int n) const {
@@ -87,6 +91,9 @@ void World::end_room() {
   }
   // Instances made by room-end handlers go with the room too.
   instances_.clear();
+  counts_.clear();
+  timed_.clear();
+  end_steppers_.clear();
   dead_ = false;
 }
 
@@ -96,13 +103,31 @@ void World::adopt(std::unique_ptr<Instance> p, double x, double y) {
   p->y = y;
   p->id_ = next_id_++;
   if (!p->alive()) dead_ = true;
+  counts_.add(p->kind());
+  if (p->hooks_ & hook_end_step) end_steppers_.push_back(p.get());
   instances_.push_back(std::move(p));
+}
+
+void World::note_timed(Instance& inst) {
+  if (inst.timed_) return;
+  inst.timed_ = true;
+  // Usually the newest; an older one goes to its place by id.
+  const auto at = std::upper_bound(timed_.begin(), timed_.end(), inst.id_,
+                                   [](int64_t id, const Instance* i) { return id < i->id_; });
+  timed_.insert(at, &inst);
 }
 
 void World::sweep() {
   if (!dead_) return;
   dead_ = false;
-  std::erase_if(instances_, [](const std::unique_ptr<Instance>& p) { return !p->alive(); });
+  const auto gone = [](const Instance* i) { return !i->alive(); };
+  std::erase_if(timed_, gone);
+  std::erase_if(end_steppers_, gone);
+  std::erase_if(instances_, [this](const std::unique_ptr<Instance>& p) {
+    if (p->alive()) return false;
+    counts_.remove(p->kind());
+    return true;
+  });
 }
 
 bool World::exists_in(uint32_t groups) const {
@@ -126,6 +151,7 @@ void World::set_active(Instance& inst, bool active) {
     if (at != 0) inst.armed_ |= 1u << n;
     else inst.armed_ &= ~(1u << n);
   }
+  if (inst.armed_ != 0) note_timed(inst);
 }
 
 Instance* World::overlap_in(const Instance& self, double px, double py, uint32_t groups) const {
@@ -139,7 +165,7 @@ Instance* World::overlap_in(const Instance& self, double px, double py, uint32_t
 }
 
 Instance* World::overlap_kind(const Instance& self, double px, double py, Kind kind) const {
-  if (!self.has_mask) return nullptr;
+  if (!self.has_mask || !counts_.any(kind)) return nullptr;
   const Box b = self.box_at(px, py);
   for (const auto& p : instances_) {
     if (p->kind() == kind && p.get() != &self && visible(*p) && p->has_mask && b.overlaps(p->box()))
@@ -197,9 +223,9 @@ void World::run_frame() {
     sweep();
   }
 
-  // 2. timers
-  for (size_t i = 0, n = instances_.size(); i < n; ++i) {
-    Instance* inst = instances_[i].get();
+  // 2. timers (of the instances with one running when the phase began)
+  timer_visits_.assign(timed_.begin(), timed_.end());
+  for (Instance* inst : timer_visits_) {
     // Only the running timers, in order; one set by a handler fires in a later frame.
     for (uint32_t running = inst->armed_; running != 0 && inst->alive() && inst->active();
          running &= running - 1) {
@@ -211,11 +237,16 @@ void World::run_frame() {
       }
     }
   }
+  std::erase_if(timed_, [](Instance* i) {
+    if (i->alive() && i->armed_ != 0) return false;
+    i->timed_ = false;  // a timer set again brings it back
+    return true;
+  });
   sweep();
 
   // 3. touch and key events
   if (input.touch_released()) {
-    MC_FOR_PHASE(inst) inst->on_touch_released();
+    MC_FOR_PHASE_IF(inst, inst->hooks_ & hook_touch_released) inst->on_touch_released();
   }
   for (int k = 0; k < kKeyCount; ++k) {
     if (!input.key_pressed(Key(k))) continue;
@@ -245,7 +276,9 @@ void World::run_frame() {
   }
 
   // 6. end step
-  MC_FOR_PHASE_IF(inst, inst->hooks_ & hook_end_step) inst->on_end_step();
+  for (size_t i = 0, n = end_steppers_.size(); i < n; ++i) {
+    if (Instance* inst = end_steppers_[i]; visible(*inst)) inst->on_end_step();
+  }
   sweep();
 
   // 7. draw

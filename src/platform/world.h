@@ -38,6 +38,7 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/instance.h"
+#include "platform/kind_counts.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/sprite.h"
@@ -77,6 +78,7 @@ class World {
   }
   template <class T>
   T* find_first() const {
+    if (!counts_.any(&T::kName)) return nullptr;
     for (const auto& p : instances_) {
       if (p->kind() == &T::kName && visible(*p)) return static_cast<T*>(p.get());
     }
@@ -86,6 +88,7 @@ class World {
   bool exists() const { return find_first<T>() != nullptr; }
   template <class T, class F>
   void for_each(F&& fn) {
+    if (!counts_.any(&T::kName)) return;
     for (size_t i = 0, n = instances_.size(); i < n; ++i) {
       Instance* p = instances_[i].get();
       if (p->kind() == &T::kName && visible(*p)) fn(*static_cast<T*>(p));
@@ -111,6 +114,7 @@ class World {
   // Finds an instance of kind T even while it is switched off (to switch it on again).
   template <class T>
   T* find_switched_off() const {
+    if (!counts_.any(&T::kName)) return nullptr;
     for (const auto& p : instances_) {
       if (p->alive() && !p->active() && p->kind() == &T::kName) return static_cast<T*>(p.get());
     }
@@ -179,6 +183,8 @@ class World {
     RoomSetup setup;
   };
   void adopt(std::unique_ptr<Instance> p, double x, double y);
+  // A timer of the instance runs: it joins the timer phase's list (in creation order).
+  void note_timed(Instance& inst);
   bool visible(const Instance& p) const { return p.alive() && p.active(); }
   void sweep();
   void enter(const Room& r);
@@ -187,6 +193,12 @@ class World {
   const Room* find_room(std::string_view name) const;
 
   std::vector<std::unique_ptr<Instance>> instances_;
+  KindCounts counts_;  // of instances_, by kind
+  // The instances the timer phase and the end step visit, in creation order: the timer phase
+  // only those with a timer running (a run has one or two among dozens), the end step only
+  // the kinds that have one. Pruned with the sweep.
+  std::vector<Instance*> timed_, timer_visits_;
+  std::vector<Instance*> end_steppers_;
   std::vector<Room> rooms_;
   std::string room_;
   int room_w_ = 0, room_h_ = 0;

@@ -42,8 +42,14 @@ namespace {
 struct ScrollPlan {
   const World* world = nullptr;
   int64_t frame = -1;
-  int total = 0;                  // the scroll_120s stepping this frame
-  std::vector<int64_t> newest;    // per scroll stepped: the newest instance's id at its step
+  int total = 0;       // the scroll_120s stepping this frame
+  int stepped = 0;     // of which have stepped
+  size_t planned = 0;  // the instances there were when the first one stepped
+  size_t seen = 0;     // the instances there were when the last one stepped
+  // Where the room grew during the phase: (instances at a scroll's step, scrolls stepped
+  // before that one). An instance at index k was in the walk of every scroll that found
+  // more than k instances.
+  std::vector<std::pair<size_t, int>> grown;
   std::vector<std::pair<Instance*, int>> owed;  // moves still owed after their own step
   player* cat = nullptr;
   bool settled = true;
@@ -61,20 +67,25 @@ void move_down(Instance& i, int moves) {
 
 // The first scroll of the frame: how many step, and every move that can be made now.
 void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
+  const auto& all = w.instances();
   plan.world = &w;
   plan.frame = w.frame();
   plan.total = 0;
-  plan.newest.clear();
+  plan.stepped = 0;
+  plan.planned = plan.seen = all.size();
+  plan.grown.clear();
   plan.owed.clear();
   plan.cat = nullptr;
   plan.settled = false;
-  const auto& all = w.instances();
   // The scrolls that step this frame: this one and the ones after it in the step order (one
   // before it would have stepped first). They were made late, so count from the back.
   for (size_t k = all.size(); k-- > 0;) {
     const Instance* p = all[k].get();
-    if (p == &first || (p->kind() == &scroll_120::kName && visible(*p))) ++plan.total;
-    if (p == &first) break;
+    if (p == &first) {
+      ++plan.total;
+      break;
+    }
+    if (p->kind() == &scroll_120::kName && visible(*p)) ++plan.total;
   }
   if (plan.total == 1) {
     // The only scroll: its walk, as it always was.
@@ -84,6 +95,7 @@ void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
     plan.settled = true;
     return;
   }
+  const int total = plan.total;
   int scrolls = -1;  // the scroll_120s before the instance, -1 before the first
   for (const auto& p : all) {
     Instance& i = *p;
@@ -92,16 +104,16 @@ void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
       if (!plan.cat && i.kind() == &player::kName) {
         plan.cat = static_cast<player*>(&i);
       } else if (scrolls < 0) {
-        i.y = add_repeated(i.y, scroll_120::kStep, plan.total);
+        i.y = add_repeated(i.y, scroll_120::kStep, total);
       } else {
         i.y = add_repeated(i.y, scroll_120::kStep, scrolls);
-        if (scrolls < plan.total) plan.owed.emplace_back(&i, plan.total - scrolls);
+        if (scrolls < total) plan.owed.emplace_back(&i, total - scrolls);
       }
     } else if (i.kind() == &scroll_120::kName) {
       if (&i == &first) scrolls = 0;
       if (scrolls >= 0) ++scrolls;
     } else if (i.kind() == &background::kName) {
-      move_down(i, plan.total);  // read only when drawn
+      move_down(i, total);  // read only when drawn
     }
   }
 }
@@ -114,12 +126,17 @@ void settle_frame(ScrollPlan& plan, World& w) {
     if (visible(*i)) i->y = add_repeated(i->y, scroll_120::kStep, moves);
   }
   const auto& all = w.instances();
-  const int64_t before_first = plan.newest.front();
-  for (size_t k = all.size(); k-- > 0 && all[k]->id() > before_first;) {
+  for (size_t k = plan.planned; k < all.size(); ++k) {
     Instance& i = *all[k];
     if (!visible(i) || &i == plan.cat) continue;
+    // Made during the phase: one move for each scroll that stepped after it was made.
     int moves = 0;
-    for (int64_t newest : plan.newest) moves += newest >= i.id() ? 1 : 0;
+    for (const auto& [size, before] : plan.grown) {
+      if (size > k) {
+        moves = plan.total - before;
+        break;
+      }
+    }
     move_down(i, moves);
   }
 }
@@ -146,8 +163,12 @@ void scroll_120::on_step() {
     }
   }
   if (plan.cat && visible(*plan.cat) && (plan.cat->groups & kScrolledGroups)) plan.cat->y += kStep;
-  plan.newest.push_back(w.instances().back()->id());
-  if (int(plan.newest.size()) >= plan.total) settle_frame(plan, w);
+  // Instances made since the last scroll stepped are in this scroll's walk and the later ones'.
+  if (const size_t now = w.instances().size(); now != plan.seen) {
+    plan.grown.emplace_back(now, plan.stepped);
+    plan.seen = now;
+  }
+  if (++plan.stepped >= plan.total) settle_frame(plan, w);
   if (--moves_left <= 0) destroy();
 }
 

@@ -10,6 +10,7 @@
 //                 999 frames while the cat is above y 768, so the climbing cat never leaves
 //                 the top of the view; the background stays.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -33,12 +34,13 @@ void scroll_course(World& w, double dy);
 inline double add_repeated(double y, double step, int n) {
   if (n <= 1) return n == 1 ? y + step : y;
   const double sum = y + step * n;
-  // Whole units (1, or the step when it is smaller): every sum on the way is a whole number
-  // of units below 2^52 of them, which a double holds exactly.
+  // Whole units (1, or the step when it is smaller): a start and a whole move each below
+  // 2^52 units keep every sum on the way a whole number below 2^53 units, which a double
+  // holds exactly.
   const double unit = step < 1 ? step : 1;
-  const double q = y / unit, r = sum / unit;  // exact: unit is a power of two
+  const double q = y / unit;  // exact: unit is a power of two
   constexpr double kExact = 4503599627370496.0;  // 2^52
-  if (q > -kExact && q < kExact && r > -kExact && r < kExact && double(int64_t(q)) == q) return sum;
+  if (std::fabs(q) < kExact && std::fabs(step * n / unit) < kExact && double(int64_t(q)) == q) return sum;
   // The sums stay in y's binade or below, whose spacing 2^(e - 1075) divides the step
   // 2^(binade(step) - 1023): none rounds. (A NaN or an infinity has the top exponent and
   // takes the loop, as it did.)

@@ -15,6 +15,7 @@ namespace {
 using testing::Answer;
 using testing::Client;
 using testing::json;
+using testing::ServerProcess;
 using testing::TempDir;
 
 // More runs than the other tests need, each of its own course.
@@ -22,8 +23,6 @@ const std::vector<mc::RunRecord>& many_runs() {
   static const std::vector<mc::RunRecord> runs = testing::autopilot_runs(20, 48, 8, 8);
   return runs;
 }
-
-using testing::ServerProcess;
 
 class ProcessTest : public ::testing::TestWithParam<std::string> {};
 

@@ -162,7 +162,12 @@ struct Answer {
 // A client of one service.
 class Client {
  public:
-  explicit Client(int port) : http_("127.0.0.1", port) { http_.set_read_timeout(30, 0); }
+  // `keep_alive`: one connection for all requests (as a busy client or a balancer holds it).
+  explicit Client(int port, bool keep_alive = false) : http_("127.0.0.1", port) {
+    http_.set_read_timeout(30, 0);
+    http_.set_keep_alive(keep_alive);
+    http_.set_tcp_nodelay(true);
+  }
   Answer get(const std::string& path) { return answer(http_.Get(path.c_str())); }
   Answer post(const std::string& path, const std::string& body, const httplib::Headers& h = {},
               const char* type = "application/json") {
@@ -203,22 +208,29 @@ class Client {
 };
 
 #ifdef MC_SERVER_BINARY
-// A meowclimb_server process, its port read from the line it prints (0 when it did not start).
+// A meowclimb_server process, its port read from the line it prints (0 when it did not
+// start), killed at the end. Two verifiers holding a run for 2 s, no rate limits and no
+// board cache, unless `extra` (options given after these) says otherwise.
 class ServerProcess {
  public:
   // `port` 0: any free one.
-  ServerProcess(const std::string& database, const std::filesystem::path& data_dir, int port = 0) {
-    const std::string port_text = std::to_string(port);
+  ServerProcess(const std::string& database, const std::filesystem::path& data_dir, int port = 0,
+                const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {MC_SERVER_BINARY, "--port", std::to_string(port), "--database", database,
+                                     "--data-dir", data_dir.string(), "--assets", MC_ASSETS_DIR, "--verifiers", "2",
+                                     "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
+                                     "--board-cache", "0", "--quiet"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
       close(out[0]);
-      const std::string dir = data_dir.string();
-      execl(MC_SERVER_BINARY, MC_SERVER_BINARY, "--port", port_text.c_str(), "--database", database.c_str(), "--data-dir",
-            dir.c_str(), "--assets", MC_ASSETS_DIR, "--verifiers", "2", "--verify-hold", "2", "--address-rate", "0", "--player-rate", "0",
-            "--board-cache", "0", "--quiet", static_cast<char*>(nullptr));
+      execv(MC_SERVER_BINARY, argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -230,6 +242,8 @@ class ServerProcess {
     if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
   }
   ~ServerProcess() { kill_now(SIGTERM); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
   void kill_now(int sig = SIGKILL) {
     if (pid_ <= 0) return;
     ::kill(pid_, sig);
@@ -238,6 +252,7 @@ class ServerProcess {
     pid_ = -1;
   }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
