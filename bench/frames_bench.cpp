@@ -10,7 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "game/headless_run.h"
+#include "app/headless_run.h"
 #include "platform/draw.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "game/run_record.h"
+#include "app/run_record.h"
 #include "platform/hex_text.h"
 #include "results/achievements.h"
 #include "board_page.h"
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "sha256.h"
 
 namespace mcs {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "db.h"
 #include "site.h"
 #include "store.h"

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "game/run_record.h"
-#include "game/run_replay.h"
+#include "app/run_record.h"
+#include "app/run_replay.h"
 #include "platform/hex_text.h"
 
 namespace mcs {

@@ -14,20 +14,17 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app.h"
-#include "game/autopilot.h"
-#include "game/headless_run.h"
-#include "game/replay_file.h"
+#include "app/app.h"
+#include "app/autopilot.h"
+#include "app/headless_run.h"
+#include "app/replay_file.h"
 #ifdef MC_HAVE_HTTP
 #include "platform/net/http_worker.h"
 #endif
-#include "game/session_recorder.h"
+#include "app/session_recorder.h"
+#include "app/shell.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/notification_file.h"
 #include "platform/share_chooser.h"
-#include "platform/game_services_local.h"
-#include "platform/store_sandbox.h"
-#include "platform/test_ads.h"
 
 namespace {
 
@@ -202,7 +199,7 @@ int run_window(const Flags& f, AppConfig config) {
   boot_log.set_echo(true);
   if (!backend.open(kBaseViewW, kBaseViewH, "Meow Climb", renderer, boot_log)) return 1;
   backend.set_test_keys(f.test_keys);
-  backend.drawable_size(config.display_w, config.display_h);
+  backend.display_size(config.display_w, config.display_h);
   std::ofstream record_file;
   std::unique_ptr<SessionRecorder> recorder;
   if (!f.record.empty()) {
@@ -220,60 +217,22 @@ int run_window(const Flags& f, AppConfig config) {
                 << ": replay on a copy of them (add --save-dir COPY).\n";
   }
   App app(config);
-  // The stand-ins keep their files beside the saves and write them only while this instance
-  // holds the save folder, as the saves are.
-  const std::function<bool()> owns_saves = [&app] { return app.game->save.owns_folder(); };
-  // The desktop's store asks "Buy" or "Cancel" itself; it stands in for the scripted one.
-  SandboxStore sandbox(app.world, app.network, config.save_dir);
-  sandbox.set_may_write(owns_saves);
-  sandbox.load_settings();
-  app.world.services.store = &sandbox;
-  // The share sheet is a chooser drawn over the game; the notifications wait in a file.
+  // The share sheet is a chooser drawn over the game; the URL opener (App's) says what it
+  // opens over the game too.
   ShareChooser share_sheet(app.world.log, ShareChooser::pictures_folder(app.world.log));
-  app.world.services.share = &share_sheet;
-  NotificationFile notifications(app.world, config.save_dir);
-  notifications.set_may_write(owns_saves);
-  notifications.load();
-  notifications.hold_while([&app] { return app.run_in_progress(); });
-  app.world.services.notifications = &notifications;
-  // The desktop's game services keep a local player, its scores and achievements in a file.
-  DesktopGameServices game_services(app.world.log, config.save_dir);
-  game_services.set_may_write(owns_saves);
-  game_services.load();
-  app.list_game_services(game_services);
-  app.world.services.game_services = &game_services;
+  Shell shell(app, backend, config.save_dir,
+              {.share = &share_sheet, .share_drawn = &share_sheet, .urls_drawn = &app.desktop_urls});
   std::string server_error;
   std::unique_ptr<HttpClient> http = server_client(f.server, server_error);
   if (!server_error.empty()) return usage_error(server_error);
   if (http) {
     app.go_online(*http, f.server);
-    app.online()->draw_in(&game_services);  // the desktop's panel draws the online views
+    app.online()->draw_in(&shell.game_services);  // the desktop's panel draws the online views
   }
-  // The desktop's ad network shows test ads itself.
-  TestAdNetwork test_ads(app.world);
-  app.world.services.ads = &test_ads;
-  // What the desktop's stand-ins show over the game, in drawing order.
-  DesktopOverlays overlays;
-  overlays.add(sandbox);
-  overlays.add(test_ads);
-  overlays.add(share_sheet);
-  overlays.add(notifications);
-  overlays.add(game_services);
-  overlays.add(app.desktop_urls);
-  overlays.add(app.message_box);
   app.begin();
   bool first_frame = true;
-  Canvas shown;  // the frame image with the overlays over it
-  double last_touch_x = 0, last_touch_y = 0;  // view coordinates of the game's last touch
   app.world.present = [&](const Canvas& frame) {
-    bool first_content = false;
-    if (overlays.drawn()) {
-      shown = frame;
-      overlays.draw_over(shown);
-      first_content = backend.present(shown);
-    } else {
-      first_content = backend.present(frame);
-    }
+    const bool first_content = shell.show(frame);
     if (first_frame) {
       first_frame = false;
       app.world.log.write("desktop: first frame shown " + std::to_string(ms_since_start()) + " ms after start");
@@ -282,50 +241,16 @@ int run_window(const Flags& f, AppConfig config) {
       app.world.log.write("desktop: first frame with content shown " + std::to_string(ms_since_start()) +
                           " ms after start");
   };
-  std::vector<InputEvent> pushed;
   Autopilot autopilot;
-  for (;;) {
-    pushed.clear();
-    const bool showing_before = overlays.showing() != nullptr;
-    overlays.tick();
-    if (!showing_before && overlays.showing() && app.world.input.touch_held()) {
-      // The overlay takes the touch from here on: the game's touch ends where it was (a
-      // held buy button must not ask again once the dialog is gone).
-      app.world.input.push({InputEvent::touch_up, last_touch_x, last_touch_y});
-    }
-    // While an overlay stands, the clicks are its own and the game sees none.
-    DesktopOverlay* taking = overlays.showing();
-    Input to_overlay;
-    if (!backend.poll(taking ? to_overlay : app.world.input, app.world.view, pushed)) break;
-    if (taking) {
-      const View& v = app.world.view;
-      const Canvas& image = app.world.frame_image();
-      for (const InputEvent& e : pushed) {
-        if (e.type != InputEvent::touch_up || v.w <= 0 || v.h <= 0) continue;
-        taking->click(int(e.x / v.w * image.w()), int(e.y / v.h * image.h()), image.w(), image.h());
-      }
-      pushed.clear();  // not the game's input: nothing to record
-    }
-    for (const InputEvent& e : pushed) {
-      if (e.type == InputEvent::key_down || e.type == InputEvent::key_up) continue;
-      last_touch_x = e.x;
-      last_touch_y = e.y;
-    }
-    if (recorder) recorder->before_frame(app.world.frame() + 1, app.world.display_w,
-                                         app.world.display_h, pushed);
-    if (f.autopilot) autopilot.plan(app.world);
-    app.run_frame();
-    backend.play_audio(app.world.audio, app.world.audio_samples_last_frame());
+  const auto record = [&](const std::vector<InputEvent>& delivered) {
+    if (recorder) recorder->before_frame(app.world.frame() + 1, app.world.display_w, app.world.display_h, delivered);
+  };
+  while (shell.run_frame(f.autopilot ? &autopilot : nullptr, record)) {
     if (!first_frame) backend.open_audio(app.world.log);  // once the first picture is up
     backend.pace(app.world.frame_rate());
     // A resize is seen from the next frame on (never between start-up and frame 1, so the
     // recording's header holds the display the game started with).
-    int dw = 0, dh = 0;
-    backend.drawable_size(dw, dh);
-    if (dw > 0 && dh > 0) {
-      app.world.display_w = dw;
-      app.world.display_h = dh;
-    }
+    shell.end_turn();
   }
   if (recorder) recorder->finish(app.world.frame());
   return 0;

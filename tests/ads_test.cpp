@@ -9,6 +9,7 @@
 #include "platform/ad_events.h"
 #include "platform/test_ads.h"
 #include "play_room.h"
+#include "save/save_defaults.h"
 #include "services/ads.h"
 
 namespace mc {
@@ -115,7 +116,7 @@ TEST(RewardedVideo, WatchedPays20AtOnceAndTheCoinsArriveOneByOne) {
   t.deliver(ad(ad_event::reward_shown, 1));
   EXPECT_EQ(sd.rewardad_wait_return, 1);
   t.deliver(ad(ad_event::reward, 1));
-  EXPECT_EQ(t.data().number("cat_coins"), 70);
+  EXPECT_EQ(t.data().number(kKeyCatCoins), 70);
   EXPECT_EQ(t.count<catcoin_bigsmall>(), 20);
   EXPECT_EQ(sd.rewardad_wait, 0);
   EXPECT_EQ(sd.rewardad_return, 1);
@@ -128,7 +129,7 @@ TEST(RewardedVideo, WatchedPays20AtOnceAndTheCoinsArriveOneByOne) {
     t.step();
   }
   EXPECT_EQ(t.run().coins_value, 70);
-  EXPECT_EQ(t.data().number("cat_coins"), 70);
+  EXPECT_EQ(t.data().number(kKeyCatCoins), 70);
 }
 
 TEST(RewardedVideo, ClosedEarlyPaysNothingAndTheScreenWaitsNoLonger) {
@@ -142,7 +143,7 @@ TEST(RewardedVideo, ClosedEarlyPaysNothingAndTheScreenWaitsNoLonger) {
   EXPECT_EQ(sd.rewardad_return, 0);  // offered again
   EXPECT_EQ(t.world().audio.master(), 1);
   EXPECT_EQ(t.count<catcoin_bigsmall>(), 0);
-  EXPECT_EQ(t.data().number("cat_coins"), 50);
+  EXPECT_EQ(t.data().number(kKeyCatCoins), 50);
   EXPECT_EQ(t.run().coins_value, 50);
 }
 
@@ -288,7 +289,7 @@ TEST(TestAdNetwork, TheRewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     t.frames(1);
     EXPECT_EQ(sd.rewardad_wait, 0);
     EXPECT_EQ(sd.rewardad_return, watched ? 1 : 0);
-    EXPECT_EQ(t.data().number("cat_coins"), watched ? 70 : 50);
+    EXPECT_EQ(t.data().number(kKeyCatCoins), watched ? 70 : 50);
   }
 }
 
@@ -327,13 +328,13 @@ TEST(AdEvents, MalformedOrStrayEventsChangeNothingThePlayerOwns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Ads t;
-    t.data().set("cat_coins", 50.0);
+    t.data().set(kKeyCatCoins, 50.0);
     t.run().coins_value = 50;
     if (c.screen_waits) t.waiting_for_video(50);
     const ValueMap owned = t.s.game().save.purchaseMap;
     for (const AsyncEvent& e : c.events) t.deliver(e);
     t.settle();
-    EXPECT_EQ(t.data().number("cat_coins"), 50);
+    EXPECT_EQ(t.data().number(kKeyCatCoins), 50);
     EXPECT_EQ(t.run().coins_value, 50);
     EXPECT_EQ(t.s.game().save.purchaseMap.entries(), owned.entries());
     EXPECT_EQ(t.lines("Reward OK!"), 0);
@@ -346,7 +347,7 @@ TEST(AdEvents, ARewardArrivingTwicePaysOnce) {
   t.deliver(ad(ad_event::reward, 1));
   t.deliver(ad(ad_event::reward, 1));
   t.settle();
-  EXPECT_EQ(t.data().number("cat_coins"), 70);
+  EXPECT_EQ(t.data().number(kKeyCatCoins), 70);
   EXPECT_EQ(t.run().coins_value, 70);
 }
 
@@ -369,12 +370,12 @@ TEST(AdEvents, TheLogOnlyEventsWriteTheirLines) {
       {ad_event::offer_reward_error, 1, "Offer Wall Reward error!"},
   };
   Ads t;
-  const double coins = t.data().number("cat_coins");
+  const double coins = t.data().number(kKeyCatCoins);
   for (const Case& c : cases) {
     t.deliver(ad(c.suffix, c.value));
     EXPECT_EQ(t.lines(c.line), 1) << c.line;
   }
-  EXPECT_EQ(t.data().number("cat_coins"), coins);
+  EXPECT_EQ(t.data().number(kKeyCatCoins), coins);
 }
 
 }  // namespace

@@ -103,11 +103,10 @@ TEST(Autopilot, ClimbsIntoTheStarsPhase) {
     testing::PilotedGame game(seed);
     HeadlessSession& s = game.s;
     player* cat = nullptr;
-    while (s.frame() < 20000) {
-      s.run_until(s.frame() + 1);
+    game.play_until(20000, [&] {
       cat = s.world().find_first<player>();
-      if (cat && cat->climb_100 == 1) break;
-    }
+      return cat && cat->climb_100 == 1;
+    });
     ASSERT_NE(cat, nullptr) << "seed " << seed;
     EXPECT_EQ(cat->climb_100, 1) << "seed " << seed;
     EXPECT_EQ(s.game().g.climb_count, 200) << "seed " << seed;
@@ -122,11 +121,10 @@ TEST(Autopilot, ClimbsThroughTheRainbowRows) {
   for (uint64_t seed : {4, 5}) {
     testing::PilotedGame game(seed);
     HeadlessSession& s = game.s;
-    while (s.frame() < 30000 && s.game().g.climb_count < kTargetScore) {
-      s.run_until(s.frame() + 1);
+    game.play_until(30000, [&] {
       const player* cat = s.world().find_first<player>();
-      if (cat && cat->death == 1) break;
-    }
+      return s.game().g.climb_count >= kTargetScore || (cat && cat->death == 1);
+    });
     EXPECT_GE(s.game().g.climb_count, kTargetScore) << "seed " << seed;
     EXPECT_EQ(s.autopilot().runs_started(), 1) << "seed " << seed;
   }

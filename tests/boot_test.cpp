@@ -11,9 +11,10 @@
 #include "boot/boot.h"
 #include "platform/canvas.h"
 #include "platform/draw.h"
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "boot/tembric_boot.h"
 #include "run/mastercontrol.h"
+#include "save/save_defaults.h"
 #include "test_support.h"
 
 namespace mc {
@@ -115,7 +116,7 @@ TEST(Boot, StoreAndAdsStartOnlyWhenOnline) {
       EXPECT_EQ(l.ads.mode, 0);
     }
     // The maps are there before the first frame, and boot hands over after one frame.
-    EXPECT_EQ(l.app.game->save.dataMap.number("cat_coins"), 20);
+    EXPECT_EQ(l.app.game->save.dataMap.number(kKeyCatCoins), 20);
     l.app.run_frame();
     EXPECT_EQ(l.app.world.room(), "room_logo");
   }
@@ -202,7 +203,7 @@ TEST(Boot, LaunchPassesThroughTheLogoRoomInItsFrameCounts) {
     const tembric_boot* b = w.find_first<tembric_boot>();
     if (!game_logo_at && b && b->phase == tembric_boot::Phase::game_logo) game_logo_at = logo_frame;
   };
-  while (w.room() != "room_game" && t.s.frame() < 400) t.s.run_until(t.s.frame() + 1);
+  testing::run_into_play_room(t.s, 400);
   const std::vector<std::pair<std::string, int>> expected = {{"room_boot", 1}, {"room_logo", 33 + 45 + 40}};
   EXPECT_EQ(rooms, expected);
   EXPECT_EQ(jingle_at, 33);      // the frame after the animation reached its frame 32
@@ -232,13 +233,13 @@ TEST(Boot, LogoRoomFitsTheViewToTheDisplay) {
 
 // Runs until the play room has just been entered (its first frame not yet run).
 void enter_play_room(HeadlessSession& s) {
-  while (s.world().room() != "room_game" && s.frame() < 400) s.run_until(s.frame() + 1);
+  testing::run_into_play_room(s, 400);
   ASSERT_EQ(s.world().room(), "room_game");
 }
 
 // Runs the play room up to (and including) its frame `room_frame`, counted from its entry.
-struct PlayRoom {
-  PlayRoom() {
+struct EnteredRoom {
+  EnteredRoom() {
     enter_play_room(t.s);
     entered = t.s.frame();
   }
@@ -252,7 +253,7 @@ struct PlayRoom {
 };
 
 TEST(GotoStart, WaitsForTheFirstTouchWhileTheRectangleFades) {
-  PlayRoom p;
+  EnteredRoom p;
   goto_start* c = p.t.s.world().find_first<goto_start>();
   ASSERT_NE(c, nullptr);
   p.run_to(29);
@@ -277,7 +278,7 @@ TEST(GotoStart, FirstTouchSlidesItAwayIn33Frames) {
   const Case cases[] = {{10, 0.4}, {80, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.touch_at);
-    PlayRoom p;
+    EnteredRoom p;
     goto_start* g = p.t.s.world().find_first<goto_start>();
     p.touch_down_before(c.touch_at);
     p.run_to(c.touch_at);
@@ -292,7 +293,7 @@ TEST(GotoStart, FirstTouchSlidesItAwayIn33Frames) {
 }
 
 TEST(GotoStart, CoversTheHudWithTheCurtain) {
-  PlayRoom p;
+  EnteredRoom p;
   p.run_to(5);  // the run controller's grey cover is still at full strength
   const uint8_t* px = p.t.s.world().frame_image().pixel(1, 1);
   EXPECT_EQ(px[0], kCurtainColor.r);
@@ -341,7 +342,7 @@ TEST(GotoStart, SlideHintShowsUnderTheLogoOnEveryFrame) {
 }
 
 TEST(GotoRoom, ClosesThenRestartsThePlayRoom) {
-  PlayRoom p;
+  EnteredRoom p;
   World& w = p.t.s.world();
   const int64_t old_controller = w.find_first<mastercontrol>()->id();
   p.run_to(100);
@@ -377,7 +378,7 @@ TEST(GotoRoom, FadesTheSoundOutThenStopsEverySound) {
   const Case cases[] = {{1, 42}, {0, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sound);
-    PlayRoom p;
+    EnteredRoom p;
     World& w = p.t.s.world();
     p.run_to(10);
     p.t.s.game().save.dataMap.set("sound", c.sound);

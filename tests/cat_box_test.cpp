@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "economy/cat_box.h"
 #include "economy/cat_box_draw.h"
 #include "economy/cat_box_reveal.h"
@@ -190,14 +190,8 @@ struct CatBox : testing::PlayRoom {
     world().find_first<mastercontrol>()->coins_value = coins;
     over = world().create<score_display>(0, 0);
     step(40);  // the game-over screen has booked the coins and slid in
-    open_cat_box(world());
+    testing::open_on_game_over<unlockcat>(world());
     box = world().find_first<unlockcat>();
-  }
-  void tap(double x, double y) {
-    push(InputEvent::touch_down, x, y);
-    step();
-    push(InputEvent::touch_up, x, y);
-    step();
   }
   void back_key() {
     push(InputEvent::key_down, 0, 0);  // backspace: the back key
@@ -267,7 +261,7 @@ TEST(CatBoxScreen, TheBuyButtonTakesAHundredCoins) {
     EXPECT_EQ(c.box->clicked, k.opens ? 1 : 0) << k.coins;
     EXPECT_EQ(c.box->phase(), k.opens ? CatBoxPhase::opening : CatBoxPhase::waiting) << k.coins;
     EXPECT_EQ(c.coins(), k.left) << k.coins;
-    EXPECT_EQ(c.saved("cat_coins"), k.left) << k.coins;
+    EXPECT_EQ(c.saved(kKeyCatCoins), k.left) << k.coins;
     if (!k.opens) continue;
     EXPECT_TRUE(c.box->unlockedortryagain == "unlocked");  // few cats owned: always new
     c.run_until(CatBoxPhase::result);

@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "cats/cat_lookup.h"
-#include "cats/catalogue.h"
+#include "core/cat_lookup.h"
+#include "core/catalogue.h"
 #include "platform/devlog.h"
 #include "platform/random.h"
 #include "platform/valuemap.h"

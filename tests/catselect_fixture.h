@@ -47,14 +47,8 @@ struct CatSelect : PlayRoom {
     step(120);  // the game-over screen has slid in and settled
     over_fields = fields_of(*over);
     if (device) device(s.app());
-    open_catselect(world());
+    testing::open_on_game_over<catselect_mastercontrol>(world());
     screen = world().find_first<catselect_mastercontrol>();
-  }
-  void tap(double x, double y) {
-    push(InputEvent::touch_down, x, y);
-    step();
-    push(InputEvent::touch_up, x, y);
-    step();
   }
   bool logged(std::string_view part) {
     for (const std::string& l : log) if (l.find(part) != std::string::npos) return true;

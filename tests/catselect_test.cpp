@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/catselect.h"
 #include "catselect_fixture.h"
 #include "results/score_display.h"
@@ -184,7 +184,7 @@ TEST(CatSelectStore, TheLuckyFaceOpensThePanelAndAnUnavailableStoreSaysSo) {
   lucky.tap(kBottomX, kBottomY);
   lucky.take_log();
   EXPECT_FALSE(lucky.logged("store: buy"));  // the panel buys, not the face
-  EXPECT_EQ(lucky.screen->terminate, 1);
+  EXPECT_TRUE(lucky.screen->held());
 
   CatSelect off(10, {}, [](App& app) { app.store.set_available(false); });
   off.step();

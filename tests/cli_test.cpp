@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "game/session_recorder.h"
+#include "app/session_recorder.h"
 #include "platform/png_io.h"
 #include "test_support.h"
 

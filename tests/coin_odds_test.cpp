@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "course/cat_coin.h"
 #include "course/clouds.h"
 #include "course/rainbow.h"

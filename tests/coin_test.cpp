@@ -11,6 +11,7 @@
 
 #include "course/cat_coin.h"
 #include "course/tree.h"
+#include "save/save_defaults.h"
 #include "course_fixture.h"
 
 namespace mc {
@@ -66,7 +67,7 @@ TEST(Coins, EveryKindPickedUpAddsOneToTheBalanceAndTheMapAndShowsTheCount) {
     f.step();
     EXPECT_FALSE(present(f.world(), id)) << kKinds[i].name;
     EXPECT_EQ(f.m->coins_value, start + double(i) + 1) << kKinds[i].name;
-    EXPECT_EQ(f.s.game().save.dataMap.number("cat_coins"), f.m->coins_value) << kKinds[i].name;
+    EXPECT_EQ(f.s.game().save.dataMap.number(kKeyCatCoins), f.m->coins_value) << kKinds[i].name;
     EXPECT_EQ(f.m->coins_alpha, 1) << kKinds[i].name;
     EXPECT_EQ(f.m->wait, 60) << kKinds[i].name;
     EXPECT_TRUE(f.world().audio.is_playing(kSndCoin)) << kKinds[i].name;

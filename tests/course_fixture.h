@@ -16,8 +16,7 @@ struct CourseFixture {
   static constexpr long long kEntryLimit = 600;  // frames allowed for start-up
 
   explicit CourseFixture(int display_w = 540, int display_h = 960) : t("", display_w, display_h) {
-    while (s.frame() < kEntryLimit && !(world().room() == "room_game" && world().exists<mastercontrol>()))
-      step();
+    run_into_play_room(s, kEntryLimit);
     EXPECT_EQ(world().room(), "room_game");
     clear_course();
   }

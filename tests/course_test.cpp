@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "course_fixture.h"
 #include "run/background.h"
 #include "run/gap_markers.h"

@@ -52,19 +52,19 @@ TEST(CourseTour, EveryPieceKindAppearsAndNoLedgeIsLaidAfterTheWaterfalls) {
     testing::PilotedGame game(seed);
     HeadlessSession& s = game.s;
     std::set<int64_t> known;
-    while (s.frame() < 20000) {
-      // The score during a frame's step is the score before its collisions.
-      const double score = s.game().g.climb_count;
-      s.run_until(s.frame() + 1);
+    // The score during a frame's step is the score before its collisions.
+    double score = s.game().g.climb_count;
+    game.play_until(20000, [&] {
       for (const auto& p : s.world().instances()) {
         if (!p->alive() || !known.insert(p->id()).second) continue;
         seen.insert(p->kind());
         if (p->kind() == &wall::kName && score > 43) ++ledges_after_waterfalls;
         if (p->kind() == &rainbow_left::kName) reached_rainbow_rows = true;
       }
+      score = s.game().g.climb_count;
       // A few rainbow rows in, or the first run is over.
-      if (s.game().g.climb_count >= 215 || s.world().exists<score_display>()) break;
-    }
+      return score >= 215 || s.world().exists<score_display>();
+    });
     bool all = true;
     for (const auto& [stretch, kinds] : course_kinds())
       for (Kind k : kinds) all = all && seen.count(k);

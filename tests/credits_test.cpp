@@ -19,8 +19,9 @@ using testing::Menus;
 
 constexpr double kPartnerCreditsX = 390, kPartnerCreditsY = 50;  // the cat select screen's button
 
+// As the settings screen's credits button does: the credits take its place.
 credits* open_credits_screen(Menus& m) {
-  open_credits(m.world());
+  m.open()->replace_returning<credits>();
   m.step();
   return m.world().find_first<credits>();
 }
@@ -47,10 +48,10 @@ TEST(CreditsBack, ALiftAt110LeavesTheCreditsButNotThePartnerCredits) {
   ASSERT_NE(p.credit, nullptr);
   p.tap(testing::kWideBackX, testing::kWideBackY);
   EXPECT_TRUE(p.world().exists<furlow_credit>()) << "their back takes lifts only on its picture";
-  EXPECT_EQ(p.screen->terminate, 1);
+  EXPECT_TRUE(p.screen->held());
   p.tap(testing::kBackX, testing::kBackY);
   EXPECT_FALSE(p.world().exists<furlow_credit>());
-  EXPECT_EQ(p.screen->terminate, 0);
+  EXPECT_FALSE(p.screen->held());
 }
 
 TEST(CreditsBack, TheBackKeyLeavesEachForTheScreenItCameFrom) {
@@ -67,7 +68,7 @@ TEST(CreditsBack, TheBackKeyLeavesEachForTheScreenItCameFrom) {
   EXPECT_FALSE(p.world().exists<furlow_credit>());
   EXPECT_TRUE(p.world().exists<catselect_mastercontrol>()) << "the cat select screen stays";
   EXPECT_FALSE(p.over->active()) << "and the game-over screen stays off";
-  EXPECT_EQ(p.screen->terminate, 0);
+  EXPECT_FALSE(p.screen->held());
 }
 
 // While the partner credits stand the cat select screen is held: its carousel, its back and
@@ -75,7 +76,7 @@ TEST(CreditsBack, TheBackKeyLeavesEachForTheScreenItCameFrom) {
 TEST(PartnerCreditsHold, TheCatSelectScreenIsHeldWhileTheyStandAndLetGoAfter) {
   PartnerCredits p;
   ASSERT_NE(p.credit, nullptr);
-  EXPECT_EQ(p.screen->terminate, 1);
+  EXPECT_TRUE(p.screen->held());
   EXPECT_EQ(p.screen->credit_index, 0);
   const double before = p.screen->carousel.multiply;
   p.push(InputEvent::touch_down, testing::kMidX, testing::kMidY);
@@ -105,10 +106,10 @@ TEST(PartnerCreditsHold, TheCatSelectScreenIsHeldWhileTheyStandAndLetGoAfter) {
 TEST(PartnerCreditsHold, ThePurchaseWaitKeepsThemClosed) {
   CatSelect c(102);
   c.step();
-  c.screen->begin_purchase_wait(catselect_mastercontrol::kPurchaseWaitFrames);
+  c.screen->purchase_wait = catselect_mastercontrol::kPurchaseWaitFrames;
   c.tap(kPartnerCreditsX, kPartnerCreditsY);
   EXPECT_FALSE(c.world().exists<furlow_credit>());
-  EXPECT_EQ(c.screen->terminate, 0);
+  EXPECT_FALSE(c.screen->held());
 }
 
 // Each web button opens its build setting's address, and the opener refuses any other.

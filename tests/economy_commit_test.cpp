@@ -104,12 +104,6 @@ struct Rig : SimDisk, testing::PlayRoom {
     EXPECT_EQ(restart_on(images.back(), t.dir.path()), after) << "the finished action is on the disk";
     return p;
   }
-  void tap(double x, double y) {
-    push(InputEvent::touch_down, x, y);
-    step();
-    push(InputEvent::touch_up, x, y);
-    step();
-  }
 };
 
 void print(const char* what, const Rig::Proof& p) {
@@ -143,14 +137,14 @@ struct ActionCase {
   std::string_view owned_after;  // a product the action owns, or empty
 };
 const ActionCase kActions[] = {
-    {"cat box (100 coins and a new cat)", 250, [](Rig& r) { open_cat_box(r.world()); },
+    {"cat box (100 coins and a new cat)", 250, [](Rig& r) { testing::open_on_game_over<unlockcat>(r.world()); },
      [](Rig& r) { r.tap(270, 900); },  // the big buy button
      150, ""},
-    {"free gift (its time, its count and 80 coins)", 20, [](Rig& r) { open_gift(r.world()); },
+    {"free gift (its time, its count and 80 coins)", 20, [](Rig& r) { testing::open_on_game_over<gift>(r.world()); },
      [](Rig& r) { r.tap(r.world().view.w / 2, r.world().view.h - 50); }, 100, ""},
     {"purchase of the lucky cat (the cat, the chosen cat, 1000 coins, ads off)", 20,
      [](Rig& r) {
-       open_catselect(r.world());
+       testing::open_on_game_over<catselect_mastercontrol>(r.world());
        r.s.app().store.set_purchase(1, kPurchaseStatusBought, std::string(kLuckyProductId));
      },
      [](Rig& r) {
@@ -287,7 +281,7 @@ TEST(UnreadableEconomyMap, NothingOfTheEconomyIsWrittenAndTheNextLaunchAgrees) {
       w.create<score_display>(0, 0);
       second.run_until(second.frame() + 40);
       for (int box = 0; box < 2; ++box) {  // two boxes, the second from the again button
-        if (box == 0) open_cat_box(w);
+        if (box == 0) testing::open_on_game_over<unlockcat>(w);
         second.run_until(second.frame() + 1);
         const double x = box == 0 ? 270 : 440;
         w.input.push({InputEvent::touch_down, x, 900});
@@ -298,7 +292,7 @@ TEST(UnreadableEconomyMap, NothingOfTheEconomyIsWrittenAndTheNextLaunchAgrees) {
       EXPECT_EQ(g.save.dataMap.number(kKeyCatCoins), 100) << "played on in memory";
       w.input.push({InputEvent::key_down, 0, 0, Key::backspace});  // back to the game-over screen
       second.run_until(second.frame() + 3);
-      open_catselect(w);
+      testing::open_on_game_over<catselect_mastercontrol>(w);
       second.run_until(second.frame() + 1);
       second.app().store.set_purchase(1, kPurchaseStatusBought, std::string(kLuckyProductId));
       AsyncEvent e{std::string(kStoreEventSource), {}};

@@ -28,7 +28,7 @@ struct GiftRoom : testing::PlayRoom {
   ValueMap& data() { return s.game().save.dataMap; }
   double coins_value() { return world().find_first<mastercontrol>()->coins_value; }
   gift& open() {
-    open_gift(world());
+    testing::open_on_game_over<gift>(world());
     return *world().find_first<gift>();
   }
   // The big button's middle, in view coordinates. Returns the clock at the release.
@@ -135,7 +135,7 @@ TEST(GiftScreen, OpeningSavesTheNextGiftAndTheBalanceAtOnce) {
     SaveStore saved = room.saved();  // as if the app were closed now, before any coin lands
     EXPECT_EQ(saved.dataMap.number(kKeyGiftTime), next) << "alerts " << alerts;
     EXPECT_EQ(saved.dataMap.number(kKeyGiftCount), 1) << "alerts " << alerts;
-    EXPECT_EQ(saved.dataMap.number("cat_coins"), 100) << "alerts " << alerts;
+    EXPECT_EQ(saved.dataMap.number(kKeyCatCoins), 100) << "alerts " << alerts;
     EXPECT_EQ(room.coins_value(), 20) << "the coins have yet to fly";
 
     if (alerts == 1) {
@@ -180,7 +180,7 @@ TEST(FlyingCoins, AsManyAsTheGiftAndEachArrivalPaysOne) {
     EXPECT_LE(c.x, v.right() - 30);
   });
 
-  const double saved = room.data().number("cat_coins");
+  const double saved = room.data().number(kKeyCatCoins);
   while (room.world().exists<catcoin_bigsmall>()) {
     const int before = room.count<catcoin_bigsmall>();
     const double shown = room.coins_value();

@@ -19,7 +19,9 @@
 #include "platform/view.h"
 #include "results/banners.h"
 #include "run/mastercontrol.h"
+#include "save/save_defaults.h"
 #include "services/share.h"
+#include "test_support.h"
 
 namespace mc {
 namespace {
@@ -159,7 +161,7 @@ TEST(HostileStore, AbsurdPriceTextsAreShownWithoutHarm) {
     t.screen->close();
     t.step();
     t.store().set_default_price(price);
-    open_catselect(t.world());
+    testing::open_on_game_over<catselect_mastercontrol>(t.world());
     t.step(30);
     ASSERT_TRUE(t.world().exists<catselect_mastercontrol>()) << price.substr(0, 8);
     const Value* cached = t.data().find("iap_price_1");
@@ -197,10 +199,10 @@ TEST(HostileShare, UnknownTargetsGetASensibleNotice) {
   for (const Row& r : rows) EXPECT_EQ(share_completion_notice(r.outcome, log), r.notice) << r.what;
   // The script's answers are checked where they are read: a share sheet's activity is a
   // whole number, completion 0 or 1.
-  for (const char* line : {"1 share_result 1 1e300", "1 share_result 1 4.5", "1 share_result 1 nan",
-                           "1 share_result 2 4", "1 share_result yes 4", "1 share_result 1"}) {
-    EXPECT_FALSE(parse_scenario(line).error.empty()) << line;
-  }
+  EXPECT_EQ(testing::unrefused_lines({{"1 share_result 1 1e300"}, {"1 share_result 1 4.5"},
+                                      {"1 share_result 1 nan"}, {"1 share_result 2 4"},
+                                      {"1 share_result yes 4"}, {"1 share_result 1"}}),
+            "");
 }
 
 // --- the clock and the free gift ------------------------------------------------------------
@@ -258,7 +260,7 @@ TEST(HostileClock, TheGiftIsNeverFurtherOffThanTheLongestWait) {
 TEST(HostileClock, AGiftOpenedFarAheadPaysOnce) {
   GiftClock t(5, 1e4 * 365.0 * 24 * 3600);
   const double before = t.world().find_first<mastercontrol>()->coins_value;
-  open_gift(t.world());
+  testing::open_on_game_over<gift>(t.world());
   const View& v = t.world().view;
   t.push(InputEvent::touch_down, v.w / 2, v.h - 50);
   t.step();
@@ -314,13 +316,13 @@ TEST(HostileAds, ARewardPaysOnceAndOnlyToAWaitingScreen) {
       t.step(60);
       over->rewardad_wait = 1;  // as the rewarded banner's tap leaves it
     }
-    const double before = t.s.game().save.dataMap.number("cat_coins");
+    const double before = t.s.game().save.dataMap.number(kKeyCatCoins);
     for (const AsyncEvent& e : r.events) {
       t.world().queue_async(e);
       t.step();
     }
     t.step(300);  // the coins fly in
-    EXPECT_EQ(t.s.game().save.dataMap.number("cat_coins") - before, r.coins_saved) << r.what;
+    EXPECT_EQ(t.s.game().save.dataMap.number(kKeyCatCoins) - before, r.coins_saved) << r.what;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "platform/canvas.h"
 #include "platform/draw.h"
 #include "play_room.h"
@@ -39,10 +39,9 @@ Canvas hud_alone(World& w, double coins, double score) {
   c.clear();
   Draw d({&c, v.x, v.y, 1.0 / kArtScale});
   const std::string digits = std::to_string(int(coins)), s = std::to_string(int(score));
-  text_coins(d, v.right() - 25 - 45 - 40.0 * double(digits.size()), v.top() + 20,
-             "*" + digits + "$", w.sprites.get(kSprFontCoins));
-  text(d, v.left() + v.w / 2.0 - double(s.size()) * 50 / 2 + 5, v.top() + v.h / 5 - 25, s,
-       w.sprites.get(kSprFontScore));
+  const HudPlace coins_at = hud_coins_place(v, digits.size()), score_at = hud_score_place(v, s.size());
+  text_coins(d, coins_at.x, coins_at.y, "*" + digits + "$", w.sprites.get(kSprFontCoins));
+  text(d, score_at.x, score_at.y, s, w.sprites.get(kSprFontScore));
   return c;
 }
 

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-#include "game/run_replay.h"
+#include "app/run_replay.h"
 #include "platform/mapfile.h"
 #include "results/score_display.h"
 #include "run/lesson.h"
@@ -45,12 +45,7 @@ struct LessonGame {
   void touch(InputEvent::Type type, double view_x, double view_y) {
     world().input.push({type, view_x, view_y});
   }
-  void tap(double view_x, double view_y) {
-    touch(InputEvent::touch_down, view_x, view_y);
-    step();
-    touch(InputEvent::touch_up, view_x, view_y);
-    step();
-  }
+  void tap(double view_x, double view_y) { testing::tap(*s, view_x, view_y); }
   lesson* the_lesson() { return world().find_first<lesson>(); }
   player* cat() { return world().find_first<player>(); }
   bool over() { return world().exists<score_display>(); }

@@ -32,7 +32,7 @@ struct Menus : PlayRoom {
     step(120);  // slid in and settled
   }
   settings* open() {
-    open_settings(world());
+    testing::open_on_game_over<settings>(world());
     return world().find_first<settings>();
   }
   // "sound" and "alerts" as the save file holds them now.

@@ -60,7 +60,7 @@ TEST(MessageBox, AScriptedOkReachesTheGameAsADialogEvent) {
   s.run_until(301);
   EXPECT_EQ(probe->ids, std::vector<double>{1});
   EXPECT_FALSE(s.app().message_box.showing());
-  EXPECT_NE(parse_scenario("1 dialog_ok now\n").error, "");
+  EXPECT_EQ(testing::unrefused_lines({{"1 dialog_ok now\n"}}), "");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/online_services.h"
+#include "app/online_services.h"
 
 namespace mc::testing {
 

@@ -17,8 +17,7 @@ struct PlayRoom {
   explicit PlayRoom(int display_w = 540, int display_h = 960, const std::string& script = "",
                     FileOps* ops = nullptr)
       : t(script, display_w, display_h, ops) {
-    while (s.frame() < 600 && !(world().room() == "room_game" && world().exists<wall_creator>()))
-      s.run_until(s.frame() + 1);
+    run_into_play_room(s);
     gen = world().find_first<wall_creator>();
     cat = world().find_first<player>();
   }
@@ -39,18 +38,13 @@ struct PlayRoom {
     return n;
   }
   // Ends the run as the cat would, with this score and coin counter: the game-over screen.
-  score_display& game_over(double score, double coins) {
+  score_display& game_over(double score, double coins = 20) {
     g().climb_count = score;
     world().find_first<mastercontrol>()->coins_value = coins;
     return *world().create<score_display>(0, 0);
   }
   // A finger down and up at view position (x, y), one frame each.
-  void tap(double x, double y) {
-    push(InputEvent::touch_down, x, y);
-    step();
-    push(InputEvent::touch_up, x, y);
-    step();
-  }
+  void tap(double x, double y) { testing::tap(s, x, y); }
   // The highest row's height: the smallest y of any gap marker.
   double highest_marker_y() {
     double top = 1e9;
@@ -63,5 +57,14 @@ struct PlayRoom {
   wall_creator* gen = nullptr;
   player* cat = nullptr;
 };
+
+// Opens screen T over the game-over screen standing in the room (switched on, else off), as
+// its button would; null when none stands.
+template <class T>
+T* open_on_game_over(World& w) {
+  score_display* below = w.find_first<score_display>();
+  if (!below) below = w.find_switched_off<score_display>();
+  return below ? open_over<T>(*below) : nullptr;
+}
 
 }  // namespace mc::testing

@@ -2,9 +2,9 @@
 // the purchase overlay that presents a bought cat (slide, pause, rise, reveal; Play, Back).
 #include <gtest/gtest.h>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "catselect_fixture.h"
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "economy/lucky_info.h"
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
@@ -40,7 +40,7 @@ struct Panel : CatSelect {
 TEST(LuckyPanel, HoldingBuysOnceAndTheWaitEndsByItself) {
   Panel t;
   ASSERT_TRUE(t.world().exists<lucky_info>());
-  EXPECT_EQ(t.screen->terminate, 1);
+  EXPECT_TRUE(t.screen->held());
   t.hold_buy(3);
   EXPECT_EQ(t.buys(), 1);
   EXPECT_TRUE(t.screen->waiting());
@@ -67,7 +67,7 @@ TEST(LuckyPanel, BackClosesThePanelThenTheScreen) {
   t.tap(kBackX, kBackY);
   EXPECT_FALSE(t.world().exists<lucky_info>());
   ASSERT_TRUE(t.world().exists<catselect_mastercontrol>());
-  EXPECT_EQ(t.screen->terminate, 0);
+  EXPECT_FALSE(t.screen->held());
   t.tap(kBackX, kBackY);
   EXPECT_FALSE(t.world().exists<catselect_mastercontrol>());
   EXPECT_TRUE(t.over->active());

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "results/score_display.h"
 #include "run/camera_bottom.h"
 #include "run/mastercontrol.h"
@@ -17,13 +17,8 @@ using testing::Session;
 
 // Runs until the play room stands with its controller; returns the controller.
 mastercontrol* wait_for_play_room(HeadlessSession& s, long long limit = 400) {
-  while (s.frame() < limit) {
-    if (s.world().room() == "room_game") {
-      if (auto* m = s.world().find_first<mastercontrol>()) return m;
-    }
-    s.run_until(s.frame() + 1);
-  }
-  return nullptr;
+  testing::run_into_play_room(s, limit);
+  return s.world().room() == "room_game" ? s.world().find_first<mastercontrol>() : nullptr;
 }
 
 // Asks for a fresh entry into the play room and runs the frame that makes it.

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "economy/cat_box.h"
-#include "game/run_record.h"
-#include "game/run_replay.h"
-#include "game/unsent_runs.h"
+#include "app/run_record.h"
+#include "app/run_replay.h"
+#include "app/unsent_runs.h"
 #include "platform/mapfile.h"
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
+#include "play_room.h"
 #include "run/player.h"
 #include "test_support.h"
 
@@ -178,7 +179,7 @@ TEST(RunRecord, ARunAfterTheCatBoxReplaysWithTheCatItGave) {
   s.set_autopilot(false);
   s.world().find_first<mastercontrol>()->coins_value += 150;
   s.run_until(s.frame() + 60);
-  open_cat_box(s.world());
+  testing::open_on_game_over<unlockcat>(s.world());
   auto tap = [&](double x, double y) {
     s.world().input.push({InputEvent::touch_down, x, y});
     s.run_until(s.frame() + 1);

@@ -21,6 +21,7 @@
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"
 #include "save/save_ranges.h"
+#include "play_room.h"
 #include "test_support.h"
 
 namespace mc {
@@ -132,18 +133,18 @@ TEST(SavedNumbers, AGameLoadedFromHostileSavesPlaysWithoutUndefinedBehaviour) {
     }
     HeadlessSession s(testing::test_config(dir.path()), {});
     World& w = s.world();
-    while (s.frame() < 600 && !(w.room() == "room_game" && w.exists<mastercontrol>())) s.run_until(s.frame() + 1);
+    testing::run_into_play_room(s);
     ASSERT_TRUE(w.exists<mastercontrol>());
     for (SaveMap which : kMaps)
       EXPECT_EQ(keep_saved_numbers_sane(which, s.game().save.map(which), kNow, nullptr), 0) << "kept in range at load";
     score_display& over = *w.create<score_display>(0, 0);
     s.run_until(s.frame() + 200);
     const std::function<void()> screens[] = {
-        [&] { open_catselect(w); },
-        [&] { open_cat_box(w); },
-        [&] { open_gift(w); },
-        [&] { open_settings(w); },
-        [&] { open_leaderboards(over); },
+        [&] { testing::open_on_game_over<catselect_mastercontrol>(w); },
+        [&] { testing::open_on_game_over<unlockcat>(w); },
+        [&] { testing::open_on_game_over<gift>(w); },
+        [&] { testing::open_on_game_over<settings>(w); },
+        [&] { open_over<leaderboards>(over); },
     };
     for (const auto& open : screens) {
       open();

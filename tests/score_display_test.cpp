@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "platform/canvas.h"
 #include "platform/draw.h"
 #include "platform/png_io.h"
@@ -18,7 +18,9 @@
 #include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
+#include "save/save_defaults.h"
 #include "services/share.h"
+#include "play_room.h"
 #include "test_support.h"
 #include "text/text.h"
 
@@ -29,35 +31,21 @@ using testing::Session;
 
 constexpr int kSlideInFrames = 31;  // input is taken once the 30-frame start timer fired
 
-// A session standing in the play room with no cat, so only the test ends the run.
-struct PlayRoom {
-  explicit PlayRoom(const std::string& script = "") : t(script) {
-    while (t.s.frame() < 600 && !(w().room() == "room_game" && w().exists<mastercontrol>()))
-      run(1);
-    w().for_each<player>([](player& cat) { cat.destroy(); });
+// The play room with no cat, so only the test ends the run.
+struct GameOverRoom : testing::PlayRoom {
+  explicit GameOverRoom(const std::string& script = "") : testing::PlayRoom(540, 960, script) {
+    world().for_each<player>([](player& c) { c.destroy(); });
+    cat = nullptr;
   }
-  World& w() { return t.s.world(); }
-  Game& game() { return t.s.game(); }
-  void run(int frames) { t.s.run_until(t.s.frame() + frames); }
-  // Ends the run as the cat would, with this score and coin counter.
-  score_display& game_over(double score, double coins = 20) {
-    game().g.climb_count = score;
-    w().find_first<mastercontrol>()->coins_value = coins;
-    return *w().create<score_display>(0, 0);
-  }
-  void touch(InputEvent::Type type, double x, double y) { w().input.push({type, x, y}); }
-  // A finger down and up at view position (x, y), one frame each.
-  void tap(double x, double y) {
-    touch(InputEvent::touch_down, x, y);
-    run(1);
-    touch(InputEvent::touch_up, x, y);
-    run(1);
-  }
+  World& w() { return world(); }
+  Game& game() { return s.game(); }
+  void run(int frames) { step(frames); }
+  void touch(InputEvent::Type type, double x, double y) { push(type, x, y); }
   // The maps as the next launch finds them.
   SaveStore saved() {
-    SaveStore s(t.dir.path());
-    s.load_or_create(0);
-    return s;
+    SaveStore store(t.dir.path());
+    store.load_or_create(0);
+    return store;
   }
   std::vector<std::string> log_lines_with(std::string_view part) {
     std::vector<std::string> out;
@@ -66,7 +54,6 @@ struct PlayRoom {
     }
     return out;
   }
-  Session t;
 };
 
 constexpr double kPlayX = 400, kPlayY = 900;   // play again, in view coordinates
@@ -109,7 +96,7 @@ TEST(GameOverScreen, BooksBestScoreAndTotals) {
       {"a run of 0", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    PlayRoom room;
+    GameOverRoom room;
     room.game().save.dataMap.set("high_score", c.best_before);
     room.game().save.save_dataMap();
     const ValueMap ach_before = room.game().save.achMap;
@@ -120,7 +107,7 @@ TEST(GameOverScreen, BooksBestScoreAndTotals) {
 
     SaveStore saved = room.saved();
     EXPECT_EQ(saved.dataMap.number("high_score"), c.best_after) << c.what;
-    EXPECT_EQ(saved.dataMap.number("cat_coins"), 57) << c.what;
+    EXPECT_EQ(saved.dataMap.number(kKeyCatCoins), 57) << c.what;
     EXPECT_EQ(saved.achMap.number("ach_totalfalls"), ach_before.number("ach_totalfalls") + 1) << c.what;
     EXPECT_EQ(saved.achMap.number("ach_totalclimbs"), ach_before.number("ach_totalclimbs") + c.score) << c.what;
     EXPECT_EQ(sd.ctogo_no, 100 - 57) << c.what;
@@ -170,7 +157,7 @@ TEST(GameOverScreen, NewBestTopLineScoreAndRibbonDoNotOverlap) {
     SCOPED_TRACE(score);
     std::vector<std::vector<InkBox>> boxes(std::size(kParts));  // per part, per sample
     for (size_t keep = 0; keep < std::size(kParts); ++keep) {
-      PlayRoom room;
+      GameOverRoom room;
       for (size_t other = 0; other < std::size(kParts); ++other)
         if (other != keep) clear_picture(room.w(), kParts[other]);
       score_display& sd = room.game_over(score);
@@ -194,7 +181,7 @@ TEST(GameOverScreen, NewBestTopLineScoreAndRibbonDoNotOverlap) {
 
 TEST(GameOverScreen, PostsOnlyWhenGameServicesAreAvailable) {
   for (bool available : {false, true}) {
-    PlayRoom room(available ? "1 game_services 1\n" : "");
+    GameOverRoom room(available ? "1 game_services 1\n" : "");
     room.w().log.take();
     room.game_over(30);
     const std::vector<std::string> posts = room.log_lines_with("game_services:");
@@ -214,7 +201,7 @@ TEST(GameOverScreen, PostsOnlyWhenGameServicesAreAvailable) {
 }
 
 TEST(GameOverScreen, GiftReadyWith150CoinsTakesSlotsOneAndTwo) {
-  PlayRoom room;
+  GameOverRoom room;
   // A fresh install's gift is ready from the first start on; no rewarded video is loaded.
   ASSERT_LT(room.game().save.dataMap.number("gift_time"), room.w().clock.now());
   score_display& sd = room.game_over(0, 150);  // no new best, so the block is not moved for one
@@ -241,7 +228,7 @@ TEST(GameOverScreen, SlidesInAfter30FramesAndBlinksFrom60) {
       {69, 1, 0, 0, 40, 1},
       {80, 1, 0, 0, 40, 0},     // and every 20 frames after
   };
-  PlayRoom room;
+  GameOverRoom room;
   score_display& sd = room.game_over(3);
   const int64_t created = room.t.s.frame();
   for (const Checkpoint& c : checkpoints) {
@@ -256,7 +243,7 @@ TEST(GameOverScreen, SlidesInAfter30FramesAndBlinksFrom60) {
 
 TEST(GameOverScreen, TakesNoTapWhileTheRestartCurtainRuns) {
   for (bool curtain : {false, true}) {
-    PlayRoom room;
+    GameOverRoom room;
     score_display& sd = room.game_over(3);
     only_banner(sd, Banner::adsoff, 0);
     sd.banner_ydisplace = -10;
@@ -270,7 +257,7 @@ TEST(GameOverScreen, TakesNoTapWhileTheRestartCurtainRuns) {
 }
 
 TEST(GameOverScreen, CoinsArrivingTurnCoinsToGoIntoACatBoxInTheSameSlot) {
-  PlayRoom room;
+  GameOverRoom room;
   score_display& sd = room.game_over(0, 90);
   only_banner(sd, Banner::ctogo, 95);
   room.run(kSlideInFrames + 20);
@@ -286,7 +273,7 @@ TEST(GameOverScreen, CoinsArrivingTurnCoinsToGoIntoACatBoxInTheSameSlot) {
 }
 
 TEST(GameOverScreen, OpenedGiftCountsDownOnceThenGivesItsButtonBack) {
-  PlayRoom room;
+  GameOverRoom room;
   score_display& sd = room.game_over(0, 20);
   only_banner(sd, Banner::award, 0);
   ValueMap& data = room.game().save.dataMap;
@@ -309,7 +296,7 @@ TEST(GameOverScreen, OpenedGiftCountsDownOnceThenGivesItsButtonBack) {
 }
 
 TEST(GameOverScreen, FingerDownAtCreationPressesNothingWhenLifted) {
-  PlayRoom room;
+  GameOverRoom room;
   room.touch(InputEvent::touch_down, kPlayX, kPlayY);
   room.run(1);
   score_display& sd = room.game_over(3);
@@ -326,7 +313,7 @@ TEST(GameOverScreen, FingerDownAtCreationPressesNothingWhenLifted) {
 }
 
 TEST(GameOverScreen, PlayAgainReentersThePlayRoomThroughTheCurtain) {
-  PlayRoom room;
+  GameOverRoom room;
   const int64_t old_controller = room.w().find_first<mastercontrol>()->id();
   score_display& sd = room.game_over(3);
   room.tap(kPlayX, kPlayY);
@@ -353,7 +340,7 @@ TEST(GameOverScreen, PlayAgainReentersThePlayRoomThroughTheCurtain) {
 // switched off until the cat select screen goes back.
 TEST(GameOverScreen, TheCatButtonOpensTheCatSelectScreenOverIt) {
   constexpr double kCatSelectX = 100, kCatSelectY = 800;  // the strip's upper left button
-  PlayRoom room;
+  GameOverRoom room;
   score_display& sd = room.game_over(3);
   room.run(kSlideInFrames);
   room.tap(kCatSelectX, kCatSelectY);
@@ -367,7 +354,7 @@ TEST(GameOverScreen, TheCatButtonOpensTheCatSelectScreenOverIt) {
 
 TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
   for (bool showing : {false, true}) {
-    PlayRoom room;
+    GameOverRoom room;
     score_display& sd = room.game_over(3);
     only_banner(sd, Banner::rewardad, 0);
     sd.banner_ydisplace = -10;
@@ -395,7 +382,7 @@ TEST(GameOverScreen, RewardedVideoWaitGivesUpAfter420Frames) {
 // was showing): the 20 coins are paid all the same, exactly once, and the shown balance ends
 // equal to the saved one.
 TEST(GameOverScreen, AVideoWatchedAfterTheWaitGaveUpPaysOnce) {
-  PlayRoom room;
+  GameOverRoom room;
   score_display& sd = room.game_over(3, 50);
   only_banner(sd, Banner::rewardad, 0);
   sd.banner_ydisplace = -10;
@@ -415,13 +402,13 @@ TEST(GameOverScreen, AVideoWatchedAfterTheWaitGaveUpPaysOnce) {
   }
   for (int i = 0; i < 400 && room.w().exists<catcoin_bigsmall>(); ++i) room.run(1);
   EXPECT_EQ(sd.rewardad_return, 1);
-  EXPECT_EQ(room.game().save.dataMap.number("cat_coins"), 70);
+  EXPECT_EQ(room.game().save.dataMap.number(kKeyCatCoins), 70);
   EXPECT_EQ(room.w().find_first<mastercontrol>()->coins_value, 70);
-  EXPECT_EQ(room.saved().dataMap.number("cat_coins"), 70);
+  EXPECT_EQ(room.saved().dataMap.number(kKeyCatCoins), 70);
 }
 
 TEST(GameOverScreen, GiftClosedPlaysTheSlideInAgain) {
-  PlayRoom room;
+  GameOverRoom room;
   score_display& sd = room.game_over(3);
   room.run(kSlideInFrames + 40);
   ASSERT_EQ(sd.displace, 0);
@@ -440,7 +427,7 @@ TEST(GameOverScreen, GiftClosedPlaysTheSlideInAgain) {
 
 TEST(GameOverScreen, CatBoxClosedDropsItsBannerOnlyBelowAPrice) {
   for (double left : {99.0, 100.0}) {
-    PlayRoom room;
+    GameOverRoom room;
     score_display& sd = room.game_over(0, 150);
     ASSERT_EQ(sd.draw_winprize_banner, 1);
     sd.cat_box_closed(left);
@@ -463,7 +450,7 @@ TEST(GameOverScreen, RewardedVideoOutcomes) {
       {"failed to show: the wait ends on the next frame", failed, 1, 0},
   };
   for (const Case& c : cases) {
-    PlayRoom room;
+    GameOverRoom room;
     score_display& sd = room.game_over(3);
     only_banner(sd, Banner::rewardad, 0);
     sd.banner_ydisplace = -10;
@@ -485,7 +472,7 @@ TEST(GameOverScreen, RewardedVideoOutcomes) {
 }
 
 TEST(GameOverScreen, LeavingTheRoomStopsEverySound) {
-  PlayRoom room;
+  GameOverRoom room;
   room.game_over(3);
   const SoundHandle loop = room.w().audio.play("snd_coin", true);
   ASSERT_TRUE(room.w().audio.is_playing(loop));
@@ -495,7 +482,7 @@ TEST(GameOverScreen, LeavingTheRoomStopsEverySound) {
 }
 
 TEST(GameOverScreen, SharesTheRunPictureComposedOnce) {
-  PlayRoom room;
+  GameOverRoom room;
   // The cat's last frame: one fifth of the view, opaque.
   RgbaImage last;
   last.w = 108;
@@ -525,7 +512,7 @@ TEST(GameOverScreen, SharesTheRunPictureComposedOnce) {
 
 TEST(GameOverScreen, CompletedShareShowsTheNotice) {
   // Boot takes well under 400 frames; the events arrive while the screen stands.
-  PlayRoom room(
+  GameOverRoom room(
       "400 share_result 1 4\n"
       "401 share_result 0 4\n"
       "402 share_result 1 7 Pinterest\n");
@@ -540,7 +527,7 @@ TEST(GameOverScreen, CompletedShareShowsTheNotice) {
 
 TEST(GameOverScreen, DrawsOnlyPicturesThatExist) {
   for (bool ios : {false, true}) {
-    PlayRoom room;
+    GameOverRoom room;
     room.w().services.on_ios = ios;
     RgbaImage last;
     last.w = 108;
@@ -561,7 +548,7 @@ TEST(GameOverScreen, DrawsOnlyPicturesThatExist) {
 }
 
 TEST(GameOverScreen, DescribesEveryNamedField) {
-  PlayRoom room;
+  GameOverRoom room;
   score_display& sd = room.game_over(3);
   struct Names : FieldWriter {
     void number(std::string_view n, double) override { names.emplace_back(n); }

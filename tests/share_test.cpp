@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "cats/cat_card.h"
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/notification_file.h"
 #include "platform/png_io.h"
 #include "platform/scenario.h"
@@ -221,12 +221,12 @@ TEST(ShareScript, ShareResultReachesTheGameOverScreen) {
   const ScenarioParse p = parse_scenario("3 share_result 1 7 Save to Pictures\n");
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.commands.size(), 1u);
-  EXPECT_EQ(p.commands[0].type, ScenarioCommand::share_result);
+  EXPECT_EQ(p.commands[0].name(), "share_result");
   EXPECT_TRUE(p.commands[0].share.completed);
   EXPECT_EQ(p.commands[0].share.activity, 7);
   EXPECT_EQ(p.commands[0].share.activity_name, "Save to Pictures");
-  for (const char* bad : {"3 share_result 2 4\n", "3 share_result 1\n", "3 share_result 1 four\n"})
-    EXPECT_NE(parse_scenario(bad).error, "") << bad;
+  EXPECT_EQ(testing::unrefused_lines({{"3 share_result 2 4\n"}, {"3 share_result 1\n"}, {"3 share_result 1 four\n"}}),
+            "");
 
   // Boot takes well under 400 frames; the game-over screen stands when the sheet finishes.
   testing::Session t("400 share_result 1 4\n");

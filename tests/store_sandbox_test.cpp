@@ -20,22 +20,17 @@ TEST(StoreSandboxScript, ParsesAvailabilityAndPrices) {
   const ScenarioParse p = parse_scenario("1 store_available 0\n2 store_price vok.cat.51 1,99 €\n");
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.commands.size(), 2u);
-  EXPECT_EQ(p.commands[0].type, ScenarioCommand::store_available);
+  EXPECT_EQ(p.commands[0].name(), "store_available");
   EXPECT_FALSE(p.commands[0].on);
-  EXPECT_EQ(p.commands[1].type, ScenarioCommand::store_price);
+  EXPECT_EQ(p.commands[1].name(), "store_price");
   EXPECT_EQ(p.commands[1].product, "vok.cat.51");
   EXPECT_EQ(p.commands[1].price, "1,99 €");
 
-  struct Case {
-    const char* line;
-    const char* error;
-  };
-  const Case bad[] = {
+  EXPECT_EQ(testing::unrefused_lines({
       {"1 store_available 2\n", "script:1: store_available takes 0 or 1"},
       {"1 store_available\n", "script:1: store_available takes 1 argument"},
       {"1 store_price vok.cat.2\n", "script:1: store_price takes a product and a price text"},
-  };
-  for (const Case& c : bad) EXPECT_EQ(parse_scenario(c.line).error, c.error) << c.line;
+  }), "");
 }
 
 bool logged(std::vector<std::string> lines, const std::string& line) {

@@ -8,6 +8,8 @@
 #include "economy/purchase_cat.h"
 #include "economy/store.h"
 #include "run/mastercontrol.h"
+#include "save/save_defaults.h"
+#include "test_support.h"
 
 namespace mc {
 namespace {
@@ -65,7 +67,7 @@ TEST(StorePurchase, TheLuckyCatFromThePanelPaysOnceAndSwitchesTheAdsOff) {
   EXPECT_FALSE(t.world().exists<lucky_info>());
   EXPECT_EQ(t.overlays(), 1);
   EXPECT_EQ(t.coins(), before + kLuckyBonusCoins);
-  EXPECT_EQ(t.data().number("cat_coins"), before + kLuckyBonusCoins);
+  EXPECT_EQ(t.data().number(kKeyCatCoins), before + kLuckyBonusCoins);
   EXPECT_EQ(t.data().number(kKeyLuckyBonusPaid), 1);
   EXPECT_EQ(t.data().number(kKeyAdsOff), 1);  // "$0.99" has digits other than 0
   EXPECT_EQ(t.owned().number("vok.cat.50"), 1);
@@ -189,7 +191,7 @@ TEST(StoreEvents, MalformedAnswersChangeNeitherMap) {
   };
   for (const Case& c : cases) {
     Store t;
-    t.screen->begin_purchase_wait(catselect_mastercontrol::kPurchaseWaitFrames);
+    t.screen->purchase_wait = catselect_mastercontrol::kPurchaseWaitFrames;
     c.send(t);
     EXPECT_EQ(t.screen->purchase_wait, 0) << c.what << ": every answer ends the wait";
     EXPECT_EQ(t.owned().size(), size_t(kProductCount)) << c.what;
@@ -207,24 +209,19 @@ TEST(StoreScript, StandsInForTheStore) {
   const ScenarioParse p = parse_scenario("3 store_purchase 1 0 vok.cat.9\n3 store_event 2 1\n");
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.commands.size(), 2u);
-  EXPECT_EQ(p.commands[0].type, ScenarioCommand::store_purchase);
+  EXPECT_EQ(p.commands[0].name(), "store_purchase");
   EXPECT_EQ(p.commands[0].index, 1);
   EXPECT_EQ(p.commands[0].product, "vok.cat.9");
-  EXPECT_EQ(p.commands[1].type, ScenarioCommand::async_event);
+  EXPECT_EQ(p.commands[1].name(), "store_event");
   EXPECT_EQ(p.commands[1].async.source, "store");
   EXPECT_EQ(p.commands[1].async.data.number("type"), 2);
 
-  struct Bad {
-    const char* line;
-    const char* error;
-  };
-  const Bad bad[] = {
+  EXPECT_EQ(testing::unrefused_lines({
       {"1 store_event 2\n", "script:1: store_event takes 2 arguments"},
       {"1 store_event two 1\n", "script:1: store_event: TYPE and INDEX must be numbers"},
       {"1 store_purchase 1 0\n", "script:1: store_purchase takes 3 arguments"},
       {"1 store_purchase one 0 vok.cat.9\n", "script:1: store_purchase: INDEX and STATUS must be numbers"},
-  };
-  for (const Bad& b : bad) EXPECT_EQ(parse_scenario(b.line).error, b.error) << b.line;
+  }), "");
 }
 
 // The whole way through a script: the screen closed, a purchase is only recorded.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "course_fixture.h"
-#include "game/headless_run.h"
+#include "app/headless_run.h"
 #include "test_support.h"
 
 namespace mc {
@@ -34,15 +34,14 @@ Outcome play_first_run(uint64_t seed, double idle_at, std::optional<BotKind> bot
   if (bot) s.set_bot(*bot, seed);
   RunWatch watch(false);
   Outcome out;
-  while (s.frame() < frames) {
-    s.run_until(s.frame() + 1);
+  game.play_until(frames, [&] {
     if (watch.watch(s.world(), s.game().g)) {
       out.ended = true;
-      break;
+      return true;
     }
     out.stuck_for = std::max(out.stuck_for, watch.frames_without_progress(s.frame()));
-    if (out.stuck_for >= kStuckFrames) break;
-  }
+    return out.stuck_for >= kStuckFrames;
+  });
   out.frame = s.frame();
   return out;
 }

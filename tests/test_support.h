@@ -6,13 +6,15 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "game/headless_run.h"
+#include "app/headless_run.h"
+#include "run/mastercontrol.h"
 
 namespace mc::testing {
 
@@ -76,6 +78,27 @@ inline std::vector<ScenarioCommand> script(const std::string& text) {
   return parse_scenario(text).commands;
 }
 
+// A script line the runner must refuse, and the error it gives (nullptr: any error).
+struct BadScriptLine {
+  const char* line;
+  const char* error = nullptr;
+};
+
+// Each line must be refused on its own, with its error, leaving no command behind. Gives
+// one line of text for each line that is not, "" when all are: EXPECT_EQ(..., "").
+inline std::string unrefused_lines(std::initializer_list<BadScriptLine> lines) {
+  std::string faults;
+  for (const BadScriptLine& b : lines) {
+    const ScenarioParse p = parse_scenario(b.line);
+    const bool refused = b.error ? p.error == b.error : !p.error.empty();
+    if (refused && p.commands.empty()) continue;
+    faults += std::string(b.line) + " gave '" + p.error + "'";
+    if (b.error) faults += std::string(", not '") + b.error + "'";
+    faults += "\n";
+  }
+  return faults;
+}
+
 inline AppConfig with_file_ops(AppConfig c, FileOps* ops) {
   c.save_file_ops = ops;
   return c;
@@ -94,9 +117,32 @@ struct PilotedGame {
     s.set_drawing(false);
     s.set_autopilot(true);
   }
+  // Plays frame by frame until `done()` holds after a frame or frame `last` has run.
+  template <class Done>
+  void play_until(long long last, Done&& done) {
+    while (s.frame() < last) {
+      s.run_until(s.frame() + 1);
+      if (done()) return;
+    }
+  }
   TempDir dir;
   HeadlessSession s;
 };
+
+// Runs the session frame by frame until the play room stands with its run controller (the
+// start-up and the maker logo are over), or `limit` frames have run.
+inline void run_into_play_room(HeadlessSession& s, long long limit = 600) {
+  while (s.frame() < limit && !(s.world().room() == "room_game" && s.world().exists<mastercontrol>()))
+    s.run_until(s.frame() + 1);
+}
+
+// A finger down and up at view position (x, y), one frame each.
+inline void tap(HeadlessSession& s, double x, double y) {
+  s.world().input.push({InputEvent::touch_down, x, y});
+  s.run_until(s.frame() + 1);
+  s.world().input.push({InputEvent::touch_up, x, y});
+  s.run_until(s.frame() + 1);
+}
 
 // A headless session in a folder of its own; `ops` (it must outlive the session) stands under
 // its saves when given.

@@ -2,6 +2,8 @@
 // acts, and how a screen stands over another, goes back and waits.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -107,11 +109,18 @@ TEST(ButtonRule, CellsOfOnePictureShareTheLook) {
 
 // --- screens ---
 
-class below_screen : public GameObject<below_screen> {
+class below_screen : public Screen<below_screen> {
  public:
   static constexpr std::string_view kName = "below_screen";
-  void on_step() override { ++steps; }
+  below_screen() : Screen(ScreenSpec{}) {}
+  void every_step() override { ++steps; }
+  void on_note(const ScreenNote& n) override {
+    notes.push_back(n);
+    on_when_told = active();
+  }
   int steps = 0;
+  std::vector<ScreenNote> notes;
+  bool on_when_told = false;
 };
 
 constexpr ScreenSpec kOverSpec{.depth = -200, .tint = Tint::blue, .back = &kBackButtonWideRow};
@@ -122,24 +131,38 @@ class over_screen : public Screen<over_screen> {
   over_screen() : Screen(kOverSpec) {}
   void every_step() override { ++every; }
   void screen_step() override { ++steps; }
+  bool waiting() const override { return wait; }
   int every = 0, steps = 0;
+  bool wait = false;
+  static constexpr int kDone = 7;
+  using Screen::hand_back;
+  using Screen::replace_with;
+};
+
+// A screen that another hands its place to for a while.
+class other_screen : public Screen<other_screen> {
+ public:
+  static constexpr std::string_view kName = "other_screen";
+  other_screen() : Screen(kOverSpec) {}
+};
+
+// One that gives up as it is made (it has nothing to show).
+class empty_screen : public Screen<empty_screen> {
+ public:
+  static constexpr std::string_view kName = "empty_screen";
+  empty_screen() : Screen(ScreenSpec{}) {}
+  void on_create() override { close(); }
 };
 
 struct ScreenRoom {
   ScreenRoom() {
-    while (t.s.frame() < 600 && !(w().room() == "room_game" && w().exists<mastercontrol>())) run(1);
+    testing::run_into_play_room(t.s);
     below = w().create<below_screen>(0, 0);
-    over = w().create<over_screen>(0, 0);
-    over->open_over(*below);
+    over = open_over<over_screen>(*below);
   }
   World& w() { return t.s.world(); }
   void run(int frames) { t.s.run_until(t.s.frame() + frames); }
-  void tap(double x, double y) {
-    w().input.push({InputEvent::touch_down, x, y});
-    run(1);
-    w().input.push({InputEvent::touch_up, x, y});
-    run(1);
-  }
+  void tap(double x, double y) { testing::tap(t.s, x, y); }
   void back_key() {
     w().input.push({InputEvent::key_down, 0, 0, Key::backspace});
     run(1);
@@ -192,7 +215,7 @@ TEST(ScreenBase, BackKeyAndBackButtonGoBack) {
 
 TEST(ScreenBase, InertWhileWaiting) {
   ScreenRoom room;
-  room.over->set_waiting(true);
+  room.over->wait = true;
   room.run(3);
   EXPECT_EQ(room.over->every, 3) << "clocks run on";
   EXPECT_EQ(room.over->steps, 0);
@@ -201,11 +224,62 @@ TEST(ScreenBase, InertWhileWaiting) {
   EXPECT_TRUE(room.w().exists<over_screen>()) << "neither the back key nor the back button acts";
   EXPECT_FALSE(room.below_on());
 
-  room.over->set_waiting(false);
+  room.over->wait = false;
   room.run(1);
   EXPECT_EQ(room.over->steps, 1);
   room.back_key();
   EXPECT_TRUE(room.below_on());
+}
+
+// Handing back tells the screen below once it is on again; replacing keeps it off under the
+// new screen (and a replacement for a while goes back to a fresh screen of the first kind);
+// holding leaves it on, held until the holder closes; one that gives up as it is
+// made leaves the screen below as it was.
+TEST(ScreenBase, HandBackReplaceHoldAndGivingUp) {
+  {
+    ScreenRoom room;
+    room.over->hand_back(over_screen::kDone, 42);
+    ASSERT_EQ(room.below->notes.size(), 1u);
+    EXPECT_EQ(room.below->notes[0].from, &over_screen::kName);
+    EXPECT_EQ(room.below->notes[0].what, over_screen::kDone);
+    EXPECT_EQ(room.below->notes[0].value, 42);
+    EXPECT_TRUE(room.below->on_when_told);
+    EXPECT_FALSE(room.w().exists<over_screen>());
+  }
+  {
+    ScreenRoom room;
+    over_screen* next = room.over->replace_with<over_screen>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(room.over->alive());
+    EXPECT_FALSE(room.below_on()) << "still off under the screen that took the place";
+    next->close();
+    EXPECT_TRUE(room.below_on());
+  }
+  {
+    ScreenRoom room;
+    room.over->replace_returning<other_screen>();
+    room.back_key();
+    EXPECT_FALSE(room.w().exists<other_screen>());
+    EXPECT_TRUE(room.w().exists<over_screen>()) << "a fresh one of the kind that handed its place on";
+    EXPECT_FALSE(room.below_on());
+  }
+  {
+    ScreenRoom room;
+    room.over->close();
+    over_screen* holder = open_holding<over_screen>(*room.below);
+    EXPECT_TRUE(room.below_on());
+    EXPECT_TRUE(room.below->held());
+    room.run(2);
+    EXPECT_EQ(room.below->steps, 2) << "held, not switched off";
+    holder->close();
+    EXPECT_FALSE(room.below->held());
+  }
+  {
+    ScreenRoom room;
+    room.over->close();
+    open_over<empty_screen>(*room.below);
+    EXPECT_TRUE(room.below_on());
+  }
 }
 
 class tinted_screen : public Screen<tinted_screen> {

@@ -61,6 +61,43 @@ TEST(View, AWindowShowsTheGameInAPortraitArea) {
   EXPECT_EQ(shown_area(0, 900), (WindowArea{0, 0, 0, 900})) << "nothing to show in: as it is";
 }
 
+// The letterbox rule both backends share: the frame fits the shown area, and a pointer at
+// the frame's corners is at the view's corners, one in a bar outside the view.
+TEST(View, APointerMapsThroughWhereTheFrameIsShown) {
+  struct Case {
+    int ww, wh, fw, fh;
+    WindowArea placed;
+  };
+  const Case cases[] = {
+      {540, 960, 108, 192, {0, 0, 540, 960}},      // the base window: all of it
+      {540, 1000, 108, 192, {0, 20, 540, 960}},    // taller than the frame: bars above and below
+      {1000, 1000, 108, 144, {125, 0, 750, 1000}}, // wide: the column
+      {300, 300, 108, 192, {65, 0, 169, 300}},     // a frame from before a resize keeps its shape
+  };
+  View view;
+  view.w = 540;
+  view.h = 960;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ww) + "x" + std::to_string(c.wh));
+    const WindowArea placed = frame_place(c.ww, c.wh, c.fw, c.fh);
+    EXPECT_EQ(placed, c.placed) << placed.x << "," << placed.y << " " << placed.w << "x" << placed.h;
+    const Shares shown = shares_of(placed, c.ww, c.wh);
+    const ViewPoint top_left = pointer_to_view(double(placed.x) / c.ww, double(placed.y) / c.wh, shown, view);
+    const ViewPoint bottom_right =
+        pointer_to_view(double(placed.x + placed.w) / c.ww, double(placed.y + placed.h) / c.wh, shown, view);
+    EXPECT_DOUBLE_EQ(top_left.x, 0);
+    EXPECT_DOUBLE_EQ(top_left.y, 0);
+    EXPECT_DOUBLE_EQ(bottom_right.x, view.w);
+    EXPECT_DOUBLE_EQ(bottom_right.y, view.h);
+    if (placed.x > 0 || placed.y > 0) {
+      const ViewPoint corner = pointer_to_view(0, 0, shown, view);
+      EXPECT_TRUE(corner.x < 0 || corner.y < 0) << "the window's corner is in a bar, outside the view";
+    }
+  }
+  EXPECT_DOUBLE_EQ(pointer_to_view(0.123456, 0.5, Shares{}, view).x, 66.67) << "two decimals";
+  EXPECT_EQ(frame_place(0, 960, 108, 192), WindowArea{}) << "no window: shown nowhere";
+}
+
 // Beside the column: each backdrop pixel the mean of its block of the frame, dimmed, opaque;
 // a frame that does not divide evenly shares its pixels out among the blocks.
 TEST(View, BackdropIsTheFrameShrunkAndDimmed) {

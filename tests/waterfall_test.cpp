@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "course/waterfall.h"
 #include "course_fixture.h"
 #include "play_room.h"

@@ -20,7 +20,7 @@ class probe : public Object<probe> {
   explicit probe(std::string name = "p") : name_(std::move(name)) {
     has_mask = true;
     mask = {0, 0, 10, 10};
-    wants_cat_collision = true;
+    wants_collision = true;
   }
   void on_create() override { log("create"); }
   void on_async(const AsyncEvent&) override { log("async"); }
@@ -34,7 +34,7 @@ class probe : public Object<probe> {
     log("step");
     if (step_action) step_action(*this);
   }
-  void on_cat_collision(Instance&) override { log("collide"); }
+  void on_collision(Instance&) override { log("collide"); }
   void on_end_step() override { log("end"); }
   void on_draw(Draw&) override { log("draw"); }
   void on_room_end() override { log("room_end"); }
@@ -60,7 +60,7 @@ class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_events.clear();
-    w.set_cat_kind(&cat::kName);
+    w.set_collider_kind(&cat::kName);
     w.add_room("a", 100, 100, [](World& r) { r.create<probe>(0, 0, "a1"); });
     w.add_room("b", 100, 100, [](World& r) {
       r.create<probe>(0, 0, "b1");

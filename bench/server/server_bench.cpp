@@ -21,7 +21,7 @@
 #include <random>
 
 #include "../../tests/server/server_fixture.h"
-#include "game/run_replay.h"
+#include "app/run_replay.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ void sign_in_if_wanted(Game& game) {
 void schedule_furlow_week(Game& game) {
   ValueMap& data = game.save.dataMap;
   NotificationService* n = game.world.services.notifications;
-  if (!n || !holds(data, "alerts", 1) || !holds(data, "furlow_push", 0)) return;
+  if (!n || !holds(data, kKeyAlerts, 1) || !holds(data, "furlow_push", 0)) return;
   for (const FurlowNotification& f : kFurlowWeek) {
     n->schedule(datetime_from_parts(f.year, f.month, f.day, kFurlowHour, 0, 0),
                 std::string(kNotificationTitle), std::string(f.text), std::string(f.tag));

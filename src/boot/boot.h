@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 
@@ -19,9 +19,6 @@ class boot : public GameObject<boot> {
   void on_async(const AsyncEvent& e) override;
   void on_draw(Draw& d) override;
 };
-
-// Every local notification of the game carries this title.
-inline constexpr std::string_view kNotificationTitle = "Meow Meow!";
 
 // The store's products, "vok.cat.2" ... "vok.cat.62" in order (product 1 is free and never sold).
 std::vector<std::string> store_product_ids();

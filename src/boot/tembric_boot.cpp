@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "economy/store.h"
 #include "platform/draw.h"
 #include "run/mastercontrol.h"

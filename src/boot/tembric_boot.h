@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 
 namespace mc {
 

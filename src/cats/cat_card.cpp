@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/draw.h"
 #include "services/share.h"
 #include "text/text.h"
@@ -14,13 +14,11 @@ namespace {
 constexpr int kCatFrame = 4;            // mid-bounce: the cat looks its best
 constexpr double kCatLift = 85;         // the cat's top stands this far above the centre
 constexpr double kNameTop = 59;         // a one-line name; a two-line one is lifted by yscale
-constexpr double kNameCharWidth = 40;   // names are centred by counting characters
-constexpr double kNamePad = 5;
 
 }  // namespace
 
 double cat_card_name_left(double card_w, const std::string& name) {
-  return std::floor(card_w / 2 - (double(name.size()) * kNameCharWidth + kNamePad) / 2);
+  return std::floor(card_w / 2 - centring_width(TextRoutine::text_bubble, name.size()) / 2);
 }
 
 double cat_card_name_top(const CatCard& card) { return kNameTop - card.yscale; }

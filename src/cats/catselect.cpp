@@ -2,33 +2,34 @@
 
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "economy/lucky_info.h"
+#include "economy/purchase_cat.h"
 #include "menus/credits.h"
 #include "platform/services.h"
-#include "results/score_display.h"
 #include "services/share.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Over the game-over screen (-100), under the curtains (-1000).
-constexpr int kCatselectDepth = -500;
-constexpr double kFrameRate = 60;
+constexpr int kCatselectDepth = depths::kScreen;
+constexpr double kFrameRate = kGameFrameRate;  // the screen runs at the game's own rate
 constexpr ScreenSpec kSpec{.depth = kCatselectDepth, .tint = Tint::blue, .back = &kBackButtonRow};
 
 // The bottom button: one face per BottomFace, in that order. Every face is laid over with
 // the choose face's own overlay frames, so the four read as one button.
 constexpr std::string_view kSprChooseFace = "spr_catselectbutton_play";
 constexpr ButtonRow kFaceRows[] = {
-    {.sprite = kSprChooseFace, .overlays = kNoOverlays},
-    {.sprite = "spr_catselectbutton_lucky", .overlays = kNoOverlays},
-    {.sprite = "spr_catselectbutton_blank", .overlays = kNoOverlays},
-    {.sprite = "spr_catselectbutton_offline", .overlays = kNoOverlays},
+    {.sprite = kSprChooseFace},
+    {.sprite = "spr_catselectbutton_lucky"},
+    {.sprite = "spr_catselectbutton_blank"},
+    {.sprite = "spr_catselectbutton_offline"},
 };
 static_assert(std::size(kFaceRows) == size_t(BottomFace::offline) + 1, "one row per face");
 
@@ -47,7 +48,6 @@ constexpr double kIconLift = 52.5;
 constexpr double kPortraitLeft = 62.5, kPortraitLift = 100;
 // The displayed name: centred by counting 40 pixels a character, 215 above the centre.
 constexpr double kNameLift = 215;
-constexpr double kNameCharWidth = 40, kNamePad = 5;
 
 // The bottom button stands 10 above the view's bottom; its area leaves 10 at the sides and
 // the bottom and 30 at the top of the drawn face.
@@ -68,7 +68,6 @@ constexpr double kBannerTop = 120, kBannerTextLeft = 25, kBannerTextTop = 130, k
 constexpr double kBannerAlpha = 0.9, kBannerShineAlpha = 0.6;
 
 constexpr std::string_view kStoreUnavailable = "Store is not available";
-constexpr std::string_view kStoreEventSource = "store";
 
 struct TintOf {
   CatTint cat;
@@ -76,8 +75,6 @@ struct TintOf {
 };
 constexpr TintOf kTints[] = {{CatTint::blue, Tint::blue}, {CatTint::gold, Tint::gold}, {CatTint::pink, Tint::pink}};
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 std::string_view tint_name(CatTint t) {
   return t == CatTint::blue ? "blue" : t == CatTint::gold ? "gold" : "pink";
@@ -85,33 +82,20 @@ std::string_view tint_name(CatTint t) {
 
 }  // namespace
 
-void open_catselect(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) {
-    w.log.write("catselect: no game-over screen to open over");
-    return;
-  }
-  w.create<catselect_mastercontrol>(0, 0)->open_over(*below);
-}
-
-void catselect_mastercontrol::replace_with_fresh() {
-  World& w = world();
-  // The game-over screen is off under this one; the fresh screen stands over it in turn.
-  score_display* below = w.find_switched_off<score_display>();
-  if (!below) below = w.find_first<score_display>();
-  destroy();
-  if (!below) {
-    w.log.write("catselect: no game-over screen to open over");
-    return;
-  }
-  w.create<catselect_mastercontrol>(0, 0)->open_over(*below);
-}
+// The game-over screen is off under this one; the fresh screen stands over it in turn.
+void catselect_mastercontrol::replace_with_fresh() { replace_with<catselect_mastercontrol>(); }
 
 void catselect_mastercontrol::close_lucky_panel() {
   World& w = world();
   if (lucky_info* panel = w.find_first<lucky_info>()) panel->destroy();
-  terminate = 0;
+  release_hold();
   back_look = 0;
+}
+
+void catselect_mastercontrol::on_note(const ScreenNote& n) {
+  if (n.from == &lucky_info::kName && n.what == lucky_info::kAskedToBuy) purchase_wait = int(n.value);
+  if (n.from == &purchase_cat::kName && n.what == purchase_cat::kBack) replace_with_fresh();
+  if (n.from == &purchase_cat::kName && n.what == purchase_cat::kPlay) destroy();  // the run that follows is a new one
 }
 
 void catselect_mastercontrol::on_back() {
@@ -136,15 +120,15 @@ void catselect_mastercontrol::on_create() {
 
   w.set_frame_rate(kFrameRate);
   owned = read_owned_flags(game().save.purchaseMap);
-  wx = std::floor(centre_x(w.view) - kIconSize / 2);
-  hy = std::floor(centre_y(w.view) - kIconLift);
+  wx = std::floor(view_centre_x(w.view) - kIconSize / 2);
+  hy = std::floor(view_centre_y(w.view) - kIconLift);
   const double saved = chosen_cat_sprite(dataMap());
   carousel.multiply = character_select_returnmultiply(saved);
   centred = open_centred(owned, carousel.multiply, saved);
   count_main = group_count_text(owned, CatGroup::main);
   count_furlow = group_count_text(owned, CatGroup::furlow);
   credit_visible = carousel.multiply < cat_row(kLuckyProduct).offset ? 1 : 0;
-  place_buttons();
+  layout();
 }
 
 void catselect_mastercontrol::open_store() {
@@ -158,12 +142,12 @@ void catselect_mastercontrol::open_store() {
 }
 
 // Placed afresh each frame: the view may move under the screen.
-void catselect_mastercontrol::place_buttons() {
+void catselect_mastercontrol::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& face = w.sprites.get(kSprChooseFace);
   const double fw = kArtScale * face.w, fh = kArtScale * face.h;
-  const double bx = centre_x(v) - fw / 2, by = v.bottom() - (fh + kBottomGap);
+  const double bx = view_centre_x(v) - fw / 2, by = v.bottom() - (fh + kBottomGap);
   for (Button& b : faces_) {
     b.place(bx, by, face);
     b.set_area({bx + kBottomAreaInset, by + kBottomAreaTopInset, bx + fw - kBottomAreaInset,
@@ -193,15 +177,14 @@ void catselect_mastercontrol::every_step() {
   carousel_tick(carousel);
   banner_tick(centred);
   if (purchase_wait > 0) --purchase_wait;
-  place_buttons();
-  // The lucky-cat panel holds this screen (`terminate` 1) while it is open; the purchase
-  // overlay switches it off altogether.
-  if (terminate == 0) {
+  // The lucky-cat panel and the partner credits hold this screen while they stand; the
+  // purchase overlay switches it off altogether.
+  if (!held()) {
     if (centre_step(centred, owned, game().cat_names, carousel.multiply)) world().audio.play(kSndBlip);
     set_faces();
     step_partner_credits();
   }
-  if (terminate == 0 && !step_carousel_and_bottom_button()) return;
+  if (!held() && !step_carousel_and_bottom_button()) return;
   if (partner_credits_open()) return;  // the share button and the banner wait for them
   step_share();
   banner_slide(centred);
@@ -222,7 +205,7 @@ void catselect_mastercontrol::step_partner_credits() {
   credit_visible = carousel.multiply < cat_row(kFirstFurlowCatProduct).offset + kSlotHalfBand ? 1 : 0;
   if (credit_visible == 0) return;
   if (!credits_button_.follow(w.input, w.touch_x(), w.touch_y()) || waiting()) return;
-  open_furlow_credit(w);  // holds this screen (`terminate` 1) while they stand
+  open_holding<furlow_credit>(*this);
   carousel_drop_drag(carousel);
 }
 
@@ -256,8 +239,7 @@ bool catselect_mastercontrol::press_bottom_button() {
   }
   if (lucky_centred(carousel.multiply)) {
     // Also with the store unusable: the panel itself tells the player what the cat is.
-    open_lucky_info(w);
-    terminate = 1;
+    open_holding<lucky_info>(*this, iap_is_active == 1);
     return true;
   }
   StoreService* store = w.services.store;
@@ -305,7 +287,6 @@ Tint catselect_mastercontrol::tint() const {
 void catselect_mastercontrol::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  place_buttons();
   for (const CatRow& row : kCats) {
     d.sprite_stretched(w.sprites.get(caticon_sprite_name(row.product)), centred.icon[size_t(row.product - 1)],
                        icon_left(wx, row.product, carousel.multiply), hy, kIconSize, kIconSize);
@@ -314,24 +295,16 @@ void catselect_mastercontrol::screen_draw(Draw& d) {
                      wx - kPortraitLeft, hy - kPortraitLift, kPortraitSize, kPortraitSize);
 
   // The face, then the choose face's overlay frames on the same rectangle.
-  bottom_button().draw(d, w.sprites.get(kFaceRows[size_t(face)].sprite));
-  const Sprite& choose = w.sprites.get(kSprChooseFace);
-  const double fw = kArtScale * choose.w, fh = kArtScale * choose.h;
-  const double alpha = d.alpha;
-  for (const ButtonOverlay& o : kUsualOverlays) {
-    d.alpha = alpha * o.alpha;
-    d.sprite_stretched(choose, o.frame, centre_x(v) - fw / 2, v.bottom() - (fh + kBottomGap), fw, fh);
-  }
-  d.alpha = alpha;
+  bottom_button().draw(d, w.sprites.get(kFaceRows[size_t(face)].sprite), w.sprites.get(kSprChooseFace));
 
   const double name_x =
-      std::floor(centre_x(v) - (double(centred.cat_name.size()) * kNameCharWidth + kNamePad) / 2);
-  text_bubble(d, name_x, centre_y(v) - kNameLift - centred.yscale, centred.cat_name, w.sprites.get(kSprFontBubble));
+      std::floor(view_centre_x(v) - centring_width(TextRoutine::text_bubble, centred.cat_name.size()) / 2);
+  text_bubble(d, name_x, view_centre_y(v) - kNameLift - centred.yscale, centred.cat_name, w.sprites.get(kSprFontBubble));
 
   share_button_.draw(d, w.sprites.get(share_button_.row().sprite));
   if (iap_is_active == 1 && face == BottomFace::price) {
     const ShownPrice& p = price_at(prices, carousel.multiply);
-    text_price(d, centre_x(v) - p.offset, v.bottom() - kPriceAboveBottom + y_price, p.text,
+    text_price(d, view_centre_x(v) - p.offset, v.bottom() - kPriceAboveBottom + y_price, p.text,
                w.sprites.get(kSprFontPrice));
   }
 }
@@ -340,7 +313,7 @@ void catselect_mastercontrol::screen_draw_over(Draw& d) {
   World& w = world();
   const View& v = w.view;
   const Sprite& ribbon = w.sprites.get(kSprBanner);
-  const double bl = v.left() + centred.banner_x, bt = centre_y(v) + kBannerTop;
+  const double bl = v.left() + centred.banner_x, bt = view_centre_y(v) + kBannerTop;
   const double alpha = d.alpha;
   d.alpha = alpha * kBannerAlpha;
   d.sprite_stretched(ribbon, 0, bl, bt, kArtScale * ribbon.w, kArtScale * ribbon.h);
@@ -348,9 +321,9 @@ void catselect_mastercontrol::screen_draw_over(Draw& d) {
   d.sprite_stretched(ribbon, 1, bl, bt, kArtScale * ribbon.w, kArtScale * ribbon.h);
   d.alpha = alpha;
   const bool original = centred.banner_text == CatBanner::original;
-  text_all(d, bl + kBannerTextLeft, centre_y(v) + kBannerTextTop, banner_text_of(centred.banner_text),
+  text_all(d, bl + kBannerTextLeft, view_centre_y(v) + kBannerTextTop, banner_text_of(centred.banner_text),
            w.sprites.get(kSprFontBanner));
-  text_all(d, bl + kBannerTextLeft, centre_y(v) + kBannerCountTop, original ? count_main : count_furlow,
+  text_all(d, bl + kBannerTextLeft, view_centre_y(v) + kBannerCountTop, original ? count_main : count_furlow,
            w.sprites.get(kSprFontPanel));
   if (credit_visible == 1) credits_button_.draw(d, w.sprites.get(kCreditsRow.sprite));
 }
@@ -389,7 +362,7 @@ void catselect_mastercontrol::describe(FieldWriter& out) const {
   out.field("credit_index", credit_index);
   out.field("purchase_wait", purchase_wait);
   out.field("purchased_cat_return", purchased_cat_return);
-  out.field("terminate", terminate);
+  out.field("terminate", held() ? 1 : 0);
 }
 
 }  // namespace mc

@@ -13,15 +13,11 @@
 
 #include "cats/carousel.h"
 #include "cats/catselect_prices.h"
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 
 namespace mc {
-
-// Opens the cat select screen over the game-over screen. Does nothing (and logs) when no
-// game-over screen stands.
-void open_catselect(World& w);
 
 class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
  public:
@@ -41,19 +37,11 @@ class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
   void store_answered() { purchase_wait = 0; }
   // A purchase of this screen's cat went through; the purchase overlay reads it.
   void take_purchase(const std::string& product) { purchased_cat_return = product; }
-  // The lucky-cat panel asks the store and waits this long for its answer.
-  void begin_purchase_wait(int frames) { purchase_wait = frames; }
   // Closes the lucky-cat panel, if it is open, and lets this screen go again.
   void close_lucky_panel();
   // Ends this screen and opens a fresh one over the same game-over screen, which stays
   // off: the fresh screen reads the ownership and the chosen cat anew.
   void replace_with_fresh();
-
-  // --- for the partner credits (menus/credits.h) ---
-  // They stand over this screen: it is held and draws nothing until they close.
-  void hold_for_partner_credits() { terminate = 1; }
-  // They closed: the carousel answers again from the next frame.
-  void partner_credits_closed() { terminate = 0; }
 
   CarouselState carousel;
   CentredState centred;
@@ -72,9 +60,13 @@ class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
   int credit_index = 0;
   int purchase_wait = 0;  // frames left of the purchase wait; 0 = idle
   std::string purchased_cat_return;  // the store's purchase handler sets it
-  int terminate = 0;      // 1 while an overlay opened here holds the screen
+  // The lucky-cat panel and the partner credits stand over this screen holding it (held()):
+  // the carousel and the bottom button wait until they close. The dumps call it `terminate`.
 
  protected:
+  // The lucky-cat panel asks for a purchase (the wait in the note's value); the purchase
+  // overlay hands back its Play or its Back.
+  void on_note(const ScreenNote& n) override;
   void every_step() override;
   void screen_draw(Draw& d) override;
   void screen_draw_over(Draw& d) override;
@@ -86,7 +78,7 @@ class catselect_mastercontrol : public Screen<catselect_mastercontrol> {
 
  private:
   void open_store();
-  void place_buttons();
+  void layout() override;
   void set_faces();
   void step_partner_credits();
   bool partner_credits_open() const;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 
 namespace mc {
 

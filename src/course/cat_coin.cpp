@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 #include "economy/coins.h"
 #include "course/tree.h"
 #include "platform/draw.h"
@@ -33,7 +33,7 @@ double pick(Random& r, const std::array<double, N>& list) {
 void lay_coin(World& w, double x, double y) { w.create<cat_coin>(x, y); }
 
 bool coin_chance(World& w, int draw) {
-  const bool lucky = chosen_cat_sprite(w.game->save.dataMap) == kLuckyCatSprite;
+  const bool lucky = chosen_cat_sprite(game_of(w).save.dataMap) == kLuckyCatSprite;
   return w.random.irandom(lucky ? kLuckyCoinDraw : draw) == 0;
 }
 
@@ -42,7 +42,7 @@ bool coin_chance(World& w, int draw) {
 void coin_set_up(Instance& coin) {
   coin.groups = group_coin;
   coin.depth = kCoinDepth;
-  coin.wants_cat_collision = true;
+  coin.wants_collision = true;
   const Sprite& s = coin.world().sprites.get(kSprCoin);
   if (s.has_box && !s.placeholder) {
     coin.mask_from_sprite(s);

@@ -14,7 +14,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "run/drag.h"
 
 namespace mc {
@@ -52,7 +52,7 @@ inline constexpr double kCoinPictureSpeed = 0.25;  // picture frames per game fr
 template <class T>
 class coin_base : public GameObject<T> {
  public:
-  void on_cat_collision(Instance&) override { coin_pick_up(*this); }
+  void on_collision(Instance&) override { coin_pick_up(*this); }
   void on_draw(Draw& d) override { coin_draw(*this, d, image); }
 
  protected:

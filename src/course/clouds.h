@@ -13,7 +13,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "run/drag.h"
 
 namespace mc {

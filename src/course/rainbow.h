@@ -14,7 +14,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "run/drag.h"
 
 namespace mc {

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "course/cat_coin.h"
-#include "game/game.h"
+#include "core/game.h"
 #include "run/drag.h"
 
 namespace mc {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "run/drag.h"
 
 namespace mc {

@@ -319,7 +319,7 @@ void draw_pool_water(Draw& d, World& w, double gap_l, double gap_r, double row_y
   const int col0 = int(std::floor(gap_l / kArtScale));
   const int ncols = int(std::ceil(gap_r / kArtScale)) - col0;
   if (ncols <= 0) return;
-  const double clock = w.game->g.waterfall_index;
+  const double clock = game_of(w).g.waterfall_index;
   const Sprite& water = w.sprites.get(kSprWaterfall);
   const double band_h = kPoolBandRows * kArtScale;
   for (size_t i = 0; i < kPoolBandAlpha.size(); ++i) {
@@ -338,7 +338,7 @@ void draw_pool_water(Draw& d, World& w, double gap_l, double gap_r, double row_y
 
 void log::on_create() {
   set_up_log(*this, drag);
-  wants_cat_collision = true;
+  wants_collision = true;
 }
 
 void log::on_timer(int n) {
@@ -359,7 +359,7 @@ void log::on_step() {
   if (y > w.room_height() || (sinking && image >= kLogGoneFrame)) destroy();
 }
 
-void log::on_cat_collision(Instance&) {
+void log::on_collision(Instance&) {
   World& w = world();
   if (!w.audio.is_playing(kSndWaterfall2)) w.audio.play(w.random.choose(kSndLogTouch));
 }

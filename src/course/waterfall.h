@@ -23,7 +23,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "run/drag.h"
@@ -150,7 +150,7 @@ class log : public draggable<log> {
   void on_create() override;
   void on_timer(int n) override;
   void on_step() override;
-  void on_cat_collision(Instance& cat) override;
+  void on_collision(Instance& cat) override;
   void on_draw(Draw& d) override;
   void describe(FieldWriter& out) const override;
 

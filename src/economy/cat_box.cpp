@@ -2,16 +2,15 @@
 
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
-#include "cats/catalogue.h"
+#include "core/cat_lookup.h"
+#include "core/catalogue.h"
 #include "economy/cat_box_draw.h"
 #include "economy/cat_box_reveal.h"
 #include "economy/coins.h"
 #include "platform/draw.h"
 #include "results/achievements.h"
-#include "results/score_display.h"
 #include "run/mastercontrol.h"  // draw_coin_counter
 #include "save/save_defaults.h"
 #include "services/share.h"
@@ -67,15 +66,12 @@ constexpr double kStarTileSpacing = 100;
 // character plus 5.
 constexpr double kNameLift = 180;
 constexpr double kCaptionDrop = 70;
-constexpr double kCaptionCharWidth = 40, kCaptionPad = 5;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 double drawn_w(const Sprite& s) { return kArtScale * s.w; }
 double drawn_h(const Sprite& s) { return kArtScale * s.h; }
 
 double centred_caption_x(const View& v, std::string_view text) {
-  return std::floor(centre_x(v) - (double(text.size()) * kCaptionCharWidth + kCaptionPad) / 2);
+  return std::floor(view_centre_x(v) - centring_width(TextRoutine::text_bubble, text.size()) / 2);
 }
 
 std::string_view phase_name(CatBoxPhase p) {
@@ -90,15 +86,6 @@ std::string_view phase_name(CatBoxPhase p) {
 }
 
 }  // namespace
-
-void open_cat_box(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) {
-    w.log.write("cat box: no game-over screen to open over");
-    return;
-  }
-  w.create<unlockcat>(0, 0)->open_over(*below);
-}
 
 unlockcat::unlockcat()
     : Screen(kSpec),
@@ -117,7 +104,7 @@ void unlockcat::on_create() {
   again_.set_enabled(coin_balance() >= 2 * kCatBoxPrice);
   set_timer(kBlinkTimer, kBlinkEvery);
   w.create<unlockcat_box>(0, 0);
-  place_buttons();
+  layout();
 }
 
 CatBoxPhase unlockcat::phase() const {
@@ -144,10 +131,10 @@ void unlockcat::on_timer(int n) {
 }
 
 // Placed afresh each frame: the view may move under the screen.
-void unlockcat::place_buttons() {
+void unlockcat::layout() {
   World& w = world();
   const View& v = w.view;
-  const double cx = centre_x(v);
+  const double cx = view_centre_x(v);
   const double bottom = v.bottom() - kBottomGap;
   auto top_of = [&](const Sprite& s) { return bottom - drawn_h(s); };
 
@@ -175,7 +162,6 @@ void unlockcat::place_buttons() {
 
 void unlockcat::every_step() {
   star_index += kStarFrameStep;
-  place_buttons();
 }
 
 void unlockcat::screen_step() {
@@ -304,19 +290,12 @@ void unlockcat::on_back() {
 }
 
 // Tells the game-over screen what the visit left, wakes it and goes.
-void unlockcat::hand_back() {
-  World& w = world();
-  score_display* over = w.find_switched_off<score_display>();
-  if (!over) over = w.find_first<score_display>();
-  if (over) over->cat_box_closed(dataMap().number(kKeyCatCoins));
-  close();
-}
+void unlockcat::hand_back() { Screen::hand_back(kLeftAfterBox, dataMap().number(kKeyCatCoins)); }
 
 // --- drawing ---
 
 void unlockcat::screen_draw(Draw& d) {
   World& w = world();
-  place_buttons();
   d.alpha = 1;
   draw_coin_counter(d, w, coin_balance());
   if (clicked == 0) buy_.draw(d, w.sprites.get(kBuyRow.sprite));
@@ -326,7 +305,7 @@ void unlockcat::screen_draw(Draw& d) {
 void unlockcat::draw_result(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = centre_y(v);
+  const double cy = view_centre_y(v);
   const double band_top = cy + kBandTop, band_h = kBandBottom - kBandTop;
   d.alpha = kBandAlpha;
   d.rect(v.left(), band_top, v.w, band_h, kBlack);
@@ -334,7 +313,7 @@ void unlockcat::draw_result(Draw& d) {
   d.rect(v.left(), band_top, v.w, kStripeHeight, kStripeOrange);
   d.rect(v.left(), band_top + band_h - kStripeHeight, v.w, kStripeHeight, kStripeOrange);
   const Sprite& stars = w.sprites.get(kSprStars);
-  const double first = centre_x(v) - kStarTileSpacing * kStarTiles / 2;
+  const double first = view_centre_x(v) - kStarTileSpacing * kStarTiles / 2;
   for (int k = 0; k < kStarTiles; ++k) {
     d.sprite_stretched(stars, std::floor(star_index), first + kStarTileSpacing * k, band_top, drawn_w(stars),
                        drawn_h(stars));

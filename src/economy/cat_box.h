@@ -13,33 +13,32 @@
 //             one frame before it hands back to the game-over screen
 //
 // Leaving by back wakes the game-over screen; once a box was opened it is told the balance
-// left (score_display::cat_box_closed), which below 100 takes its open-cat-box banner away.
+// left (a kLeftAfterBox note), which below 100 takes its open-cat-box banner away.
 // Play leaves through goto_room, like every play button.
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 // Over the game-over screen (-100), under the curtains (-1000); the reveal's pieces stand
 // in front of the screen.
-inline constexpr int kCatBoxDepth = -500;
+inline constexpr int kCatBoxDepth = depths::kScreen;
 
 inline constexpr double kCatBoxPrice = 100;  // coins one cat box costs
 inline constexpr int kCatBoxRevealDepth = kCatBoxDepth - 1;
-
-// Opens the cat box over the game-over screen. Does nothing (and logs) when no game-over
-// screen stands.
-void open_cat_box(World& w);
 
 enum class CatBoxPhase { waiting, opening, reveal, result, closing };
 
 class unlockcat : public Screen<unlockcat> {
  public:
   static constexpr std::string_view kName = "unlockcat";
+  // What it hands back when left after a box was opened; the note's value is the balance.
+  static constexpr int kLeftAfterBox = 1;
 
   // Timers: the again button's blink, the hand-back one frame after leaving.
   static constexpr int kBlinkTimer = 0;
@@ -82,7 +81,7 @@ class unlockcat : public Screen<unlockcat> {
   bool shown() const override { return !closing_; }
 
  private:
-  void place_buttons();
+  void layout() override;
   bool pay();
   void open_first();
   void open_box();

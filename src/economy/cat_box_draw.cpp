@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/random.h"
 #include "save/save_defaults.h"
 #include "save/save_store.h"

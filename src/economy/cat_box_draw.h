@@ -1,5 +1,5 @@
 // The cat box's draw: which cat comes out of a paid box. A box draws one of the 60 cats the
-// box can give (cats/catalogue.h getcat_return); a cat not owned yet is won. A cat already
+// box can give (core/catalogue.h getcat_return); a cat not owned yet is won. A cat already
 // owned is a duplicate, and the pity rule for the size of the collection decides what it
 // becomes:
 //

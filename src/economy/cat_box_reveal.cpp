@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "economy/cat_box.h"
 #include "platform/draw.h"
 
@@ -50,8 +50,6 @@ constexpr int kFullStretchFrame = 0;
 constexpr auto kFallingFrames = std::to_array<SpeedFrame>({{0.5, 5}, {1, 6}, {2, 7}, {3, 8}, {4, 9}});
 constexpr int kLandedFrame = 9;
 
-double view_centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double view_centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 }  // namespace
 

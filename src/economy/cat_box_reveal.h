@@ -11,7 +11,7 @@
 //
 // Both read the screen through its header; the screen removes them.
 #pragma once
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

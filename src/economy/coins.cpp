@@ -9,20 +9,20 @@ namespace mc {
 namespace {
 
 mastercontrol* run_of(World& w) { return w.find_first<mastercontrol>(); }
-ValueMap& data(World& w) { return w.game->save.dataMap; }
+ValueMap& data(World& w) { return game_of(w).save.dataMap; }
 
 // Both balances become `value` and, when asked, dataMap is saved.
 void set_both(World& w, double value, bool save) {
   if (mastercontrol* run = run_of(w)) run->coins_value = value;
   data(w).set(kKeyCatCoins, value);
-  if (save) w.game->save.save_dataMap();
+  if (save) game_of(w).save.save_dataMap();
 }
 
 }  // namespace
 
 double balance(const World& w) {
   if (const mastercontrol* run = w.find_first<mastercontrol>()) return run->coins_value;
-  return w.game->save.dataMap.number(kKeyCatCoins);
+  return game_of(w).save.dataMap.number(kKeyCatCoins);
 }
 
 void pick_up(World& w) {
@@ -48,7 +48,7 @@ void grant_flying(World& w, double amount) {
   int in_flight = 0;
   w.for_each<catcoin_bigsmall>([&](catcoin_bigsmall&) { ++in_flight; });
   data(w).set(kKeyCatCoins, balance(w) + in_flight + amount);
-  w.game->save.save_dataMap();
+  game_of(w).save.save_dataMap();
 }
 
 void flying_coin_landed(World& w) {

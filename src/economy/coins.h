@@ -13,7 +13,7 @@
 // A save made inside a SaveStore::Together reaches the disk with the rest of its action.
 // Without a run controller (never in a run) the saved balance stands for the live one.
 #pragma once
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

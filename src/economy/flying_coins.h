@@ -9,13 +9,14 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 inline constexpr std::string_view kSprFlyingCoin = "spr_catcoin_bigsmall";
-inline constexpr int kFlyingCoinDepth = -510;   // over the overlay that let them fly
-inline constexpr int kCoinDisplayDepth = -520;  // over the flying coins
+inline constexpr int kFlyingCoinDepth = depths::kFlyingCoins;
+inline constexpr int kCoinDisplayDepth = depths::kCoinCounter;
 
 class catcoin_bigsmall : public GameObject<catcoin_bigsmall> {
  public:

@@ -5,19 +5,18 @@
 #include <cmath>
 #include <span>
 
-#include "boot/boot.h"
 #include "economy/coins.h"
 #include "economy/flying_coins.h"
 #include "platform/draw.h"
-#include "results/score_display.h"
 #include "save/save_defaults.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Over the game-over screen and its course, under the flying coins and the counter.
-constexpr int kGiftDepth = -500;
+constexpr int kGiftDepth = depths::kScreen;
 static_assert(kGiftDepth > kFlyingCoinDepth && kGiftDepth > kCoinDisplayDepth);
 constexpr ScreenSpec kSpec{.depth = kGiftDepth, .tint = Tint::blue, .back = &kBackButtonRow};
 
@@ -89,8 +88,6 @@ constexpr double kStarTileStep = 100;
 constexpr double kButtonSideMargin = 10;
 constexpr double kButtonEdgeMargin = 20;
 
-double view_cx(const View& v) { return v.left() + v.w / 2.0; }
-double view_cy(const View& v) { return v.top() + v.h / 2.0; }
 
 void remove_coin_display(World& w) {
   w.for_each<coindisplay>([](coindisplay& c) { c.destroy(); });
@@ -122,19 +119,6 @@ GiftChoice choose_gift(double gift_count, double coins, Random& random) {
     if (coins < t.below) return {t.tier, kLateGiftMinutes};
   }
   return {random.choose(kRichTiers), kLateGiftMinutes};
-}
-
-void open_gift(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) {
-    w.log.write("gift: no game-over screen to open over");
-    return;
-  }
-  if (w.exists<gift>()) {
-    w.log.write("gift: already open");
-    return;
-  }
-  w.create<gift>(0, 0)->open_over(*below);
 }
 
 // --- creation ---
@@ -204,12 +188,12 @@ bool gift::button_live() const {
   return p == GiftPhase::closed || p == GiftPhase::collected;
 }
 
-void gift::place_button() {
+void gift::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& size = w.sprites.get(kOpenRow.sprite);
   const double bw = kArtScale * size.w, bh = kArtScale * size.h;
-  const double cx = view_cx(v), bottom = v.bottom();
+  const double cx = view_centre_x(v), bottom = v.bottom();
   button_.place(cx - bw / 2, bottom - bh, size);
   button_.set_area({cx - bw / 2 + kButtonSideMargin, bottom - bh + kButtonEdgeMargin,
                     cx + bw / 2 - kButtonSideMargin, bottom - kButtonEdgeMargin});
@@ -217,7 +201,6 @@ void gift::place_button() {
 
 void gift::screen_step() {
   World& w = world();
-  place_button();
   const bool live = button_live();
   if (button_.enabled() != live) button_.set_enabled(live);
   if (!button_.follow(w.input, w.touch_x(), w.touch_y())) return;
@@ -250,7 +233,7 @@ void gift::open() {
 
 void gift::schedule_next_gift_notice() {
   World& w = world();
-  if (dataMap().number("alerts") != 1 || !w.services.notifications) return;
+  if (dataMap().number(kKeyAlerts) != 1 || !w.services.notifications) return;
   w.services.notifications->schedule(datetime_plus_minutes(w.clock.now(), gift_addtime),
                                      std::string(kNotificationTitle), std::string(kGiftReadyText),
                                      std::string(kGiftReadyTag));
@@ -260,8 +243,7 @@ void gift::schedule_next_gift_notice() {
 void gift::done() {
   World& w = world();
   remove_coin_display(w);
-  close();
-  if (score_display* sd = w.find_first<score_display>()) sd->gift_closed();
+  hand_back(kCollected);
 }
 
 // Back before the tap: nothing was saved and the gift stays ready.
@@ -275,7 +257,7 @@ void gift::on_back() {
 void gift::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cx = view_cx(v), cy = view_cy(v);
+  const double cx = view_centre_x(v), cy = view_centre_y(v);
   d.alpha = 1;
   switch (phase()) {
     case GiftPhase::closed:
@@ -292,7 +274,6 @@ void gift::screen_draw(Draw& d) {
       break;
   }
   if (button_live()) {
-    place_button();
     button_.draw(d, w.sprites.get(button_sprite));
   }
 }
@@ -300,7 +281,7 @@ void gift::screen_draw(Draw& d) {
 void gift::draw_result_band(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = view_cy(v);
+  const double cy = view_centre_y(v);
   const double top = cy - kBandAbove, bottom = cy + kBandBelow;
   d.alpha = kBandAlpha;
   d.rect(v.left(), top, v.w, bottom - top, kBandBlack);

@@ -11,16 +11,12 @@
 #include <array>
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/random.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 
 namespace mc {
-
-// Opens the free gift over the game-over screen. Does nothing (and logs) when no game-over
-// screen stands or a gift is already open.
-void open_gift(World& w);
 
 // The next gift is never further off than the longest wait between two gifts: a saved time
 // beyond that (the clock has gone back since, or the save holds no usable time) is pulled in
@@ -48,6 +44,8 @@ enum class GiftPhase {
 class gift : public Screen<gift> {
  public:
   static constexpr std::string_view kName = "gift";
+  // What it hands back to the screen it stood over: the gift was opened and collected.
+  static constexpr int kCollected = 1;
 
   gift();
 
@@ -79,7 +77,7 @@ class gift : public Screen<gift> {
 
  private:
   bool button_live() const;
-  void place_button();
+  void layout() override;
   void open();
   void schedule_next_gift_notice();
   void step_opening();

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <variant>
 
-#include "cats/catselect.h"
 #include "economy/store.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
-// Over the cat select screen (-500), under the purchase overlay and the curtains. No back
+// Over the cat select screen, under the purchase overlay and the curtains. No back
 // button and no tint of its own: the cat select screen's stay in view around it.
-constexpr int kLuckyInfoDepth = -600;
+constexpr int kLuckyInfoDepth = depths::kOverScreen;
 constexpr ScreenSpec kSpec{.depth = kLuckyInfoDepth};
 
 constexpr std::string_view kSprPanel = "spr_bck_info";
@@ -45,13 +45,10 @@ constexpr PanelText kTexts[] = {
     {"EARN COINS FASTER", -240},
     {"BONUS 1000 COINS", -210},
 };
-constexpr double kTextCharWidth = 25;
 
 constexpr double kButtonAboveBottom = 25;
 constexpr double kPriceDrop = 30, kPricePressedDrop = 5;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 std::string text_of(const Value* v) {
   const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
@@ -60,15 +57,8 @@ std::string text_of(const Value* v) {
 
 }  // namespace
 
-void open_lucky_info(World& w) {
-  if (!w.exists<catselect_mastercontrol>()) {
-    w.log.write("lucky_info: no cat select screen to open over");
-    return;
-  }
-  w.create<lucky_info>(0, 0);
-}
-
-lucky_info::lucky_info() : Screen(kSpec), buy_button_(kPricedRow, buy_index) {}
+lucky_info::lucky_info(bool store_usable)
+    : Screen(kSpec), buy_button_(kPricedRow, buy_index), store_usable_(store_usable) {}
 
 void lucky_info::on_create() {
   World& w = world();
@@ -76,36 +66,28 @@ void lucky_info::on_create() {
   price_x = text_pricereturnx(price);
   priced = w.services.network && w.services.network->online() ? 1 : 0;
   if (priced == 0) buy_button_ = Button(kPlainRow, buy_index);
-  place();
+  layout();
 }
 
-catselect_mastercontrol* lucky_info::screen() const { return world().find_first<catselect_mastercontrol>(); }
-
-bool lucky_info::waiting() const {
-  const catselect_mastercontrol* s = screen();
-  return s && s->waiting();
-}
-
-void lucky_info::place() {
+void lucky_info::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& panel = w.sprites.get(kSprPanel);
   const Sprite& face = w.sprites.get(buy_button_.row().sprite);
-  const double bottom = centre_y(v) + kArtScale * panel.h / 2.0;
+  const double bottom = view_centre_y(v) + kArtScale * panel.h / 2.0;
   const double bw = kArtScale * face.w, bh = kArtScale * face.h;
-  buy_button_.place(centre_x(v) - bw / 2, bottom - kButtonAboveBottom - bh, face);
+  buy_button_.place(view_centre_x(v) - bw / 2, bottom - kButtonAboveBottom - bh, face);
 }
 
 void lucky_info::every_step() {
   sparkle_index += kAnimationStep;
   jump_index += kAnimationStep;
   if (jump_index >= kJumpFrames) jump_index = 0;
-  if (!screen()) destroy();  // the screen it belongs to is gone (a run started)
+  if (!below(world(), true)) destroy();  // the screen it belongs to is gone (a run started)
 }
 
 void lucky_info::screen_step() {
   World& w = world();
-  place();
   if (!w.input.touch_held()) {
     buy_button_.let_go();
     return;
@@ -116,17 +98,16 @@ void lucky_info::screen_step() {
 
 void lucky_info::buy() {
   World& w = world();
-  catselect_mastercontrol* s = screen();
   StoreService* store = w.services.store;
-  if (!s || !store || !store->available() || s->iap_is_active != 1 || s->waiting()) return;
-  s->begin_purchase_wait(kPurchaseWaitFrames);
+  if (!below(w, true) || !store || !store->available() || !store_usable_ || below_waiting(w)) return;
+  tell_below(w, ScreenNote{&kName, kAskedToBuy, kPurchaseWaitFrames});
   store->buy(std::string(kLuckyProductId));
 }
 
 void lucky_info::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cx = centre_x(v), cy = centre_y(v);
+  const double cx = view_centre_x(v), cy = view_centre_y(v);
   const Sprite& panel = w.sprites.get(kSprPanel);
   const double pw = kArtScale * panel.w, ph = kArtScale * panel.h;
   const double top = cy - ph / 2, bottom = cy + ph / 2;
@@ -149,10 +130,9 @@ void lucky_info::screen_draw(Draw& d) {
   const Sprite& font = w.sprites.get(kSprFontPanel);
   for (const PanelText& t : kTexts) {
     const double y = t.from_top > 0 ? top + t.from_top : bottom + t.from_top;
-    text_all(d, std::floor(cx - kTextCharWidth * double(t.text.size()) / 2), y, t.text, font);
+    text_all(d, std::floor(cx - centring_width(TextRoutine::text_all, t.text.size()) / 2), y, t.text, font);
   }
 
-  place();
   buy_button_.draw(d, w.sprites.get(buy_button_.row().sprite));
   if (priced == 1) {
     const HitRect& a = buy_button_.area();

@@ -1,6 +1,6 @@
 // The lucky-cat panel `lucky_info`: what the lucky cat ("vok.cat.50") is and its buy
-// button, over the cat select screen, which opens it from its lucky face and holds itself
-// (`terminate`) while the panel stands. The cat select screen's back button and back key
+// button, over the cat select screen, which opens it from its lucky face and which the panel
+// holds while it stands (open_holding). The cat select screen's back button and back key
 // close it; so does the store's answer once the lucky cat is bought.
 //
 // The buy button acts while it is held, not on release: on every frame a touch is on it,
@@ -10,29 +10,26 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 
 namespace mc {
 
-class catselect_mastercontrol;
-
-// Opens the panel over the cat select screen standing in the room (logged and nothing
-// else when there is none).
-void open_lucky_info(World& w);
-
 class lucky_info : public Screen<lucky_info> {
  public:
   static constexpr std::string_view kName = "lucky_info";
   static constexpr int kPurchaseWaitFrames = 180;
+  // What it tells the screen below as it asks the store: wait (the note's value) frames.
+  static constexpr int kAskedToBuy = 1;
 
-  lucky_info();
+  // `store_usable`: the store was usable when the screen below opened.
+  explicit lucky_info(bool store_usable = false);
 
   void on_create() override;
   void describe(FieldWriter& out) const override;
   // The cat select screen's purchase wait is the panel's too.
-  bool waiting() const override;
+  bool waiting() const override { return below_waiting(world()); }
 
   std::string price;      // "iap_price_2", the lucky cat's cached price text
   double price_x = 0;     // its centring offset (text_pricereturnx)
@@ -47,11 +44,11 @@ class lucky_info : public Screen<lucky_info> {
   void screen_draw(Draw& d) override;
 
  private:
-  catselect_mastercontrol* screen() const;
-  void place();
+  void layout() override;
   void buy();
 
   Button buy_button_;
+  bool store_usable_;
 };
 
 }  // namespace mc

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "cats/cat_card.h"
-#include "cats/cat_lookup.h"
-#include "cats/catselect.h"
+#include "core/cat_lookup.h"
 #include "results/achievements.h"
 #include "services/share.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
-// Over the cat select screen and its lucky-cat panel, under the curtains (-1000).
-constexpr int kPurchaseCatDepth = -700;
-constexpr ScreenSpec kSpec{.depth = kPurchaseCatDepth, .tint = Tint::blue};
+// Over the cat select screen and its lucky-cat panel, under the curtains.
+constexpr int kPurchaseCatDepth = depths::kPurchase;
+constexpr ScreenSpec kSpec{.depth = kPurchaseCatDepth, .tint = Tint::blue, .back = &kBackButtonWideRow};
 
 constexpr std::string_view kSprLogo = "spr_goto_logo";
 constexpr std::string_view kSprStars = "spr_star_bck";
@@ -39,7 +39,6 @@ constexpr int kCatFrame = 8;
 constexpr double kCatLift = 30;
 constexpr double kLuckyCatDrop = 10;
 constexpr double kNameLift = 180, kCaptionDrop = 70;
-constexpr double kNameCharWidth = 40, kNamePad = 5;
 constexpr std::string_view kCaption = "unlocked";
 
 // The result band: black at 60 % from 70 above to 50 below the centre, an orange stripe on
@@ -57,33 +56,19 @@ constexpr double kStarTileStep = 100;
 // 5 at the top.
 constexpr double kRowSplit = 5, kRowGap = 10, kOuterInset = 20, kTopInset = 5;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 }  // namespace
 
-void open_purchase_cat(World& w, catselect_mastercontrol& screen) {
-  w.create<purchase_cat>(0, 0)->open_over(screen);
-}
-
-purchase_cat::purchase_cat()
+purchase_cat::purchase_cat(std::string bought)
     : Screen(kSpec),
+      product(std::move(bought)),
       play_button_(kPlayRow, play_index),
-      share_button_(kShareOtherRow, share_index),
-      back_button_(kBackButtonWideRow, backkey_index) {}
-
-catselect_mastercontrol* purchase_cat::screen_below() const {
-  World& w = world();
-  if (catselect_mastercontrol* s = w.find_switched_off<catselect_mastercontrol>()) return s;
-  return w.find_first<catselect_mastercontrol>();
-}
+      share_button_(kShareOtherRow, share_index) {}
 
 void purchase_cat::on_create() {
   World& w = world();
   if (w.services.on_ios) share_button_ = Button(kShareIosRow, share_index);
   share_button_spr = std::string(share_button_.row().sprite);
-  const catselect_mastercontrol* s = screen_below();
-  product = s ? s->purchased_cat_return : std::string();
   x_displace = kSlideFrom;
   sprite = purchasecat_sprite(product);
   if (sprite == 0) {
@@ -100,7 +85,6 @@ void purchase_cat::on_create() {
   game().save.save_dataMap();
   // The lucky cat can only be bought, so a purchase often completes the first group.
   checkachievement_allcats(w.services, game().settings.android_game_services, game().save.purchaseMap);
-  place_buttons();
 }
 
 void purchase_cat::on_timer(int n) {
@@ -123,36 +107,29 @@ void purchase_cat::every_step() {
   }
 }
 
-void purchase_cat::place_buttons() {
+void purchase_cat::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& play = w.sprites.get(kPlayRow.sprite);
   const Sprite& share = w.sprites.get(share_button_.row().sprite);
-  const double cx = centre_x(v), b = v.bottom();
+  const double cx = view_centre_x(v), b = v.bottom();
   const double pw = kArtScale * play.w, ph = kArtScale * play.h, sw = kArtScale * share.w;
   const double top = b - ph - kRowGap;
   play_button_.place(cx - kRowSplit, top, play);
   play_button_.set_area({cx - kRowSplit, top + kTopInset, cx - kRowSplit + pw - kOuterInset, b - kRowGap});
   share_button_.place(cx - kRowSplit - sw, top, share);
   share_button_.set_area({cx - kRowSplit - sw + kOuterInset, top + kTopInset, cx - kRowSplit, b - kRowGap});
-  back_button_.place(v.left() + kBackButtonInset, v.top() + kBackButtonInset, w.sprites.get(kBackButtonWideRow.sprite));
 }
 
 void purchase_cat::screen_step() {
   if (flash == 0) return;  // nothing answers before the reveal
   World& w = world();
-  place_buttons();
   const double tx = w.touch_x(), ty = w.touch_y();
   if (play_button_.follow(w.input, tx, ty)) {
     play();
     return;
   }
   if (share_button_.follow(w.input, tx, ty)) share();
-  if (back_button_.follow(w.input, tx, ty)) back();
-}
-
-void purchase_cat::screen_key(Key k) {
-  if (k == Key::backspace && flash == 1) back();
 }
 
 void purchase_cat::play() {
@@ -160,8 +137,7 @@ void purchase_cat::play() {
   dataMap().set(kKeyCharacterSelect, double(sprite));
   game().save.save_dataMap();
   w.create<goto_room>(0, 0);
-  if (catselect_mastercontrol* s = screen_below()) s->destroy();
-  destroy();
+  hand_back(kPlay);
 }
 
 void purchase_cat::share() {
@@ -171,15 +147,10 @@ void purchase_cat::share() {
   share_picture(w, file, share_anchor(x, y, kShareAnchorWidth, kShareAnchorHeight));
 }
 
-void purchase_cat::back() {
-  if (catselect_mastercontrol* s = screen_below()) s->replace_with_fresh();
-  destroy();
-}
-
 void purchase_cat::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cx = centre_x(v), cy = centre_y(v);
+  const double cx = view_centre_x(v), cy = view_centre_y(v);
   if (flash == 0) {
     d.sprite(w.sprites.get(kSprLogo), 0, cx - x_displace, cy - kLogoLift - y_displace);
     return;
@@ -203,15 +174,13 @@ void purchase_cat::screen_draw(Draw& d) {
 
   const Sprite& bubble = w.sprites.get(kSprFontBubble);
   auto centred = [&](std::string_view t) {
-    return std::floor(cx - (double(t.size()) * kNameCharWidth + kNamePad) / 2);
+    return std::floor(cx - centring_width(TextRoutine::text_bubble, t.size()) / 2);
   };
   text_bubble(d, centred(cat_name), cy - kNameLift - yscale, cat_name, bubble);
   text_bubble(d, centred(kCaption), cy + kCaptionDrop, kCaption, bubble);
 
-  place_buttons();
   share_button_.draw(d, w.sprites.get(share_button_.row().sprite));
   play_button_.draw(d, w.sprites.get(kPlayRow.sprite));
-  back_button_.draw(d, w.sprites.get(kBackButtonWideRow.sprite));
 }
 
 void purchase_cat::screen_draw_over(Draw& d) {
@@ -239,7 +208,7 @@ void purchase_cat::describe(FieldWriter& out) const {
   out.field("share_button_spr", share_button_spr);
   out.field("play_index", play_index);
   out.field("share_index", share_index);
-  out.field("backkey_index", backkey_index);
+  out.field("backkey_index", back_look);
 }
 
 }  // namespace mc

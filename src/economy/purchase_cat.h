@@ -6,26 +6,27 @@
 // The bought cat is the chosen cat at once: its sprite number is saved under
 // "character_select" on creation, so whichever way the overlay is left the next run plays
 // with it. Play starts that run; Back (and the back key) replace the cat select screen with
-// a fresh one, which shows the new ownership and starts at the bought cat.
+// a fresh one, which shows the new ownership and starts at the bought cat. Both are handed
+// back to the cat select screen, which the store opened this overlay over.
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 
 namespace mc {
 
-class catselect_mastercontrol;
-
-// Opens the overlay over `screen`, presenting the product in its `purchased_cat_return`.
-void open_purchase_cat(World& w, catselect_mastercontrol& screen);
-
 class purchase_cat : public Screen<purchase_cat> {
  public:
   static constexpr std::string_view kName = "purchase_cat";
+  // What it hands back to the cat select screen below: Play (a run starts with the cat; the
+  // screen goes) or Back (a fresh screen takes its place).
+  static constexpr int kPlay = 1;
+  static constexpr int kBack = 2;
 
-  purchase_cat();
+  // Presents `bought`, the product the store has just granted.
+  explicit purchase_cat(std::string bought = {});
 
   void on_create() override;
   void on_timer(int n) override;
@@ -44,25 +45,25 @@ class purchase_cat : public Screen<purchase_cat> {
   double flash_alpha = 0;
   double star_index = 0;
   std::string share_button_spr;
-  int play_index = 0, share_index = 0, backkey_index = 0;
+  int play_index = 0, share_index = 0;
 
  protected:
   void every_step() override;
   void screen_step() override;
-  void screen_key(Key k) override;
+  void layout() override;
   void screen_draw(Draw& d) override;
   void screen_draw_over(Draw& d) override;
+  // Back (its button takes releases in the larger square, and the back key) from the reveal
+  // on: a fresh cat select screen.
+  void on_back() override { hand_back(kBack); }
+  bool back_offered() const override { return flash == 1; }
 
  private:
-  void place_buttons();
   void play();
   void share();
-  void back();
-  catselect_mastercontrol* screen_below() const;
 
   Button play_button_;
   Button share_button_;
-  Button back_button_;
 };
 
 }  // namespace mc

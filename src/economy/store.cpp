@@ -7,7 +7,7 @@
 #include "cats/catselect.h"
 #include "economy/coins.h"
 #include "economy/purchase_cat.h"
-#include "game/kinds.h"
+#include "core/kinds.h"
 #include "platform/ad_events.h"
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"
@@ -197,7 +197,7 @@ void boot_social::purchase_rule(double index) {
   if (screen) {
     grant_owned(p);
     screen->take_purchase(p);
-    open_purchase_cat(w, *screen);
+    open_over<purchase_cat>(*screen, p);
     screen->store_answered();
   } else {
     save.purchaseMapR.set(p, 1.0);

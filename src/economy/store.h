@@ -17,11 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 
-inline constexpr std::string_view kStoreEventSource = "store";
 // The store event record's "type": a purchase has been processed, a restore has been.
 inline constexpr double kStoreEventPurchase = 2;
 inline constexpr double kStoreEventRestore = 4;

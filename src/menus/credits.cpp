@@ -2,21 +2,19 @@
 
 #include <cmath>
 
-#include "cats/catselect.h"
-#include "menus/settings.h"
-#include "results/score_display.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Where the settings screen stood, over the game-over screen.
-constexpr int kCreditsDepth = -500;
+constexpr int kCreditsDepth = depths::kScreen;
 constexpr ScreenSpec kCreditsSpec{.depth = kCreditsDepth, .tint = Tint::blue, .back = &kBackButtonWideRow};
-// Over the cat select screen (-500), like the lucky-cat panel; the back button takes
+// Over the credits screen, like the lucky-cat panel over cat select; the back button takes
 // releases only on its picture.
-constexpr int kFurlowCreditDepth = -600;
+constexpr int kFurlowCreditDepth = depths::kOverScreen;
 constexpr ScreenSpec kFurlowSpec{.depth = kFurlowCreditDepth, .tint = Tint::pink, .back = &kBackButtonRow};
 
 // --- the credits screen: tops from the view's centre, centred across ---
@@ -28,7 +26,6 @@ constexpr std::string_view kSprGameLogo = "spr_logo_credits";
 constexpr double kGameLogoTop = -145;
 constexpr std::string_view kMadeWith = "MADE WITH";
 constexpr double kMadeWithTop = -60, kRuntimeTop = -35;
-constexpr double kHalfLetter = 12.5;  // the lines are centred by counting letters
 // The web button shows its look's frame alone.
 constexpr ButtonRow kWwwRow{.sprite = "spr_button_www", .overlays = kNoOverlays};
 constexpr double kWwwTop = 10;
@@ -42,17 +39,15 @@ constexpr double kFurlowInfoCentre = 75;
 constexpr ButtonRow kFurlowWwwRow{.sprite = "spr_furlow_www"};
 constexpr double kFurlowWwwCentre = 250;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 // A picture at five times its size, centred across, its top at `top`.
 void draw_centred(Draw& d, const View& v, const Sprite& s, double top) {
   const double w = kArtScale * s.w;
-  d.sprite_stretched(s, 0, centre_x(v) - w / 2, top, w, kArtScale * s.h);
+  d.sprite_stretched(s, 0, view_centre_x(v) - w / 2, top, w, kArtScale * s.h);
 }
 
 void draw_line(Draw& d, const View& v, std::string_view text, double top, const Sprite& font) {
-  text_all_on_plate(d, std::floor(centre_x(v) - kHalfLetter * double(text.size())), top, text, font, kPanelLetterPlate,
+  text_all_on_plate(d, std::floor(view_centre_x(v) - centring_width(TextRoutine::text_all, text.size()) / 2), top, text, font, kPanelLetterPlate,
                     kLetterPlateAlpha);
 }
 
@@ -63,59 +58,31 @@ void open_url(World& w, const std::string& url) {
 
 }  // namespace
 
-void open_credits(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) below = w.find_switched_off<score_display>();
-  if (!below) {
-    w.log.write("credits: no game-over screen to open over");
-    return;
-  }
-  w.create<credits>(0, 0)->open_over(*below);
-}
-
-void open_furlow_credit(World& w) {
-  catselect_mastercontrol* screen = w.find_first<catselect_mastercontrol>();
-  if (!screen) {
-    w.log.write("furlow_credit: no cat select screen to open over");
-    return;
-  }
-  screen->hold_for_partner_credits();
-  w.create<furlow_credit>(0, 0);
-}
-
 // --- credits ---
 
 credits::credits() : Screen(kCreditsSpec), www_(kWwwRow, com_index) {}
 
-void credits::place() {
+void credits::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& s = w.sprites.get(kWwwRow.sprite);
-  www_.place(centre_x(v) - kArtScale * s.w / 2, centre_y(v) + kWwwTop, s);
+  www_.place(view_centre_x(v) - kArtScale * s.w / 2, view_centre_y(v) + kWwwTop, s);
 }
 
 void credits::screen_step() {
   World& w = world();
-  place();
   if (www_.follow(w.input, w.touch_x(), w.touch_y())) open_url(w, game().settings.game_web_url);
-}
-
-// A fresh settings screen takes this one's place, with its faces read from the save.
-void credits::on_back() {
-  open_settings(world());
-  destroy();
 }
 
 void credits::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = centre_y(v);
+  const double cy = view_centre_y(v);
   draw_centred(d, v, w.sprites.get(kSprMakerLogo), cy + kMakerLogoTop);
   draw_centred(d, v, w.sprites.get(kSprGameLogo), cy + kGameLogoTop);
   const Sprite& font = w.sprites.get(kSprFontPanel);
   draw_line(d, v, kMadeWith, cy + kMadeWithTop, font);
   draw_line(d, v, game().settings.runtime_name, cy + kRuntimeTop, font);
-  place();
   www_.draw(d, w.sprites.get(kWwwRow.sprite));
   const Sprite& line = w.sprites.get(kSprCreditLine);
   draw_centred(d, v, line, v.bottom() - kArtScale * line.h);
@@ -130,40 +97,34 @@ void credits::describe(FieldWriter& out) const {
 
 furlow_credit::furlow_credit() : Screen(kFurlowSpec), www_(kFurlowWwwRow, www_index) {}
 
-void furlow_credit::place() {
+void furlow_credit::layout() {
   World& w = world();
   const View& v = w.view;
   const Sprite& s = w.sprites.get(kFurlowWwwRow.sprite);
-  const double top = std::floor(centre_y(v) - kArtScale * s.h / 2) + kFurlowWwwCentre;
-  www_.place(centre_x(v) - kArtScale * s.w / 2, top, s);
+  const double top = std::floor(view_centre_y(v) - kArtScale * s.h / 2) + kFurlowWwwCentre;
+  www_.place(view_centre_x(v) - kArtScale * s.w / 2, top, s);
 }
 
 void furlow_credit::every_step() {
   // The cat select screen went (a run started under these credits): nothing left to credit.
-  if (!world().exists<catselect_mastercontrol>()) destroy();
+  if (!below(world(), true)) destroy();
 }
 
 void furlow_credit::screen_step() {
   World& w = world();
-  place();
   if (www_.follow(w.input, w.touch_x(), w.touch_y())) open_url(w, game().settings.partner_web_url);
 }
 
-void furlow_credit::on_back() {
-  if (catselect_mastercontrol* screen = world().find_first<catselect_mastercontrol>())
-    screen->partner_credits_closed();
-  destroy();
-}
+void furlow_credit::on_back() { close(); }
 
 void furlow_credit::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double cy = centre_y(v);
+  const double cy = view_centre_y(v);
   const Sprite& logo = w.sprites.get(kSprFurlowLogo);
   draw_centred(d, v, logo, std::floor(cy - kArtScale * logo.h / 2) + kFurlowLogoCentre);
   const Sprite& info = w.sprites.get(kSprFurlowInfo);
   draw_centred(d, v, info, std::floor(cy - kArtScale * info.h / 2 + kFurlowInfoCentre));
-  place();
   www_.draw(d, w.sprites.get(kFurlowWwwRow.sprite));
 }
 

@@ -7,9 +7,9 @@
 // screen, which reads its faces from the save again.
 //
 // `furlow_credit`: the Furlow partner's credits, opened from the cat select screen while a
-// Furlow cat is displayed. The cat select screen stays on but is held (`terminate` 1) and
-// draws nothing while these stand; closing them lets it go on the next frame. Its back
-// button takes releases only on its picture. The back key closes them too, like the back
+// Furlow cat is displayed. The cat select screen stays on but is held (open_holding; its
+// dumps say `terminate` 1) and draws nothing while these stand; closing them lets it go on
+// the next frame. Its back button takes releases only on its picture. The back key closes them too, like the back
 // button: on a phone the back key leaves the page in front, and the cat select screen,
 // which would otherwise leave with it, offers no back while these stand.
 //
@@ -17,18 +17,11 @@
 // a site leaves the screen as it is.
 #pragma once
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 
 namespace mc {
-
-// Opens the credits screen over the game-over screen (switched off or on). Logs and does
-// nothing when there is no game-over screen.
-void open_credits(World& w);
-// Opens the partner credits over the cat select screen and holds it. Logs and does
-// nothing when there is no cat select screen.
-void open_furlow_credit(World& w);
 
 class credits : public Screen<credits> {
  public:
@@ -43,10 +36,9 @@ class credits : public Screen<credits> {
  protected:
   void screen_step() override;
   void screen_draw(Draw& d) override;
-  void on_back() override;
 
  private:
-  void place();
+  void layout() override;
 
   Button www_;
 };
@@ -68,7 +60,7 @@ class furlow_credit : public Screen<furlow_credit> {
   void on_back() override;
 
  private:
-  void place();
+  void layout() override;
 
   Button www_;
 };

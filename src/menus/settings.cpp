@@ -6,21 +6,20 @@
 
 #include "economy/store.h"
 #include "menus/credits.h"
-#include "results/score_display.h"
 #include "save/save_defaults.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
 // Over the game-over screen (-100), at the depth of the other screens opened from it.
-constexpr int kSettingsDepth = -500;
+constexpr int kSettingsDepth = depths::kScreen;
 constexpr ScreenSpec kSpec{.depth = kSettingsDepth, .tint = Tint::blue, .back = &kBackButtonWideRow};
 
 constexpr int kRestoreTimer = 0;
 
-constexpr std::string_view kKeyAlerts = "alerts";
 
 constexpr std::string_view kSprSoundOn = "spr_button_mute";
 constexpr std::string_view kSprSoundOff = "spr_button_muted";
@@ -28,11 +27,11 @@ constexpr std::string_view kSprAlertsOn = "spr_button_alerts";
 constexpr std::string_view kSprAlertsOff = "spr_button_alerts_off";
 
 // The faces change with the setting; the overlay frames always come from the row's own
-// sprite, so the buttons draw their overlays themselves (see draw_button).
-constexpr ButtonRow kSoundRow{.sprite = kSprSoundOn, .overlays = kNoOverlays};
-constexpr ButtonRow kRestoreRow{.sprite = "spr_button_restore", .overlays = kNoOverlays};
-constexpr ButtonRow kAlertsRow{.sprite = kSprAlertsOn, .overlays = kNoOverlays};
-constexpr ButtonRow kCreditsRow{.sprite = "spr_button_credits", .overlays = kNoOverlays};
+// sprite (see draw_button).
+constexpr ButtonRow kSoundRow{.sprite = kSprSoundOn};
+constexpr ButtonRow kRestoreRow{.sprite = "spr_button_restore"};
+constexpr ButtonRow kAlertsRow{.sprite = kSprAlertsOn};
+constexpr ButtonRow kCreditsRow{.sprite = "spr_button_credits"};
 
 // Both rows sit this much higher than their base places; the tops below include it.
 constexpr double kAddY = 50;
@@ -63,13 +62,10 @@ constexpr auto kLabels = std::to_array<Label>({
     {"CREDITS", 290, 150},
 });
 
-// The message, centred by counting 12.5 pixels a letter, nudged right.
+// The message, centred by counting its letters (centring_width), nudged right.
 constexpr double kMessageTop = -170;
-constexpr double kMessageHalfLetter = 12.5;
 constexpr double kMessageNudge = 10;
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 std::string_view face_of(double setting, std::string_view on, std::string_view off) {
   return setting == 0 ? off : on;
@@ -80,36 +76,17 @@ void place_button(Button& b, World& w, const Place& p, std::string_view face) {
   const Sprite& s = w.sprites.get(face);
   const double width = kArtScale * s.w;
   const double height = kArtScale * w.sprites.get(p.row_sprite).w;
-  const double left = v.left() + p.centre_from_left - width / 2, top = centre_y(v) + p.top_from_centre;
+  const double left = v.left() + p.centre_from_left - width / 2, top = view_centre_y(v) + p.top_from_centre;
   b.place(left, top, s);
   b.set_area({left, top, left + width, top + height});
 }
 
 // The face in its look's frame, then the usual overlays from the row's own sprite.
 void draw_button(Draw& d, World& w, const Button& b, std::string_view face) {
-  b.draw(d, w.sprites.get(face));
-  const Sprite& base = w.sprites.get(b.row().sprite);
-  const Sprite& shown = w.sprites.get(face);
-  const HitRect& a = b.area();
-  const double alpha = d.alpha;
-  for (const ButtonOverlay& o : kUsualOverlays) {
-    d.alpha = alpha * o.alpha;
-    d.sprite_stretched(base, o.frame, a.l, a.t, kArtScale * shown.w, kArtScale * shown.h);
-  }
-  d.alpha = alpha;
+  b.draw(d, w.sprites.get(face), w.sprites.get(b.row().sprite));
 }
 
 }  // namespace
-
-void open_settings(World& w) {
-  score_display* below = w.find_first<score_display>();
-  if (!below) below = w.find_switched_off<score_display>();
-  if (!below) {
-    w.log.write("settings: no game-over screen to open over");
-    return;
-  }
-  w.create<settings>(0, 0)->open_over(*below);
-}
 
 settings::settings()
     : Screen(kSpec),
@@ -121,11 +98,11 @@ settings::settings()
 void settings::on_create() {
   sound_face = face_of(dataMap().number(kKeySound), kSprSoundOn, kSprSoundOff);
   alerts_face = face_of(dataMap().number(kKeyAlerts), kSprAlertsOn, kSprAlertsOff);
-  place();
+  layout();
 }
 
 // Placed afresh each frame: the view may move under the screen.
-void settings::place() {
+void settings::layout() {
   World& w = world();
   place_button(sound_, w, kSoundPlace, sound_face);
   place_button(restore_, w, kRestorePlace, kRestoreRow.sprite);
@@ -140,7 +117,6 @@ void settings::every_step() {
 
 void settings::screen_step() {
   World& w = world();
-  place();
   const Input& in = w.input;
   const double tx = w.touch_x(), ty = w.touch_y();
   if (sound_.follow(in, tx, ty)) toggle_sound();
@@ -203,28 +179,24 @@ void settings::show_message(std::string text) {
 }
 
 // The credits screen takes this one's place over the game-over screen, which stays off.
-void settings::open_credits_screen() {
-  open_credits(world());
-  destroy();
-}
+void settings::open_credits_screen() { replace_returning<credits>(); }
 
 void settings::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  place();
   draw_button(d, w, sound_, sound_face);
   draw_button(d, w, restore_, kRestoreRow.sprite);
   draw_button(d, w, alerts_, alerts_face);
   draw_button(d, w, credits_, kCreditsRow.sprite);
   const Sprite& font = w.sprites.get(kSprFontPanel);
   for (const Label& l : kLabels)
-    text_all_on_plate(d, v.left() + l.from_left, centre_y(v) + l.from_centre, l.text, font, kPanelLetterPlate,
+    text_all_on_plate(d, v.left() + l.from_left, view_centre_y(v) + l.from_centre, l.text, font, kPanelLetterPlate,
                       kLetterPlateAlpha);
   if (restore_alpha > 0) {
     const double alpha = d.alpha;
     d.alpha = alpha * restore_alpha;
-    const double x = std::floor(centre_x(v) - kMessageHalfLetter * double(restore_string.size())) + kMessageNudge;
-    text_all_on_plate(d, x, centre_y(v) + kMessageTop, restore_string, font, kPanelLetterPlate, kLetterPlateAlpha);
+    const double x = std::floor(view_centre_x(v) - centring_width(TextRoutine::text_all, restore_string.size()) / 2) + kMessageNudge;
+    text_all_on_plate(d, x, view_centre_y(v) + kMessageTop, restore_string, font, kPanelLetterPlate, kLetterPlateAlpha);
     d.alpha = alpha;
   }
 }

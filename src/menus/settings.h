@@ -11,7 +11,7 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
 
@@ -22,7 +22,6 @@ inline constexpr std::string_view kNoStoreConnection = "NO STORE CONNECTION";
 // Opens the settings screen over the game-over screen, switched on or off (the credits
 // screen opens it again under a game-over screen it left off). Logs and does nothing when
 // there is no game-over screen.
-void open_settings(World& w);
 
 class settings : public Screen<settings> {
  public:
@@ -52,7 +51,7 @@ class settings : public Screen<settings> {
   void screen_draw(Draw& d) override;
 
  private:
-  void place();
+  void layout() override;
   void toggle_sound();
   void toggle_alerts();
   void restore();

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/input.h"
+#include "platform/view.h"
 
 namespace mc {
 
@@ -18,16 +19,6 @@ struct AsyncEvent;
 
 // An object kind is identified by the address of its name constant.
 using Kind = const std::string_view*;
-
-// Course classes, so that "every solid piece, the cat, every marker, the generator, every
-// coin and every scenery piece" is one query. An instance may be in several.
-enum Group : uint32_t {
-  group_wall = 1u << 0,                 // solid: the cat bounces on it, dies rising into it
-  group_noncollision_scroll = 1u << 1,  // scenery
-  group_marker = 1u << 2,               // gap markers
-  group_coin = 1u << 3,                 // coins
-  group_scrolled = 1u << 4,             // moved down by the scrolls
-};
 
 // A collision box in room pixels; right and bottom are open.
 struct Box {
@@ -62,7 +53,7 @@ class Instance {
   virtual void on_touch_released() {}          // the touch was let go anywhere this frame
   virtual void on_key_pressed(Key) {}          // a key went down this frame
   virtual void on_step() {}                    // the normal step
-  virtual void on_cat_collision(Instance& /*cat*/) {}  // overlapping the cat (see wants_cat_collision)
+  virtual void on_collision(Instance& /*collider*/) {}  // overlapping the world's collider (see wants_collision)
   virtual void on_end_step() {}
   virtual void on_draw(Draw&) {}
   virtual void on_room_end() {}                // the room is being left; destruction follows
@@ -90,7 +81,7 @@ class Instance {
   Box box_at(double px, double py) const { return {px + mask.l, py + mask.t, px + mask.r, py + mask.b}; }
   Box box() const { return box_at(x, y); }
   // The mask of a sprite drawn at the given scale with its origin at the position.
-  void mask_from_sprite(const Sprite& s, double xscale = 5, double yscale = 5);
+  void mask_from_sprite(const Sprite& s, double xscale = kArtScale, double yscale = kArtScale);
 
  private:
   friend class World;
@@ -106,9 +97,9 @@ class Instance {
  public:
   double x = 0, y = 0;
   int depth = 0;        // drawn back to front: larger depth first
-  uint32_t groups = 0;  // Group bits
+  uint32_t groups = 0;  // the program's own class bits, for queries by class
   bool has_mask = false;
-  bool wants_cat_collision = false;
+  bool wants_collision = false;
   Box mask;             // relative to (x, y)
 
  private:

@@ -3,6 +3,7 @@
 // view coordinates. The whole script is parsed before the run starts.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,14 +13,19 @@
 
 namespace mc {
 
+class World;
+class LocalNetwork;
+class LocalGameServices;
+class LocalStore;
+class LocalShare;
+class LocalMessageBox;
+struct ScenarioCommandRow;
+
+// One parsed line: its command's row and the arguments it read.
 struct ScenarioCommand {
-  enum Type {
-    input, online, game_services, signed_in, store_available, store_price, store_purchase,
-    clock_advance, async_event, display, share_result, dialog_ok
-  };
   long long frame = 0;
-  Type type = input;
-  InputEvent event;     // input
+  const ScenarioCommandRow* row = nullptr;
+  InputEvent event;     // touch_*, key_*
   bool on = true;       // online, game_services, signed_in, store_available
   std::string product;  // store_price, store_purchase: the product id ...
   std::string price;    // ... and its price text (store_price)
@@ -27,10 +33,40 @@ struct ScenarioCommand {
   double status = 0;    // ... and its status
   double seconds = 0;   // clock_advance
   int display_w = 0, display_h = 0;  // display: the window's new size in pixels
-  AsyncEvent async;     // async_event: a service answer, delivered at the start of the frame
+  AsyncEvent async;     // event, ad_event, store_event: a service answer, delivered at the start of the frame
   ShareOutcome share;   // share_result: how the share sheet ended
   int line = 0;
+
+  std::string_view name() const;
 };
+
+// What the commands act on: the runtime and the scripted stand-ins of the services.
+struct ScenarioTargets {
+  World& world;
+  LocalNetwork& network;
+  LocalGameServices& game_services;
+  LocalStore& store;
+  LocalShare& share;
+  LocalMessageBox& message_box;
+};
+
+// One row per command: its name, what the line must hold after it (returns an error text
+// or ""), what it does, and its line in docs/SCENARIOS.md's table (usage and meaning, as
+// the table shows them; a test holds the two together).
+struct ScenarioCommandRow {
+  std::string_view name;
+  std::string (*parse)(const std::vector<std::string>& words, ScenarioCommand& c);  // words[0] is the name
+  void (*act)(const ScenarioCommand& c, ScenarioTargets& t);
+  std::string_view usage;
+  std::string_view meaning;
+};
+
+// Every command, in the order docs/SCENARIOS.md lists them.
+std::span<const ScenarioCommandRow> scenario_commands();
+
+// Does what the command says.
+inline void apply_scenario_command(const ScenarioCommand& c, ScenarioTargets& t) { c.row->act(c, t); }
+inline std::string_view ScenarioCommand::name() const { return row ? row->name : std::string_view(); }
 
 // Reads "WxH" (each 1 to kMaxDisplaySide); false when it does not.
 inline constexpr int kMaxDisplaySide = 100000;

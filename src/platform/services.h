@@ -1,5 +1,6 @@
-// The device's services as the game calls them. Each has a desktop implementation and a
-// scripted headless one (services_headless.h); the game sees only these interfaces.
+// The device's services as the game calls them. Each has a local implementation, which the
+// desktop build and headless runs share and a scenario's script answers for
+// (services_local.h and the desktop's stand-ins beside it); the game sees only these interfaces.
 // Answers that a real device gives later arrive as AsyncEvents at the start of a frame.
 #pragma once
 #include <optional>
@@ -59,7 +60,8 @@ class GameServices {
   virtual std::string best_run_address() { return {}; }
 };
 
-// The in-app purchase store. Answers arrive as AsyncEvents with source "store".
+// The in-app purchase store. Answers arrive as AsyncEvents with this source.
+inline constexpr std::string_view kStoreEventSource = "store";
 class StoreService {
  public:
   virtual ~StoreService() = default;

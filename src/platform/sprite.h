@@ -27,13 +27,13 @@
 #include "platform/canvas.h"
 #include "platform/file_handle.h"
 #include "platform/name_map.h"
+#include "platform/view.h"
 
 namespace mc {
 
 class DevLog;
 
-// Every picture is drawn at this many room pixels per native pixel.
-inline constexpr double kArtScale = 5.0;
+// kArtScale (platform/view.h): every picture is drawn at that many room pixels per native pixel.
 
 // A stretch of one frame row's inked pixels (alpha above 0): copied when every pixel of it
 // is opaque, else blended. The empty pixels between runs are never visited.

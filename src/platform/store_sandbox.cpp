@@ -17,7 +17,6 @@ using overlay::draw_text;
 using overlay::fill;
 using overlay::kGlyphH;
 
-constexpr const char* kSource = "store";
 constexpr int kSettingsCheckFrames = 60;  // how often the settings file is looked at
 
 // The defaults: dollars, a regular cat at 0.99, the lucky cat dearer, and the Furlow tiers
@@ -127,7 +126,7 @@ void SandboxStore::answer(bool bought) {
   set_purchase(index, bought ? kStatusBought : kStatusCancelled, pending_);
   if (bought) remember(pending_);
   log().write("store sandbox: " + pending_ + (bought ? " bought" : " cancelled"));
-  AsyncEvent e{kSource, {}};
+  AsyncEvent e{std::string(kStoreEventSource), {}};
   e.data.set("type", kPurchaseEventType);
   e.data.set("index", index);
   world_.queue_async(std::move(e));
@@ -139,7 +138,7 @@ void SandboxStore::restore() {
   for (const std::string& product : remembered()) {
     const double index = next_purchase_index();
     set_purchase(index, kStatusBought, product);
-    AsyncEvent e{kSource, {}};
+    AsyncEvent e{std::string(kStoreEventSource), {}};
     e.data.set("type", kRestoreEventType);
     e.data.set("index", index);
     world_.queue_async(std::move(e));

@@ -24,7 +24,7 @@ class TestAdNetwork : public LocalAds, public DesktopOverlay {
  public:
   static constexpr int kLoadDelayFrames = 30;    // the network fetching an ad
   static constexpr int kRewardSeconds = 5;       // the rewarded video's length
-  static constexpr int kFramesPerSecond = 60;    // tick() runs once a window frame
+  static constexpr int kFramesPerSecond = int(World::kDefaultFrameRate);  // tick() runs once a window frame
   static constexpr int kPublisherIdLength = 32;
 
   explicit TestAdNetwork(World& world);

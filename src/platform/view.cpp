@@ -1,6 +1,7 @@
 #include "platform/view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace mc {
@@ -32,6 +33,28 @@ WindowArea shown_area(int window_w, int window_h) {
   if (int64_t(window_w) * kWidestShownH <= int64_t(window_h) * kWidestShownW) return {0, 0, window_w, window_h};
   const int w = std::max(1, int(int64_t(window_h) * kWidestShownW / kWidestShownH));
   return {(window_w - w) / 2, 0, w, window_h};
+}
+
+WindowArea frame_place(int window_w, int window_h, int frame_w, int frame_h) {
+  if (window_w <= 0 || window_h <= 0 || frame_w <= 0 || frame_h <= 0) return {};
+  const WindowArea area = shown_area(window_w, window_h);
+  const double scale = std::min(double(area.w) / frame_w, double(area.h) / frame_h);
+  WindowArea placed;
+  placed.w = std::max(1, int(std::lround(frame_w * scale)));
+  placed.h = std::max(1, int(std::lround(frame_h * scale)));
+  placed.x = area.x + (area.w - placed.w) / 2;
+  placed.y = area.y + (area.h - placed.h) / 2;
+  return placed;
+}
+
+Shares shares_of(const WindowArea& area, int window_w, int window_h) {
+  return {double(area.x) / window_w, double(area.y) / window_h, double(area.w) / window_w, double(area.h) / window_h};
+}
+
+ViewPoint pointer_to_view(double fx, double fy, const Shares& shown, const View& view) {
+  constexpr double kPositionSteps = 100;  // two decimals
+  return {std::round((fx - shown.x) / shown.w * view.w * kPositionSteps) / kPositionSteps,
+          std::round((fy - shown.y) / shown.h * view.h * kPositionSteps) / kPositionSteps};
 }
 
 }  // namespace mc

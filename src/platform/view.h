@@ -8,6 +8,9 @@ inline constexpr int kBaseViewW = 540;
 inline constexpr int kBaseViewH = 960;
 // The frame image is this many times smaller than the view (one pixel per art pixel).
 inline constexpr int kFrameDivisor = 5;
+// Every picture is drawn at this many room pixels per native pixel, so one art pixel is one
+// pixel of the frame image.
+inline constexpr double kArtScale = kFrameDivisor;
 
 // No side of the view grows past this, whatever the display's shape: a 1 x 10000 display
 // would otherwise ask for a frame image of a million rows.
@@ -51,5 +54,33 @@ struct View {
   double right() const { return x + w; }
   double bottom() const { return y + h; }
 };
+
+// The view's centre, which the screens lay out from.
+inline double view_centre_x(const View& v) { return v.left() + v.w / 2.0; }
+inline double view_centre_y(const View& v) { return v.top() + v.h / 2.0; }
+
+// Where a frame image of frame_w x frame_h is shown in a window of w x h pixels: scaled to
+// fit the window's shown_area, its shape kept (it differs from the area's only by the
+// rounding of the view to whole frame pixels, or by a resize the game sees next frame),
+// centred, at least one pixel each way. A window or frame with a side of 0 or less shows it
+// nowhere (all zero).
+WindowArea frame_place(int window_w, int window_h, int frame_w, int frame_h);
+
+// A part of a surface as shares (0..1) of its sides.
+struct Shares {
+  double x = 0, y = 0, w = 1, h = 1;
+};
+
+// The shares of a window of w x h pixels that `area` covers.
+Shares shares_of(const WindowArea& area, int window_w, int window_h);
+
+// The view coordinates of a pointer at (fx, fy), given as shares of the surface the events
+// come from, where the frame image covers `shown` of that surface.
+// Positions keep two decimals, so that recordings stay short; a pointer outside the frame
+// gives a position outside the view.
+struct ViewPoint {
+  double x = 0, y = 0;
+};
+ViewPoint pointer_to_view(double fx, double fy, const Shares& shown, const View& view);
 
 }  // namespace mc

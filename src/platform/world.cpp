@@ -258,18 +258,18 @@ void World::run_frame() {
   MC_FOR_PHASE_IF(inst, inst->hooks_ & hook_step) inst->on_step();
   sweep();
 
-  // 5. collisions with the cat
-  if (cat_kind_) {
-    Instance* cat = nullptr;
+  // 5. collisions with the collider
+  if (collider_kind_) {
+    Instance* collider = nullptr;
     for (const auto& p : instances_) {
-      if (visible(*p) && p->kind() == cat_kind_) {
-        cat = p.get();
+      if (visible(*p) && p->kind() == collider_kind_) {
+        collider = p.get();
         break;
       }
     }
-    if (cat && cat->has_mask) {
-      MC_FOR_PHASE_IF(inst, inst->wants_cat_collision && inst->has_mask && inst != cat) {
-        if (cat->alive() && inst->box().overlaps(cat->box())) inst->on_cat_collision(*cat);
+    if (collider && collider->has_mask) {
+      MC_FOR_PHASE_IF(inst, inst->wants_collision && inst->has_mask && inst != collider) {
+        if (collider->alive() && inst->box().overlaps(collider->box())) inst->on_collision(*collider);
       }
     }
     sweep();

@@ -6,7 +6,7 @@
 //   2. timers (per instance in creation order, timers 0..11 in order)
 //   3. touch and key events (touch released anywhere, then each key pressed)
 //   4. normal step
-//   5. collisions with the cat
+//   5. collisions with the collider (one kind's instance, tested against every other)
 //   6. end step
 //   7. draw (back to front by depth, ties in creation order) into the frame image
 //   8. present (the backend shows or dumps the frame image)
@@ -36,6 +36,7 @@
 #include "platform/datetime.h"
 #include "platform/devlog.h"
 #include "platform/draw.h"
+#include "platform/frame_rate.h"
 #include "platform/input.h"
 #include "platform/instance.h"
 #include "platform/kind_counts.h"
@@ -46,12 +47,17 @@
 
 namespace mc {
 
-struct Game;
+// What a program running on the runtime keeps beside it for its objects (its shared
+// state derives from this); the runtime only carries the pointer.
+struct SharedState {
+ protected:
+  ~SharedState() = default;
+};
 
 class World {
  public:
   using RoomSetup = std::function<void(World&)>;
-  static constexpr double kDefaultFrameRate = 60;
+  static constexpr double kDefaultFrameRate = kGameFrameRate;
 
   World();
   ~World();
@@ -130,8 +136,9 @@ class World {
   // box placed at (px, py); null when none.
   Instance* overlap_in(const Instance& self, double px, double py, uint32_t groups) const;
   Instance* overlap_kind(const Instance& self, double px, double py, Kind kind) const;
-  // The kind whose instance is "the cat" of the collision phase.
-  void set_cat_kind(Kind k) { cat_kind_ = k; }
+  // The kind whose instance the collision phase tests every other against (the first one
+  // switched on, in creation order); none: no collisions.
+  void set_collider_kind(Kind k) { collider_kind_ = k; }
 
   // --- the frame ---
   void run_frame();
@@ -172,7 +179,7 @@ class World {
   SpriteBank sprites;
   DevLog log;
   Services services;
-  Game* game = nullptr;  // the game's shared state, set by the game at start-up
+  SharedState* shared = nullptr;  // what the program keeps beside the runtime, set at its start-up
 
  private:
   int laid_for_w_ = kBaseViewW, laid_for_h_ = kBaseViewH;  // the display the view was last sized for
@@ -210,7 +217,7 @@ class World {
   double frame_rate_ = kDefaultFrameRate;
   double audio_carry_ = 0;
   int audio_samples_ = 0;
-  Kind cat_kind_ = nullptr;
+  Kind collider_kind_ = nullptr;
   std::vector<AsyncEvent> async_;
   Canvas frame_image_;
   std::vector<Instance*> draw_order_;

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 
 namespace mc {
 

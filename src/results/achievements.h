@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/services.h"
 #include "platform/valuemap.h"
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "results/achievements.h"
-#include "results/score_display.h"
 #include "services/share.h"
 #include "text/text.h"
 
@@ -44,7 +43,6 @@ struct FigureRow {
   double label_nudge;
   std::string LifetimeFigures::*figure;
 };
-constexpr double kLetterWidth = 25;
 constexpr double kFigureDrop = 25;
 constexpr auto kFigureRows = std::to_array<FigureRow>({
     {"HIGH SCORE", -150, 15, &LifetimeFigures::high_score},
@@ -62,14 +60,8 @@ constexpr double kAnchorX = 0, kAnchorY = 0;
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
 
-double centre_x(const View& v) { return v.left() + v.w / 2.0; }
-double centre_y(const View& v) { return v.top() + v.h / 2.0; }
 
 }  // namespace
-
-void open_leaderboards(score_display& below) {
-  below.world().create<leaderboards>(0, 0)->open_over(below);
-}
 
 void draw_lifetime_figures(Draw& d, World& w, const LifetimeFigures& f, double c, double m,
                            bool floor_rows) {
@@ -77,7 +69,7 @@ void draw_lifetime_figures(Draw& d, World& w, const LifetimeFigures& f, double c
   const Sprite& digits = w.sprites.get(kSprFontTopscore);
   auto row_y = [&](double y) { return floor_rows ? std::floor(y) : y; };
   for (const FigureRow& r : kFigureRows) {
-    const double label_x = std::floor(c - kLetterWidth * double(r.label.size()) / 2) + r.label_nudge;
+    const double label_x = std::floor(c - centring_width(TextRoutine::text_all, r.label.size()) / 2) + r.label_nudge;
     text_all_on_plate(d, label_x, row_y(m + r.label_y), r.label, letters, kPanelLetterPlate, kLetterPlateAlpha);
     const std::string& figure = f.*r.figure;
     text_topscore(d, c - text_topscorereturnx(figure), row_y(m + r.label_y + kFigureDrop), figure, digits);
@@ -126,13 +118,13 @@ void leaderboards::on_create() {
   total_climbs_x = text_topscorereturnx(figures.total_climbs);
   total_falls_x = text_topscorereturnx(figures.total_falls);
   total_cats_x = text_topscorereturnx(figures.total_cats);
-  place_buttons();
+  layout();
 }
 
-void leaderboards::place_buttons() {
+void leaderboards::layout() {
   World& w = world();
   const View& v = w.view;
-  const double m = centre_y(v), top = m + kButtonRowTop;
+  const double m = view_centre_y(v), top = m + kButtonRowTop;
   const double sw = kArtScale * w.sprites.get(kSignInRow.sprite).w;
   login_.place(v.right() - sw - kSignInFromRight, top, w.sprites.get(kSignInRow.sprite));
   auto view_area = [&](double left) { return HitRect{left, top, left + kViewButtonW, top + kViewButtonH}; };
@@ -141,12 +133,11 @@ void leaderboards::place_buttons() {
   achievement_.place(v.right() - sw - kAchievementFromRight, top, w.sprites.get(kAchievementRow.sprite));
   achievement_.set_area(view_area(v.right() - sw - kAchievementFromRight));
   const Sprite& share = w.sprites.get(share_.row().sprite);
-  share_.place(centre_x(v) - kArtScale * share.w / 2, m + kShareTop, share);
+  share_.place(view_centre_x(v) - kArtScale * share.w / 2, m + kShareTop, share);
 }
 
 void leaderboards::screen_step() {
   World& w = world();
-  place_buttons();
   const Input& in = w.input;
   const double tx = w.touch_x(), ty = w.touch_y();
   if (logged_in == 0) {
@@ -191,7 +182,7 @@ void leaderboards::share_figures() {
 void leaderboards::screen_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
-  const double c = centre_x(v), m = centre_y(v);
+  const double c = view_centre_x(v), m = view_centre_y(v);
   const double alpha = d.alpha;
   d.alpha = alpha * kBandAlpha;
   d.rect(v.left(), m + kTopBandTop, v.w, kTopBandBottom - kTopBandTop, Color{0, 0, 0});
@@ -201,7 +192,6 @@ void leaderboards::screen_draw(Draw& d) {
   const Sprite& icon = w.sprites.get(kSprServicesIcon);
   d.sprite_stretched(icon, device_os, v.left() + kIconInset, m + kButtonRowTop, kArtScale * icon.w,
                      kArtScale * icon.h);
-  place_buttons();
   if (logged_in == 0) {
     login_.draw(d, w.sprites.get(kSignInRow.sprite));
   } else {

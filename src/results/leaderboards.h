@@ -10,19 +10,15 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
 #include "ui/screen.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 // Over the game-over screen (-100), with the other screens opened from it.
-inline constexpr int kLeaderboardsDepth = -500;
-
-class score_display;
-
-// Opens the screen over the game-over screen whose button asked for it.
-void open_leaderboards(score_display& below);
+inline constexpr int kLeaderboardsDepth = depths::kScreen;
 
 // The four lifetime figures as the screen and its picture show them.
 struct LifetimeFigures {
@@ -63,7 +59,7 @@ class leaderboards : public Screen<leaderboards> {
   void screen_draw(Draw& d) override;
 
  private:
-  void place_buttons();
+  void layout() override;
   void sign_in();
   void open_view(void (GameServices::*view)());
   void share_figures();

@@ -2,7 +2,7 @@
 // lifetime totals (achMap saved), the game-service posts when the services are available
 // (achMap saved again), the coin balance (dataMap saved).
 #pragma once
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

@@ -4,14 +4,14 @@
 #include <array>
 #include <cmath>
 
-#include "boot/curtains.h"
-#include "cats/cat_lookup.h"
+#include "ui/curtains.h"
+#include "core/cat_lookup.h"
 #include "cats/catselect.h"
-#include "economy/gift.h"
 #include "economy/cat_box.h"
 #include "economy/coins.h"
+#include "economy/flying_coins.h"
+#include "economy/gift.h"
 #include "menus/settings.h"
-#include "game/kinds.h"
 #include "platform/draw.h"
 #include "results/game_over_buttons.h"
 #include "results/leaderboards.h"
@@ -20,6 +20,7 @@
 #include "save/save_defaults.h"
 #include "services/share.h"
 #include "text/text.h"
+#include "ui/depths.h"
 
 namespace mc {
 
@@ -27,7 +28,7 @@ namespace {
 
 // Drawn over the course and the HUD, under the overlays opened from here and the curtains;
 // no tint and no back: the game-over screen is left by its strip.
-constexpr ScreenSpec kSpec{.depth = -100};
+constexpr ScreenSpec kSpec{.depth = depths::kGameOver};
 
 // --- timing, in frames ---
 constexpr int kStartDelay = 30;     // before the slide-in and before input is taken
@@ -61,19 +62,13 @@ constexpr std::string_view kSprHighscoreShake = "spr_highscore_shake";
 constexpr int kHighscoreFrames = 7;  // highscore_index is drawn from 0 to this
 
 // --- layout, from the view's edges and centre ---
-// The run score stands where the HUD showed it during the run: centred (nudged right a
-// little) a fifth of the way down; the best score above it, the new-best animation below.
-constexpr double kScoreGlyphW = 50;
-constexpr double kScoreNudgeX = 5;
-constexpr double kScoreRowDivisor = 5;
-constexpr double kScoreRaiseY = 25;
-constexpr double kTopScoreAdvance = 20;  // per character of "top N", for placing it
+// The run score stands where the HUD showed it during the run (run/mastercontrol.h's
+// anchors); the best score above its row, the new-best animation below.
 constexpr double kTopScoreNudgeX = -5;
 constexpr double kTopScoreRaiseY = 60;
 constexpr double kHighscoreShakeDropY = 60;
 // Banner contents, from the band's centre line. Offer texts end at two thirds of the
 // view's width; the texts without a button are centred, each nudged by its own amount.
-constexpr double kBannerLetterW = 25;
 constexpr double kBannerTextRaiseY = 10;
 constexpr double kOfferTextColumn = 4.0 / 6.0;
 constexpr double kEarnedNudgeX = 12;
@@ -98,25 +93,6 @@ constexpr auto kAdsOffInfo = std::to_array<InfoLine>({
 });
 constexpr double kAdsOffBoxTop = -55, kAdsOffBoxBottom = 60;
 
-// Overlays from other folders, known here through the kind registry only: the screen hides
-// or stands aside while they exist.
-Kind gift_overlay() {
-  static const Kind k = kind_named("gift");
-  return k;
-}
-Kind cat_box_overlay() {
-  static const Kind k = kind_named("unlockcat");
-  return k;
-}
-Kind cat_select_overlay() {
-  static const Kind k = kind_named("catselect_mastercontrol");
-  return k;
-}
-Kind flying_coins() {
-  static const Kind k = kind_named("catcoin_bigsmall");
-  return k;
-}
-
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::floor(v))); }
 
 // The banner buttons: no overlays; the blink is added to the look when drawn.
@@ -125,46 +101,118 @@ constexpr ButtonRow kVideoButton{.sprite = "spr_videoad", .held = kBannerButtonH
 constexpr ButtonRow kCatBoxButton{.sprite = "spr_button_winprize", .held = kBannerButtonHeld, .overlays = kNoOverlays};
 constexpr ButtonRow kAdsOffButton{.sprite = "spr_button_smallinfo", .held = kBannerButtonHeld, .overlays = kNoOverlays};
 
-// One row per banner: the names the dumps give its state, its button and offer text, its band.
+}  // namespace
+
+// What the rows of the game-over screen's tables do; a friend of the screen, so that the
+// actions reach it.
+struct ScoreDisplayRows {
+  static void open_gift(score_display& s) { open_over<gift>(s); }
+  static void open_cat_box(score_display& s) { open_over<unlockcat>(s); }
+  static void turn_off_ads(score_display& s) { s.adsoff_button = 1; }
+  static void ask_for_video(score_display& s) {
+    World& w = s.world();
+    s.globals().reward_loaded = 0;
+    if (w.services.ads) w.services.ads->show_rewarded();
+    w.audio.set_master(0);
+    s.rewardad_wait = 1;
+    ++s.rewards_due_;
+    s.set_timer(score_display::kRewardWaitTimer, kRewardWait);
+  }
+
+  static void play(score_display& s) { s.world().create<goto_room>(0, 0); }
+  static void open_catselect(score_display& s) { open_over<catselect_mastercontrol>(s); }
+  static void share(score_display& s) { s.share_run_picture(); }
+  static void open_settings(score_display& s) { open_over<settings>(s); }
+  static void open_leaderboards(score_display& s) { open_over<leaderboards>(s); }
+
+  static void gift_collected(score_display& s, double) { s.gift_closed(); }
+  static void cat_box_left(score_display& s, double coins) { s.cat_box_closed(coins); }
+
+  // The texts of a banner that offers nothing, centred with their own nudges.
+  static double half_width(std::string_view t) { return centring_width(TextRoutine::text_all, t.size()) / 2; }
+  static void say_earned(score_display& s, Draw& d, double text_y, const Sprite& font) {  // the video has paid
+    text_all_on_plate(d, s.centre_x() - half_width(kEarnedText) + kEarnedNudgeX, text_y, kEarnedText, font,
+                      kBannerLetterPlate, kLetterPlateAlpha);
+  }
+  static void say_coins_to_go(score_display& s, Draw& d, double text_y, const Sprite& font) {
+    const std::string t = whole(kCatBoxPrice - s.dataMap().number(kKeyCatCoins)) + std::string(kCoinsToGoText);
+    text_all(d, s.centre_x() - std::floor(half_width(t)) + kCoinsToGoNudgeX - s.displace, text_y, t, font);
+  }
+  // The gift once opened, and the time to go: counts down to the next gift.
+  static void say_countdown(score_display& s, Draw& d, double text_y, const Sprite& font) {
+    const double half = std::floor(half_width(s.countdown_text_) - kCountdownNudgeX);
+    text_all(d, s.centre_x() - half - s.displace, text_y, s.countdown_text_, font);
+  }
+};
+
+namespace {
+using Rows = ScoreDisplayRows;
+
+// One row per banner: the names the dumps give its state, its button and offer text, its
+// band, the field whose 1 takes the offer away (null: never offered), what a press does,
+// and what the banner says once it offers nothing (null: nothing).
 struct BannerRow {
   Banner kind;
   std::string_view chosen_name, y_name, draw_name;
   const ButtonRow* button;  // null: no button
   std::string_view offer;   // text beside the button
   Color band;
+  int score_display::*offer_taken;
+  void (*press)(score_display&);
+  void (*say)(score_display&, Draw&, double text_y, const Sprite& font);
 };
 constexpr auto kBannerRows = std::to_array<BannerRow>({
-    {Banner::award, "award_banner", "award_banner_y", "draw_award_banner", &kGiftButton, "FREE GIFT", kBandGiftReady},
+    {Banner::award, "award_banner", "award_banner_y", "draw_award_banner", &kGiftButton, "FREE GIFT", kBandGiftReady,
+     &score_display::award_return, &Rows::open_gift, &Rows::say_countdown},
     {Banner::rewardad, "rewardad_banner", "rewardad_banner_y", "draw_rewardad_banner", &kVideoButton, "EARN COINS",
-     kBandEarnCoins},
+     kBandEarnCoins, &score_display::rewardad_return, &Rows::ask_for_video, &Rows::say_earned},
+    // Once the cat box has left too few coins there is nothing more to offer or say.
     {Banner::winprize, "winprize_banner", "winprize_banner_y", "draw_winprize_banner", &kCatBoxButton,
-     "OPEN CAT BOX", kBandCatBox},
-    {Banner::ctogo, "ctogo_banner", "ctogo_banner_y", "draw_ctogo_banner", nullptr, "", kBandRed},
-    {Banner::timetogo, "timetogo_banner", "timetogo_banner_y", "draw_timetogo_banner", nullptr, "", kBandRed},
+     "OPEN CAT BOX", kBandCatBox, &score_display::unlockcat_return, &Rows::open_cat_box, nullptr},
+    {Banner::ctogo, "ctogo_banner", "ctogo_banner_y", "draw_ctogo_banner", nullptr, "", kBandRed, nullptr, nullptr,
+     &Rows::say_coins_to_go},
+    {Banner::timetogo, "timetogo_banner", "timetogo_banner_y", "draw_timetogo_banner", nullptr, "", kBandRed, nullptr,
+     nullptr, &Rows::say_countdown},
     {Banner::adsoff, "adsoff_banner", "adsoff_banner_y", "draw_adsoff_banner", &kAdsOffButton, "TURN OFF ADS",
-     kBandRed},
+     kBandRed, &score_display::adsoff_button, &Rows::turn_off_ads, nullptr},
 });
 static_assert(kBannerRows.size() == kBannerCount, "one row per banner");
+
+// The strip: five cells of one picture (`buttons_spr`), sharing its look: frame 0 up,
+// frame N while button N is held. The screen draws the picture itself.
+struct StripRow {
+  ButtonRow cell;
+  void (*press)(score_display&);
+};
+constexpr StripRow strip_cell(StripButton b, void (*press)(score_display&)) {
+  ButtonRow r;
+  r.held = b;
+  return {r, press};
+}
+constexpr auto kStripRows = std::to_array<StripRow>({
+    strip_cell(strip_play, &Rows::play),
+    strip_cell(strip_catselect, &Rows::open_catselect),
+    strip_cell(strip_share, &Rows::share),
+    strip_cell(strip_settings, &Rows::open_settings),
+    strip_cell(strip_leaderboards, &Rows::open_leaderboards),
+});
+static_assert(kStripRows.size() == kStripButtonCount, "one row per strip button");
+
+// What the overlays opened from here hand back as they close.
+struct NoteRow {
+  Kind from;
+  int what;
+  void (*act)(score_display&, double value);
+};
+constexpr auto kNoteRows = std::to_array<NoteRow>({
+    {&gift::kName, gift::kCollected, &Rows::gift_collected},
+    {&unlockcat::kName, unlockcat::kLeftAfterBox, &Rows::cat_box_left},
+});
+
 // The dumps list the button looks of the banners that have one under these names.
 constexpr auto kBannerIndexNames = std::to_array<std::string_view>(
     {"award_index", "rewardad_index", "winprize_index", "", "", "adsoff_index"});
 static_assert(kBannerIndexNames.size() == kBannerCount, "one name per banner");
-
-// The strip: five cells of one picture (`buttons_spr`), sharing its look: frame 0 up,
-// frame N while button N is held. The screen draws the picture itself.
-constexpr ButtonRow strip_cell(StripButton b) {
-  ButtonRow r;
-  r.held = b;
-  return r;
-}
-constexpr auto kStripButtons = std::to_array<ButtonRow>({
-    strip_cell(strip_play),
-    strip_cell(strip_catselect),
-    strip_cell(strip_share),
-    strip_cell(strip_settings),
-    strip_cell(strip_leaderboards),
-});
-static_assert(kStripButtons.size() == kStripButtonCount, "one row per strip button");
 
 }  // namespace
 
@@ -277,9 +325,9 @@ void score_display::every_step() {
 void score_display::screen_step() {
   World& w = world();
   slide.step();
-  if (!exists_kind(w, gift_overlay())) handle_touch();
+  if (!w.exists<gift>()) handle_touch();
   // An overlay that did not open over this screen still puts it aside.
-  if (exists_kind(w, cat_box_overlay()) || exists_kind(w, cat_select_overlay())) {
+  if (w.exists<unlockcat>() || w.exists<catselect_mastercontrol>()) {
     w.set_active(*this, false);
   }
 }
@@ -296,14 +344,14 @@ void score_display::on_room_end() { world().audio.stop_all(); }
 void score_display::handle_touch() {
   World& w = world();
   const Input& in = w.input;
-  const bool coins_flying = exists_kind(w, flying_coins());
+  const bool coins_flying = w.exists<catcoin_bigsmall>();
   const double tx = w.touch_x(), ty = w.touch_y();
 
   if (in.touch_held() && start_displace == 1 && !coins_flying) {
     for (size_t i = 0; i < kBannerRows.size(); ++i) {
       if (kBannerRows[i].button && banners[i].draw == 1) banner_button(i).track(tx, ty);
     }
-    for (const ButtonRow& row : kStripButtons) strip_button(row).track(tx, ty);
+    for (const StripRow& row : kStripRows) strip_button(row.cell).track(tx, ty);
   }
 
   if (!in.touch_released() || w.exists<goto_room>()) return;
@@ -314,7 +362,7 @@ void score_display::handle_touch() {
     act_on_release(tx, ty);
   }
   // The finger is gone, so no button stays held.
-  for (const ButtonRow& row : kStripButtons) strip_button(row).let_go();
+  for (const StripRow& row : kStripRows) strip_button(row.cell).let_go();
   for (size_t i = 0; i < kBannerRows.size(); ++i) {
     if (kBannerRows[i].button) banner_button(i).let_go();
   }
@@ -343,73 +391,24 @@ Button score_display::strip_button(const ButtonRow& row) {
 }
 
 bool score_display::offers_button(Banner b) const {
-  switch (b) {
-    case Banner::award: return award_return == 0;
-    case Banner::rewardad: return rewardad_return == 0;
-    case Banner::winprize: return unlockcat_return == 0;
-    case Banner::adsoff: return adsoff_button == 0;
-    case Banner::ctogo:
-    case Banner::timetogo: return false;
-  }
-  return false;
+  const auto taken = kBannerRows[size_t(b)].offer_taken;
+  return taken && this->*taken == 0;
 }
 
 void score_display::act_on_release(double x, double y) {
   for (size_t i = 0; i < kBannerRows.size(); ++i) {
     const BannerRow& r = kBannerRows[i];
     if (!r.button || banners[i].draw != 1 || !offers_button(r.kind)) continue;
-    if (banner_button(i).releases_at(x, y)) press_banner(r.kind);
+    if (banner_button(i).releases_at(x, y)) r.press(*this);
   }
-  for (const ButtonRow& row : kStripButtons) {
-    if (strip_button(row).releases_at(x, y)) press_strip(row.held);
-  }
-}
-
-void score_display::press_banner(Banner b) {
-  World& w = world();
-  switch (b) {
-    case Banner::rewardad:
-      globals().reward_loaded = 0;
-      if (w.services.ads) w.services.ads->show_rewarded();
-      w.audio.set_master(0);
-      rewardad_wait = 1;
-      ++rewards_due_;
-      set_timer(kRewardWaitTimer, kRewardWait);
-      break;
-    case Banner::adsoff:
-      adsoff_button = 1;
-      break;
-    case Banner::award:
-      open_gift(w);
-      break;
-    case Banner::winprize:
-      open_cat_box(w);
-      break;
-    case Banner::ctogo:
-    case Banner::timetogo:
-      break;
+  for (const StripRow& row : kStripRows) {
+    if (strip_button(row.cell).releases_at(x, y)) row.press(*this);
   }
 }
 
-void score_display::press_strip(int button) {
-  switch (button) {
-    case strip_play:
-      world().create<goto_room>(0, 0);
-      break;
-    case strip_share:
-      share_run_picture();
-      break;
-    case strip_catselect:
-      open_catselect(world());
-      break;
-    case strip_settings:
-      open_settings(world());
-      break;
-    case strip_leaderboards:
-      open_leaderboards(*this);
-      break;
-    default:
-      break;
+void score_display::on_note(const ScreenNote& n) {
+  for (const NoteRow& row : kNoteRows) {
+    if (row.from == n.from && row.what == n.what) row.act(*this, n.value);
   }
 }
 
@@ -428,7 +427,7 @@ void score_display::share_run_picture() {
 
 bool score_display::shown() const {
   const World& w = world();
-  return active() && !exists_kind(w, cat_box_overlay()) && !exists_kind(w, gift_overlay()) &&
+  return active() && !w.exists<unlockcat>() && !w.exists<gift>() &&
          !w.exists<goto_room>();
 }
 
@@ -467,12 +466,12 @@ void score_display::screen_draw(Draw& d) {
   const double cx = v.left() + v.w / 2.0;
   d.alpha = 1;
 
-  const double score_row = v.top() + v.h / kScoreRowDivisor;
+  const double score_row = hud_score_row(v);
   const std::string score = whole(globals().climb_count);
-  text(d, cx - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX, score_row - kScoreRaiseY,
-       score, w.sprites.get(kSprFontScore));
+  const HudPlace at = hud_score_place(v, score.size());
+  text(d, at.x, at.y, score, w.sprites.get(kSprFontScore));
   const std::string top = "top " + whole(high_score);
-  text_topscore(d, cx - kTopScoreAdvance * double(top.size()) + kTopScoreNudgeX,
+  text_topscore(d, cx - centring_width(TextRoutine::text_topscore, top.size()) + kTopScoreNudgeX,
                 score_row - kTopScoreRaiseY, top, w.sprites.get(kSprFontTopscore));
 
   if (high_scoreTRUE == 1) {
@@ -515,7 +514,6 @@ void score_display::draw_banner_contents(Draw& d) {
   const View& v = w.view;
   const double cx = v.left() + v.w / 2.0, cy = v.top() + v.h / 2.0;
   const Sprite& font = w.sprites.get(kSprFontBanner);
-  auto length = [](std::string_view s) { return double(s.size()); };
 
   for (size_t i = 0; i < kBannerRows.size(); ++i) {
     const BannerRow& r = kBannerRows[i];
@@ -527,40 +525,21 @@ void score_display::draw_banner_contents(Draw& d) {
     if (r.kind == Banner::adsoff && adsoff_button == 1) {
       d.alpha = kAdsOffInfoAlpha;
       for (const InfoLine& line : kAdsOffInfo) {
-        text_all(d, std::floor(cx - kBannerLetterW * length(line.text) / 2) + kAdsOffInfoNudgeX,
+        text_all(d, std::floor(cx - centring_width(TextRoutine::text_all, line.text.size()) / 2) + kAdsOffInfoNudgeX,
                  cy + line.dy, line.text, font);
       }
       continue;
     }
     if (offers_button(r.kind) && r.button) {
       // White letters on the yellow band stand on a plate of their own.
-      const double offer_x = v.left() + v.w * kOfferTextColumn - kBannerLetterW * length(r.offer) - displace;
+      const double offer_x =
+          v.left() + v.w * kOfferTextColumn - centring_width(TextRoutine::text_all, r.offer.size()) - displace;
       if (r.kind == Banner::rewardad) text_all_on_plate(d, offer_x, text_y, r.offer, font, kBannerLetterPlate, kLetterPlateAlpha);
       else text_all(d, offer_x, text_y, r.offer, font);
       banner_button(i).draw(d, w.sprites.get(r.button->sprite), banner_light);
       continue;
     }
-    switch (r.kind) {
-      case Banner::rewardad:  // the video has paid
-        text_all_on_plate(d, cx - kBannerLetterW * length(kEarnedText) / 2 + kEarnedNudgeX, text_y, kEarnedText, font,
-                          kBannerLetterPlate, kLetterPlateAlpha);
-        break;
-      case Banner::ctogo: {
-        const std::string t = whole(kCatBoxPrice - dataMap().number(kKeyCatCoins)) + std::string(kCoinsToGoText);
-        text_all(d, cx - std::floor(kBannerLetterW * length(t) / 2) + kCoinsToGoNudgeX - displace,
-                 text_y, t, font);
-        break;
-      }
-      case Banner::award:  // opened: counts down to the next gift
-      case Banner::timetogo: {
-        const double half = std::floor(kBannerLetterW * length(countdown_text_) / 2 - kCountdownNudgeX);
-        text_all(d, cx - half - displace, text_y, countdown_text_, font);
-        break;
-      }
-      case Banner::winprize:  // the cat box left too few coins: nothing more to offer
-      case Banner::adsoff:
-        break;
-    }
+    if (r.say) r.say(*this, d, text_y, font);
   }
   d.alpha = 1;
 }
@@ -619,6 +598,50 @@ void score_display::describe(FieldWriter& out) const {
   out.field("ctogo_no", ctogo_no);
   out.field("width", width);
   out.field("height", height);
+}
+
+namespace {
+
+// The game-over screen, switched on or off (an overlay may stand over it).
+score_display* game_over_screen(const World& w) {
+  score_display* s = w.find_first<score_display>();
+  return s ? s : w.find_switched_off<score_display>();
+}
+
+// What the screen does with each word of the network, in VideoNews order.
+constexpr void (*kToldVideo[])(score_display&) = {
+    [](score_display& s) { s.rewarded_video_showing(); },
+    [](score_display& s) { s.rewarded_video_failed(); },
+    [](score_display& s) { s.rewarded_video_paid(); },
+    [](score_display& s) { s.rewarded_video_unpaid(); },
+};
+
+void tell_video(World& w, VideoNews news) {
+  if (score_display* s = game_over_screen(w)) kToldVideo[size_t(news)](*s);
+}
+
+}  // namespace
+
+GameOverSeat score_display_seat() {
+  GameOverSeat seat;
+  seat.open = [](World& w) { w.create<score_display>(0, 0); };
+  seat.standing = [](const World& w) { return w.exists<score_display>(); };
+  seat.shows_score = [](const World& w) { return w.exists<scoredisplayexists>(); };
+  seat.strip_top = [](const World& w) -> std::optional<double> {
+    const score_display* s = w.find_first<score_display>();
+    if (s == nullptr) return std::nullopt;
+    return s->strip_top();
+  };
+  seat.waiting_for_video = [](const World& w) {
+    const score_display* s = w.find_first<score_display>();
+    return s != nullptr && s->rewardad_wait == 1;
+  };
+  seat.video_result_due = [](const World& w) {
+    const score_display* s = game_over_screen(w);
+    return s != nullptr && s->reward_result_due();
+  };
+  seat.tell_video = tell_video;
+  return seat;
 }
 
 }  // namespace mc

@@ -5,7 +5,8 @@
 // waits 30 frames, slides in the banners and the strip of five buttons (play again, cat
 // select, share, settings, leaderboards) and answers the touch. Overlays opened from here
 // stand over it (ui/screen.h) and tell it their outcome through the functions under
-// "what other families tell the screen".
+// "what the overlays hand back"; the ad network's word comes through the rewarded_video_*
+// functions.
 #pragma once
 #include <array>
 #include <string>
@@ -27,7 +28,7 @@ class score_display : public Screen<score_display> {
 
   score_display();
 
-  // --- what other families tell the screen ---
+  // --- what the overlays opened from here hand back (their notes, read in on_note) ---
   // The free gift was opened and closed: the gift banner counts down and the slide-in plays
   // again, starting 2 frames on.
   void gift_closed();
@@ -106,20 +107,21 @@ class score_display : public Screen<score_display> {
   const int& draw_adsoff_banner = banners[size_t(Banner::adsoff)].draw;
 
  protected:
+  void on_note(const ScreenNote& n) override;
   void every_step() override;
   void screen_step() override;
   void screen_draw(Draw& d) override;
   bool shown() const override;
 
  private:
+  friend struct ScoreDisplayRows;
+  double centre_x() const { return view_centre_x(world().view); }
   int rewards_due_ = 0;  // videos asked for whose result has not come (nor a failure to show)
   void choose_and_place_banners();
   void handle_touch();
   Button banner_button(size_t i);
   Button strip_button(const ButtonRow& row);
   void act_on_release(double x, double y);
-  void press_banner(Banner b);
-  void press_strip(int button);
   void share_run_picture();
   void end_reward_wait();
   void settle_banners();
@@ -139,5 +141,8 @@ class scoredisplayexists : public GameObject<scoredisplayexists> {
  public:
   static constexpr std::string_view kName = "scoredisplayexists";
 };
+
+// The hooks through which the run and the ad glue reach this screen (core/game_over.h).
+GameOverSeat score_display_seat();
 
 }  // namespace mc

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cats/cat_lookup.h"
+#include "core/cat_lookup.h"
 
 namespace mc {
 

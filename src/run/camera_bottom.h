@@ -1,6 +1,6 @@
 // The camera-bottom marker: an invisible object whose y is where the view's bottom edge sits.
 #pragma once
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

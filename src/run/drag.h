@@ -10,7 +10,7 @@
 // and the coin on it, move as one. Once some piece owns the touch no other can take it
 // until the finger is lifted.
 #pragma once
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

@@ -11,7 +11,7 @@ namespace {
 void become_marker(Instance& m) {
   const View& v = m.world().view;
   m.groups = group_marker | group_scrolled;
-  m.wants_cat_collision = true;
+  m.wants_collision = true;
   m.has_mask = true;
   m.mask = {v.left() - m.x, -kMarkerHalfHeight, v.right() - m.x, kMarkerHalfHeight};
 }
@@ -28,7 +28,7 @@ void pass(Instance& m) {
 
 void wall_pass::on_create() { become_marker(*this); }
 
-void wall_pass::on_cat_collision(Instance& cat) {
+void wall_pass::on_collision(Instance& cat) {
   if (globals().paused != 0 || static_cast<player&>(cat).death != 0) return;
   globals().climb_count += 1;
   pass(*this);
@@ -36,7 +36,7 @@ void wall_pass::on_cat_collision(Instance& cat) {
 
 void wall_pass_2::on_create() { become_marker(*this); }
 
-void wall_pass_2::on_cat_collision(Instance&) {
+void wall_pass_2::on_collision(Instance&) {
   if (globals().paused != 0) return;
   pass(*this);
 }

@@ -9,7 +9,7 @@
 // The box is a thin strip across the whole view, so the cat touches it whenever it rises
 // past the row's height, wherever the row's gap has been dragged to.
 #pragma once
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 
@@ -20,14 +20,14 @@ class wall_pass : public GameObject<wall_pass> {
  public:
   static constexpr std::string_view kName = "wall_pass";
   void on_create() override;
-  void on_cat_collision(Instance& cat) override;
+  void on_collision(Instance& cat) override;
 };
 
 class wall_pass_2 : public GameObject<wall_pass_2> {
  public:
   static constexpr std::string_view kName = "wall_pass_2";
   void on_create() override;
-  void on_cat_collision(Instance& cat) override;
+  void on_collision(Instance& cat) override;
 };
 
 }  // namespace mc

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/draw.h"
-#include "results/score_display.h"
 #include "run/drag.h"
 #include "run/player.h"
 #include "save/save_defaults.h"
@@ -82,7 +81,8 @@ constexpr Color kArrow{255, 255, 255};
 // --- the words ---
 // The banner letters (white) on a dark band: 25 pixels a glyph and 5 between, 20 high,
 // lines 30 apart; 16 letters to a line at most, so a line fits the 540 of the view.
-constexpr double kLetterW = 25, kLetterH = 20, kLineStep = 30;
+const double kLetterW = glyph_size(TextRoutine::text_all).w, kLetterH = glyph_size(TextRoutine::text_all).h;
+constexpr double kLineStep = 30;
 constexpr double kBandPad = 12;
 constexpr Color kBand = kOutline;
 constexpr double kBandAlpha = 0.75;
@@ -237,7 +237,7 @@ void lesson::on_create() {
 }
 
 bool lesson::skip_shown() const {
-  return teaching == 1 && globals().paused == 0 && !world().exists<score_display>();
+  return teaching == 1 && globals().paused == 0 && !game().game_over.standing(world());
 }
 
 void lesson::on_step() { follow_skip(); }
@@ -273,10 +273,10 @@ void lesson::follow_skip() {
 // been dragged and scrolled: what it sees is where the cat moves from.
 void lesson::on_end_step() {
   World& w = world();
-  if (tip == tip_none && w.exists<score_display>()) choose_tip();
+  if (tip == tip_none && game().game_over.standing(w)) choose_tip();
   if (teaching == 0) return;
   player* cat = w.find_first<player>();
-  if (cat == nullptr || cat->death != 0 || w.exists<score_display>()) {
+  if (cat == nullptr || cat->death != 0 || game().game_over.standing(w)) {
     teaching = 0;  // the run is over: the lesson waits again in the next one
     waiting = wait_none;
     return;
@@ -417,10 +417,10 @@ void lesson::draw_skip(Draw& d) const {
 
 void lesson::draw_tip(Draw& d) const {
   World& w = world();
-  const score_display* screen = w.find_first<score_display>();
-  if (screen == nullptr) return;
+  const std::optional<double> strip_top = game().game_over.strip_top(w);
+  if (!strip_top) return;
   const std::string_view text = tip == tip_struck_ledge ? kTipStruck : kTipFellThrough;
-  draw_centred_lines(d, w, text, screen->strip_top() - kTipAboveStrip - kBandPad - lines_height(text));
+  draw_centred_lines(d, w, text, *strip_top - kTipAboveStrip - kBandPad - lines_height(text));
 }
 
 void lesson::describe(FieldWriter& out) const {

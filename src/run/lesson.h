@@ -22,8 +22,9 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "ui/button.h"
+#include "ui/depths.h"
 
 namespace mc {
 
@@ -44,7 +45,7 @@ class lesson : public GameObject<lesson> {
   static constexpr std::string_view kName = "lesson";
   // In front of the course, the HUD and the game-over screen (the tip stands in the
   // screen's empty middle), behind every overlay screen, the death flash and the curtains.
-  static constexpr int kDepth = -101;
+  static constexpr int kDepth = depths::kLesson;
 
   // What the lesson waits for while the cat hangs.
   enum Wait { wait_none = 0, wait_ledge_under = 1, wait_gap_over = 2 };

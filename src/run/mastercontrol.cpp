@@ -4,10 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "boot/curtains.h"
+#include "ui/curtains.h"
 #include "economy/coins.h"
 #include "platform/draw.h"
-#include "results/score_display.h"
 #include "run/camera_bottom.h"
 #include "save/save_defaults.h"
 #include "text/text.h"
@@ -22,7 +21,7 @@ constexpr int kMusicTimer = 0;
 // The ad network should report that the interstitial was hidden or failed; if it never
 // does, the run is let go after this long instead of waiting forever.
 constexpr int kAdWaitTimer = 1;
-constexpr int kAdWaitTimeoutFrames = 30 * 60;
+constexpr int kAdWaitTimeoutFrames = int(30 * kGameFrameRate);  // 30 seconds
 
 constexpr double kCoinFadePerFrame = 0.0125; // 80 frames from full to nothing
 constexpr double kCoverFadePerFrame = 0.025; // the grey cover is gone after 40 frames
@@ -34,11 +33,9 @@ constexpr std::string_view kSndClick = "snd_button_1";  // any touch that begins
 
 // HUD layout, from the view's edges. The score is centred (nudged right a little) a fifth of
 // the way down; the coin count ends near the top-right corner and grows to the left.
-constexpr double kScoreGlyphW = 50;          // score digits are drawn 50 wide
 constexpr double kScoreNudgeX = 5;
 constexpr double kScoreRowDivisor = 5;       // the score's row: a fifth of the view's height...
 constexpr double kScoreRaiseY = 25;          // ...less this
-constexpr double kCoinDigitAdvance = 40;     // room each digit of the balance takes
 constexpr double kCoinRightInset = 25 + 45;  // from the view's right edge, digits excluded
 constexpr double kCoinTopInset = 20;
 
@@ -130,7 +127,7 @@ void mastercontrol::on_step() {
 
   g.waterfall_index += kWaterfallClockStep;
 
-  if (!w.exists<score_display>()) {
+  if (!game().game_over.standing(w)) {
     blue_alpha = std::max(0.0, blue_alpha - kCoverFadePerFrame);
     if (value > 0) {
       value -= kInterstitialStep;
@@ -171,10 +168,10 @@ void mastercontrol::on_draw(Draw& d) {
   World& w = world();
   const View& v = w.view;
   d.alpha = 1;
-  if (!w.exists<scoredisplayexists>() && !title_logo_standing(w)) {
+  if (!game().game_over.shows_score(w) && !title_logo_standing(w)) {
     const std::string score = whole(globals().climb_count);
-    text(d, v.left() + v.w / 2.0 - double(score.size()) * kScoreGlyphW / 2 + kScoreNudgeX,
-         v.top() + v.h / kScoreRowDivisor - kScoreRaiseY, score, w.sprites.get(kSprFontScore));
+    const HudPlace at = hud_score_place(v, score.size());
+    text(d, at.x, at.y, score, w.sprites.get(kSprFontScore));
   }
   d.alpha = coins_alpha;
   draw_coin_counter(d, w, coins_value);
@@ -183,11 +180,21 @@ void mastercontrol::on_draw(Draw& d) {
   d.alpha = 1;
 }
 
+double hud_score_row(const View& v) { return v.top() + v.h / kScoreRowDivisor; }
+
+HudPlace hud_score_place(const View& v, size_t digits) {
+  return {v.left() + v.w / 2.0 - centring_width(TextRoutine::text, digits) / 2 + kScoreNudgeX,
+          hud_score_row(v) - kScoreRaiseY};
+}
+
+HudPlace hud_coins_place(const View& v, size_t digits) {
+  return {v.right() - kCoinRightInset - centring_width(TextRoutine::text_coins, digits), v.top() + kCoinTopInset};
+}
+
 void draw_coin_counter(Draw& d, World& w, double coins) {
-  const View& v = w.view;
   const std::string digits = whole(coins);
-  text_coins(d, v.right() - kCoinRightInset - double(digits.size()) * kCoinDigitAdvance,
-             v.top() + kCoinTopInset, "*" + digits + "$", w.sprites.get(kSprFontCoins));
+  const HudPlace at = hud_coins_place(w.view, digits.size());
+  text_coins(d, at.x, at.y, "*" + digits + "$", w.sprites.get(kSprFontCoins));
 }
 
 void mastercontrol::describe(FieldWriter& out) const {

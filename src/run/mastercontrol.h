@@ -5,8 +5,9 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/audio.h"
+#include "ui/depths.h"
 
 namespace mc {
 
@@ -15,7 +16,7 @@ class mastercontrol : public GameObject<mastercontrol> {
   static constexpr std::string_view kName = "mastercontrol";
   // The HUD stands in front of every course piece, also one created after the controller
   // that keeps the default depth 0, and behind every screen (the game-over screen at -100).
-  static constexpr int kDepth = -10;
+  static constexpr int kDepth = depths::kHud;
   // Runs between interstitials: a run opens held for one once this many entries are counted.
   static constexpr int kInterstitialEvery = 8;
 
@@ -50,6 +51,17 @@ class mastercontrol : public GameObject<mastercontrol> {
 // Sets up the view for the display and puts its bottom edge on the camera-bottom marker
 // (when there is one); also sizes the frame image. Start-up and the run controller share it.
 void setup_view_and_rendering(World& w);
+
+// The HUD's anchors, where its texts start; the game-over screen and the tests place theirs
+// from the same. The run score's row lies a fifth of the way down the view; its digits
+// (drawn 50 wide) are centred, nudged right a little, and stand 25 above the row. The coin
+// count ends near the top-right corner and grows to the left by a digit's room.
+struct HudPlace {
+  double x, y;
+};
+double hud_score_row(const View& v);
+HudPlace hud_score_place(const View& v, size_t digits);
+HudPlace hud_coins_place(const View& v, size_t digits);
 
 // The coin counter as every screen shows it: "*" + balance + "$" at the view's top right,
 // growing leftwards by a digit's room. Drawn at the opacity `d` holds.

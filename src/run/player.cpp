@@ -6,31 +6,23 @@
 #include <span>
 #include <string>
 
-#include "cats/cat_lookup.h"
-#include "cats/catalogue.h"
+#include "core/cat_lookup.h"
+#include "core/catalogue.h"
 #include "course/waterfall.h"
 #include "platform/draw.h"
-#include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "run/scrolls.h"
+#include "ui/depths.h"
 
 namespace mc {
 
 namespace {
 
-// --- physics ---
-constexpr double kGravity = 0.3;
-constexpr double kGravityBelow = 10;     // gravity is added while vsp is below this
-constexpr double kJumpSpeed = 13;
-constexpr double kStarsScore = 200;      // a landing at exactly this score starts the stars phase
-constexpr double kStarsJumpSpeed = 12;
-constexpr double kStarsCruise = -6;      // the stars phase slows the climb to this ...
-constexpr double kStarsSlowdown = 0.125; // ... in 48 frames from the -12 bounce ...
-constexpr double kStarsSpeedup = 0.00035; // ... then climbs ever faster, without limit
+using namespace cat_motion;
 
 // --- the end of the run ---
 constexpr double kStrikeFrameRate = 20;
-constexpr double kNormalFrameRate = 60;
+constexpr double kNormalFrameRate = World::kDefaultFrameRate;
 constexpr int kFramesBelowRoom = 30;     // below the room this long ends the run
 constexpr int kStrikeShotDelay = 20;     // frames, at the slowed rate
 constexpr int kFallShotDelay = 1;
@@ -107,7 +99,7 @@ void player::on_end_step() {
     stars_shaping();
     keep_stars_scroll();
   }
-  if (vsp < kGravityBelow) vsp += grav;
+  if (vsp < kFallSpeedCap) vsp += grav;
   bounce();
   collide_ahead();
   y += vsp;
@@ -179,7 +171,7 @@ void player::die() {
   w.set_frame_rate(kStrikeFrameRate);
   if (!w.exists<death_flash>()) {
     w.create<death_flash>(0, 0);
-    w.create<score_display>(0, 0);
+    game().game_over.open(w);
     // A cover that is still fading is cut off at once.
     if (mastercontrol* m = w.find_first<mastercontrol>()) m->blue_alpha = 0;
   }
@@ -217,7 +209,7 @@ void player::below_room() {
   wait += 1;
   if (wait < kFramesBelowRoom) return;
   // Fell out without striking anything: the run ends here.
-  if (!w.exists<score_display>() && death == 0) w.create<score_display>(0, 0);
+  if (!game().game_over.standing(w) && death == 0) game().game_over.open(w);
   if (screenshot == 0) {
     set_timer(kFallShotTimer, kFallShotDelay);
     screenshot = 1;
@@ -303,7 +295,7 @@ void player::describe(FieldWriter& out) const {
 namespace {
 constexpr double kFlashFade = 0.2;  // opacity lost after each draw
 constexpr int kFlashDraws = 5;      // 1, 0.8, 0.6, 0.4, 0.2
-constexpr int kFlashDepth = -900;   // over the course, the HUD and the game-over screen
+constexpr int kFlashDepth = depths::kDeathFlash;
 constexpr Color kWhite{255, 255, 255};
 }  // namespace
 

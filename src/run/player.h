@@ -9,9 +9,24 @@
 #pragma once
 #include <string>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
+
+// How the cat moves. The cat applies these each end step; the autopilot foresees the cat
+// with the same numbers.
+namespace cat_motion {
+inline constexpr double kGravity = 0.3;
+inline constexpr double kFallSpeedCap = 10;    // gravity is added while vsp is below this
+inline constexpr double kJumpSpeed = 13;       // a bounce sets vsp to minus this
+inline constexpr double kStarsJumpSpeed = 12;  // the bounce that starts the stars phase
+inline constexpr double kStarsCruise = -6;     // the stars phase slows the climb to this ...
+inline constexpr double kStarsSlowdown = 0.125;   // ... in 48 frames from the -12 bounce ...
+inline constexpr double kStarsSpeedup = 0.00035;  // ... then climbs ever faster, without limit
+}  // namespace cat_motion
+
+// A landing at exactly this score starts the stars phase.
+inline constexpr int kStarsScore = 200;
 
 class player : public GameObject<player> {
  public:
@@ -35,8 +50,8 @@ class player : public GameObject<player> {
   bool in_sight() const;
 
   double vsp = 0;          // vertical speed, pixels a frame; negative is upward
-  double grav = 0.3;       // added to vsp each frame while vsp is below 10
-  double jumpspeed = 13;   // a bounce sets vsp to minus this (the generator raises it)
+  double grav = cat_motion::kGravity;  // added to vsp each frame while vsp is below 10
+  double jumpspeed = cat_motion::kJumpSpeed;  // a bounce sets vsp to minus this (the generator raises it)
   int climb_100 = 0;       // the stars phase has begun
   int increase_speed = 0;  // stars phase: the slow-down to -6 is over, the climb speeds up
   int death = 0;           // struck a piece from below

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "game/app.h"
+#include "core/game.h"
 #include "run/player.h"
 #include "run/scrolls.h"
 #include "run/wall.h"
@@ -27,13 +27,11 @@ constexpr double kCatX = kPlayRoomWidth / 2.0;
 // stars phase, which a landing at exactly 200 starts, crosses them. Hence R >= 7; 7 keeps
 // each stretch as close to the score that chose it as that allows.
 constexpr int kRowsAboveCat = 7;
-constexpr int kLastSpaceScore = 193;
-constexpr int kStarsScore = 200;
 static_assert(kLastSpaceScore + kRowsAboveCat >= kStarsScore,
               "a bouncing cat must reach 200 in front of the spacer rows");
 
 // The generator lays the top three of those rows itself when it is created.
-constexpr int kGeneratorRows = 3;
+constexpr int kGeneratorRows = wall_creator::kOpeningRows;
 constexpr int kRowsLaidHere = kRowsAboveCat - kGeneratorRows;
 static_assert(kRowsLaidHere >= 1, "the row just above the cat is laid here");
 

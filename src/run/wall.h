@@ -6,7 +6,7 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "run/drag.h"
 #include "run/ledge_look.h"
 

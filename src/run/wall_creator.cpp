@@ -21,7 +21,6 @@ namespace {
 constexpr std::array<double, 12> kOpeningDisplace = {0, 20, 40, 60, 70, 80, 0, -20, -40, -60, -70, -80};
 constexpr std::array<double, 16> kOpeningDisplaceWide = {0,  20,  40,  60,  70,  80,  90,  100,
                                                          0, -20, -40, -60, -70, -80, -90, -100};
-constexpr int kOpeningRows = 3;
 
 // The stretch of a row by the score when it is laid, and who lays it. After 993 the
 // course does not end: the rainbow rows go on. A course that stopped there would leave a
@@ -37,7 +36,7 @@ constexpr std::array<ZoneRow, 5> kZones = {{
     {43, Zone::waterfall, &lay_waterfall_row},
     {93, Zone::tree, &lay_tree_row},
     {143, Zone::clouds, &lay_cloud_row},
-    {193, Zone::space, &lay_space_row},
+    {kLastSpaceScore, Zone::space, &lay_space_row},
     {std::numeric_limits<int>::max(), Zone::rainbow, &lay_rainbow_row},  // spacers first; no end
 }};
 

@@ -12,7 +12,7 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 
 namespace mc {
 
@@ -24,12 +24,16 @@ enum class Zone { waterfall, tree, clouds, space, rainbow };
 // The stretch of a row laid at this score.
 Zone zone_for_score(double score);
 
+// The score of the last space row; the rainbow's spacer rows follow it.
+inline constexpr int kLastSpaceScore = 193;
+
 class wall_creator : public GameObject<wall_creator> {
  public:
   static constexpr std::string_view kName = "wall_creator";
   static constexpr double kRowBelow = 208;     // a row's height below the generator
   static constexpr double kPieceOffset = 400;  // a piece's centre from the gap's centre, before size / 2
   static constexpr double kOpeningSize = 200;
+  static constexpr int kOpeningRows = 3;       // ordinary rows laid when the generator is created
 
   void on_create() override;
   void on_step() override;

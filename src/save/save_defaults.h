@@ -33,6 +33,7 @@ inline constexpr std::string_view kKeyGiftCount = "gift_count";
 inline constexpr std::string_view kKeyCatCoins = "cat_coins";
 inline constexpr std::string_view kKeyUnlockcatCount = "unlockcat_count";
 inline constexpr std::string_view kKeyHighScore = "high_score";
+inline constexpr std::string_view kKeyAlerts = "alerts";
 
 inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"character_select", kFirstCatSprite},  // sprite number of the cat played with
@@ -48,7 +49,7 @@ inline constexpr std::array<KeyDefault, 17> kDataMapDefaults = {{
     {"iap_price_6", 0},                     // price text of "vok.cat.60"
     {"1000_coins", 0},                      // 1 once the lucky cat's 1000 coins were paid
     {kKeySound, 1},                         // 1 = sound on
-    {"alerts", 1},                          // 1 = local notifications allowed
+    {kKeyAlerts, 1},                        // 1 = local notifications allowed
     {kKeyUnlockcatCount, 0},                // cat-box duplicates since the last pity win
     {kKeyAdsOff, 0},                        // 1 = no interstitials
     {"furlow_push", 0},                     // 1 once the Furlow-week notifications were scheduled

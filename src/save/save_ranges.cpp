@@ -22,7 +22,7 @@ constexpr SavedNumberRule kDataMapRules[] = {
     {"iap_price_2", SavedKind::price},       {"iap_price_3", SavedKind::price},
     {"iap_price_4", SavedKind::price},       {"iap_price_5", SavedKind::price},
     {"iap_price_6", SavedKind::price},       {"1000_coins", SavedKind::flag},
-    {kKeySound, SavedKind::flag},            {"alerts", SavedKind::flag},
+    {kKeySound, SavedKind::flag},            {kKeyAlerts, SavedKind::flag},
     {kKeyUnlockcatCount, SavedKind::count},  {kKeyAdsOff, SavedKind::flag},
     {"furlow_push", SavedKind::flag},
 };

@@ -10,7 +10,6 @@
 #include "economy/coins.h"
 #include "economy/flying_coins.h"
 #include "platform/ad_events.h"
-#include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "save/save_defaults.h"
 
@@ -31,28 +30,6 @@ bool online(const Game& game) {
 
 std::string number_text(double v) {
   return v == std::floor(v) && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v)) : std::to_string(v);
-}
-
-// The game-over screen, switched on or off (an overlay may stand over it).
-score_display* game_over_screen(Game& game) {
-  World& w = game.world;
-  score_display* s = w.find_first<score_display>();
-  return s ? s : w.find_switched_off<score_display>();
-}
-
-// The game-over screen while it waits for the rewarded video it asked for, or null: the
-// showing routines answer only that wait, so a stray or repeated event finds nothing to do.
-score_display* waiting_screen(Game& game) {
-  score_display* s = game.world.find_first<score_display>();
-  return s && s->rewardad_wait == 1 ? s : nullptr;
-}
-
-// The game-over screen whose video's result is still due, or null. Also after its wait gave
-// up (the network never said the video was showing): a watched video pays all the same,
-// exactly once, since the result clears what was due.
-score_display* reward_screen(Game& game) {
-  score_display* s = game_over_screen(game);
-  return s && s->reward_result_due() ? s : nullptr;
 }
 
 // --- the event routines -------------------------------------------------------------------
@@ -92,38 +69,42 @@ void ads_reward_loaded(Game& game, double ok) {
   log(game, ok != 0 ? "Reward loaded!" : "Reward failed to load!");
 }
 
+// The game-over screen's earn-coins banner asked for the video (core/game_over.h): the
+// showing routines answer only its wait, so a stray or repeated event finds nothing to do,
+// and the result pays while it is due, also after the wait gave up on it (the network never
+// said the video was showing): a watched video pays all the same, exactly once, since the
+// result clears what was due.
 void ads_reward_shown(Game& game, double ok) {
-  score_display* screen = waiting_screen(game);
+  const GameOverSeat& screen = game.game_over;
   if (ok != 0) {
     log(game, "Reward showed!");
-    if (screen) screen->rewarded_video_showing();
+    if (screen.waiting_for_video(game.world)) screen.tell_video(game.world, VideoNews::showing);
     return;
   }
   log(game, "Reward failed to show!");
-  if (score_display* due = reward_screen(game)) due->rewarded_video_failed();
+  if (screen.video_result_due(game.world)) screen.tell_video(game.world, VideoNews::failed);
   ads_preload(game);  // the next tap should find a video
 }
 
 // Watched to the end: 20 coins saved at once, flying into the shown balance one by one.
-void pay_reward(Game& game, score_display& screen) {
+void pay_reward(Game& game) {
   World& w = game.world;
   grant_flying(w, kRewardedVideoCoins);
   scatter_flying_coins(w, kRewardFlyingCoins);
-  screen.rewarded_video_paid();  // the banner says so; the sound comes back
+  game.game_over.tell_video(w, VideoNews::paid);  // the banner says so; the sound comes back
   log(game, "Reward OK!");
 }
 
 void ads_reward_result(Game& game, double watched) {
-  score_display* screen = reward_screen(game);
-  if (!screen) {
+  if (!game.game_over.video_result_due(game.world)) {
     log(game, "ads: a reward with no game-over screen waiting for a video; nothing paid");
     return;
   }
   if (watched != 0) {
-    pay_reward(game, *screen);
+    pay_reward(game);
   } else {
     log(game, "NO Reward!");
-    screen->rewarded_video_unpaid();  // offered again, the sound back
+    game.game_over.tell_video(game.world, VideoNews::unpaid);  // offered again, the sound back
   }
   ads_preload(game);  // the next video, for the banner that offers it again
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/services.h"
 
 namespace mc {

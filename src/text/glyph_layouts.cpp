@@ -52,6 +52,10 @@ struct GlyphRoutine {
   bool breaks_lines = false;  // "#" is a line break (else it is just skipped)
   Measure line_step{};        // of the sheet's h
   StartCorrection start{};
+  // What the screens count a character as when they centre a text by its length, and what
+  // they add to the whole (see centring_width).
+  double centring_w = 0;
+  double centring_pad = 0;
 };
 
 // The digit fonts pull each "1" in (it is a narrow glyph on a wide cell) and move the
@@ -68,6 +72,7 @@ constexpr auto kGlyphRoutines = std::to_array<GlyphRoutine>({
         .other_advance = {5, -10},
         .shift = {U"1", kOneShift, 2},  // a lone "1" stays where it is put
         .start = {.ch = kOne, .in_pair = {10, 10}, .in_longer = {20, 15, 5}},
+        .centring_w = 50,
     },
     {
         .routine = TextRoutine::text_price,  // "fre" is there to spell "free"
@@ -83,6 +88,7 @@ constexpr auto kGlyphRoutines = std::to_array<GlyphRoutine>({
         .advances = {{{U"1", {5, -20}}, {U"*", {5, 0}}}},
         .other_advance = {5, -10},
         .shift = {U"1", kOneShift, 1},
+        .centring_w = 40,  // the balance grows to the left by this a digit
     },
     {
         .routine = TextRoutine::text_topscore,  // "top " + best score, and "a/b" figures
@@ -92,6 +98,7 @@ constexpr auto kGlyphRoutines = std::to_array<GlyphRoutine>({
         .other_advance = {5, -10},  // the space too
         .shift = {U"1", kOneShift, 1},
         .start = {.ch = kOne, .per_any = 5},
+        .centring_w = 20,
     },
     {
         .routine = TextRoutine::text_bubble,  // cat names: leading "/" indents a line
@@ -101,6 +108,8 @@ constexpr auto kGlyphRoutines = std::to_array<GlyphRoutine>({
         .other_advance = {5, -10},
         .breaks_lines = true,
         .line_step = {5, -10},
+        .centring_w = 40,
+        .centring_pad = 5,
     },
     {
         .routine = TextRoutine::text_all,  // banner and panel letter fonts share it
@@ -113,6 +122,7 @@ constexpr auto kGlyphRoutines = std::to_array<GlyphRoutine>({
         .other_advance = {5, 0},
         .breaks_lines = true,
         .line_step = {5, +5},
+        .centring_w = 25,
     },
 });
 static_assert(kGlyphRoutines.size() == kTextRoutineCount, "one row per text routine");
@@ -166,6 +176,11 @@ double start_correction(const StartCorrection& start, std::u32string_view chars)
 std::u32string_view glyph_layout(TextRoutine routine) { return row_of(routine).layout; }
 
 GlyphSize glyph_size(TextRoutine routine) { return row_of(routine).glyph; }
+
+double centring_width(TextRoutine routine, std::size_t chars) {
+  const GlyphRoutine& row = row_of(routine);
+  return double(chars) * row.centring_w + row.centring_pad;
+}
 
 std::vector<PlacedGlyph> layout_glyphs(TextRoutine routine, std::string_view text, int sheet_w,
                                        int sheet_h) {

@@ -32,6 +32,11 @@ std::u32string_view glyph_layout(TextRoutine routine);
 // native frame size.
 GlyphSize glyph_size(TextRoutine routine);
 
+// How wide the screens count a text of `chars` characters when they centre it by counting
+// rather than by laying it out: chars times the routine's centring width, plus its pad (a
+// routine nobody centres so counts 0).
+double centring_width(TextRoutine routine, std::size_t chars);
+
 // The glyphs `routine` draws for the UTF-8 `text` on a sheet whose frames are
 // sheet_w x sheet_h native pixels, in drawing order. Characters outside the layout (and
 // malformed bytes) give no glyph and take no room; "#" starts a new line in the routines

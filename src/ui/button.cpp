@@ -45,13 +45,13 @@ void Button::set_enabled(bool on) {
   *look_ = on ? row_->up : row_->disabled;
 }
 
-void Button::draw(Draw& d, const Sprite& s, int frame_offset) const {
+void Button::draw(Draw& d, const Sprite& face, const Sprite& overlays, int frame_offset) const {
   const double alpha = d.alpha;
-  d.sprite_stretched(s, *look_ + frame_offset, x_, y_, w_, h_);
+  d.sprite_stretched(face, *look_ + frame_offset, x_, y_, w_, h_);
   for (const ButtonOverlay& o : row_->overlays) {
     if (o.frame < 0) continue;
     d.alpha = alpha * o.alpha;
-    d.sprite_stretched(s, o.frame, x_, y_, w_, h_);
+    d.sprite_stretched(overlays, o.frame, x_, y_, w_, h_);
   }
   d.alpha = alpha;
 }

@@ -74,7 +74,10 @@ class Button {
 
   // Draws the face in its look's frame (plus `frame_offset`, for a blinking face) at its
   // place, then the row's overlays.
-  void draw(Draw& d, const Sprite& s, int frame_offset = 0) const;
+  void draw(Draw& d, const Sprite& s, int frame_offset = 0) const { draw(d, s, s, frame_offset); }
+  // The same with the overlays taken from another sprite, over the face's rectangle: faces
+  // that change (a setting's on and off) under one button's overlays.
+  void draw(Draw& d, const Sprite& face, const Sprite& overlays, int frame_offset = 0) const;
 
  private:
   const ButtonRow* row_;

@@ -21,12 +21,49 @@ constexpr auto kTints = std::to_array<TintRow>({
 
 }  // namespace
 
-void ScreenCore::switch_below_on(World& w) {
-  if (below_id_ == 0) return;
+void ScreenCore::stand_over(Instance& below, ScreenCore& below_screen, bool hold) {
+  below_id_ = below.id();
+  holds_below_ = hold;
+  if (hold) below_screen.held_ = true;
+  else below.world().set_active(below, false);
+}
+
+ScreenCore* ScreenCore::below(const World& w, bool switched_on) const {
+  if (below_id_ == 0) return nullptr;
   for (const auto& p : w.instances()) {
-    if (p->id() == below_id_ && p->alive()) w.set_active(*p, true);
+    if (p->id() != below_id_) continue;
+    if (!p->alive() || (switched_on && !p->active())) return nullptr;
+    return dynamic_cast<ScreenCore*>(p.get());
   }
+  return nullptr;
+}
+
+Instance* ScreenCore::below_instance(const World& w) const {
+  ScreenCore* s = below(w, false);
+  return s ? dynamic_cast<Instance*>(s) : nullptr;
+}
+
+bool ScreenCore::tell_below(World& w, const ScreenNote& note) {
+  ScreenCore* s = below(w, false);
+  if (!s) return false;
+  s->on_note(note);
+  return true;
+}
+
+bool ScreenCore::below_waiting(const World& w) const {
+  const ScreenCore* s = below(w, true);
+  return s && s->waiting();
+}
+
+void ScreenCore::switch_below_on(World& w, const ScreenNote& note) {
+  if (below_id_ == 0) return;
+  ScreenCore* s = below(w, false);
+  Instance* inst = s ? dynamic_cast<Instance*>(s) : nullptr;
   below_id_ = 0;
+  if (!inst) return;
+  if (holds_below_) s->held_ = false;
+  else w.set_active(*inst, true);
+  if (note.from) s->on_note(note);
 }
 
 void ScreenCore::draw_tint(Draw& d, const World& w, Tint tint) {

@@ -1,13 +1,27 @@
 // The base of every screen of the play room (the game-over screen and the overlays opened
 // over it). A screen declares what it needs in a ScreenSpec; the base gives it:
 //
-//   - standing over another screen: open_over(below) switches the screen below off (neither
-//     updated nor drawn, its timers stand still); close() switches it back on and ends this
-//     screen. A screen that ends otherwise (a run starts) leaves the one below switched off.
+//   - one way to open, stand over and hand back:
+//       open_over<T>(below, args...)  makes T and switches `below` off (neither updated nor
+//                                     drawn, its timers stand still) until T closes;
+//       open_holding<T>(below, ...)   makes T over `below`, which stays on and drawn but is
+//                                     held (held() is true) until T closes or below lets go;
+//       replace_with<T>(args...)      ends this screen and opens T over the one this stood
+//                                     over, which stays off (a screen that hands its place on);
+//       replace_returning<T>()        the same, and T's back opens a fresh one of this kind in
+//                                     its place again (so T need not know who sent it);
+//       close() / hand_back(note)     switches the screen below on again (or lets it go) and
+//                                     ends this screen; hand_back tells it a ScreenNote first.
+//     A screen tells the one below through notes (tell_below) only: the screen below opened it
+//     and so knows its header and its note codes, never the other way round. A screen that
+//     ends otherwise (a run starts) leaves the one below switched off.
 //   - back: with `back` in the ScreenSpec, the device's back key (it arrives as Key::backspace)
-//     and the back button at the view's top-left call on_back(), whose default is close().
+//     and the back button at the view's top-left call on_back(), whose default is close() (or,
+//     for a screen opened by replace_returning, the fresh screen it goes back to).
 //     While back_offered() is false the back button is neither drawn nor pressed and the
 //     back key does nothing (a screen whose back ends once something has started).
+//   - layout(): where the screen places its buttons, called before its step and its draw (the
+//     view may move between the two).
 //   - the full-view tint at 70 % (blue, gold for the lucky cat, pink for the Furlow group),
 //     drawn under everything the screen draws; tint() may change it from frame to frame.
 //   - the loading wait: while waiting() (the game waits for the store or an ad) the loading
@@ -17,13 +31,15 @@
 //
 // One frame, in the runtime's order:
 //   key phase    the back key: on_back() (not while waiting); other keys: screen_key()
-//   normal step  every_step(); then, when not waiting: the back button, screen_step()
-//   draw         when shown(): the tint, screen_draw(), the back button, the loading icon
-//                (while waiting), screen_draw_over()
+//   normal step  layout(); every_step(); then, when not waiting: the back button, screen_step()
+//   draw         when shown(): layout(); the tint, screen_draw(), the back button, the loading
+//                icon (while waiting), screen_draw_over()
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
 
-#include "game/game.h"
+#include "core/game.h"
 #include "platform/canvas.h"
 #include "ui/button.h"
 
@@ -50,6 +66,14 @@ inline constexpr std::string_view kSprLoadIcon = "spr_loadicon";
 inline constexpr double kLoadIconAlpha = 0.7;
 inline constexpr double kLoadIconFrameStep = 1.0 / 8;
 
+// What a screen tells the screen below it: which kind tells, what (a code named in the
+// telling screen's header) and a number that goes with it.
+struct ScreenNote {
+  Kind from = nullptr;
+  int what = 0;
+  double value = 0;
+};
+
 struct ScreenSpec {
   int depth = 0;
   Tint tint = Tint::none;
@@ -60,14 +84,39 @@ struct ScreenSpec {
 class ScreenCore {
  public:
   explicit ScreenCore(const ScreenSpec& spec) : spec_(spec), back_(spec.back ? *spec.back : kBackButtonRow, back_look) {}
+  virtual ~ScreenCore() = default;
 
   const ScreenSpec& spec() const { return spec_; }
+  // Waiting for the store or an ad (a screen keeps the wait in its own fields).
+  virtual bool waiting() const { return false; }
+  // A screen opened with open_holding stands over this one.
+  bool held() const { return held_; }
   // The back button's frame, for the screen's dump.
   int back_look = 0;
 
+  // For the openers below: this screen stands over `below` (switched off, or held).
+  void stand_over(Instance& below, ScreenCore& below_screen, bool hold);
+  // How a screen opened by replace_returning goes back: a fresh screen over `below`.
+  using WayBack = void (*)(Instance& below, ScreenCore& below_screen);
+  void set_way_back(WayBack back) { way_back_ = back; }
+
  protected:
-  void remember_below(const Instance& below) { below_id_ = below.id(); }
-  void switch_below_on(World& w);
+  // A note from the screen standing over this one (through tell_below or hand_back).
+  virtual void on_note(const ScreenNote&) {}
+  // The screen this one stands over, while it is in the room: `switched_on` asks for it only
+  // while it is switched on. Null when there is none.
+  ScreenCore* below(const World& w, bool switched_on) const;
+  // Tells the screen below; false when there is none.
+  bool tell_below(World& w, const ScreenNote& note);
+  // The screen below waits (for the store): an overlay that holds it waits with it.
+  bool below_waiting(const World& w) const;
+  // Lets go of this screen's hold: the overlay holding it went without closing.
+  void release_hold() { held_ = false; }
+  WayBack way_back() const { return way_back_; }
+  // The screen below as an instance, while it is in the room (null: none).
+  Instance* below_instance(const World& w) const;
+  // Switches the screen below on again (or lets it go), then tells it `note` if it has one.
+  void switch_below_on(World& w, const ScreenNote& note = {});
   static void draw_tint(Draw& d, const World& w, Tint tint);
   void draw_loading(Draw& d, World& w) const;
   // The back button placed on the view; true when a touch was lifted on it.
@@ -81,28 +130,53 @@ class ScreenCore {
   ScreenSpec spec_;
   Button back_;
   int64_t below_id_ = 0;  // the screen this one stands over, 0 for none
+  bool holds_below_ = false;  // it stands over it by holding, not by switching it off
+  bool held_ = false;
+  WayBack way_back_ = nullptr;
 };
+
+// Opens a fresh T over `below`, switched off under it (a way back, and the openers below).
+template <class T, class... A>
+T* open_fresh_over(Instance& below, ScreenCore& below_screen, A&&... args) {
+  T* s = below.world().template create<T>(0, 0, std::forward<A>(args)...);
+  if (s->alive()) s->stand_over(below, below_screen, false);  // one that gave up at once leaves it on
+  return s;
+}
 
 template <class T>
 class Screen : public GameObject<T>, public ScreenCore {
  public:
   explicit Screen(const ScreenSpec& spec) : ScreenCore(spec) { this->depth = spec.depth; }
 
-  // Switches `below` off until this screen closes.
-  void open_over(Instance& below) {
-    remember_below(below);
-    this->world().set_active(below, false);
-  }
-  // Ends this screen and switches the one below back on.
+  // Ends this screen and switches the one below back on (or lets it go).
   void close() {
     switch_below_on(this->world());
     this->destroy();
   }
-
-  // Waiting for the store or an ad. A screen may keep the wait in its own field instead
-  // (then it overrides waiting()).
-  void set_waiting(bool on) { waiting_ = on; }
-  virtual bool waiting() const { return waiting_; }
+  // Ends this screen as close() does, telling the screen below `what` (and `value`) once it
+  // is on again.
+  void hand_back(int what, double value = 0) {
+    switch_below_on(this->world(), ScreenNote{&T::kName, what, value});
+    this->destroy();
+  }
+  // Ends this screen; U stands over the screen this one stood over, which stays off.
+  template <class U, class... A>
+  U* replace_with(A&&... args);
+  // Ends this screen and opens the one it goes back to (replace_returning) in its place.
+  void go_back() {
+    World& w = this->world();
+    Instance* under = below_instance(w);
+    const WayBack back = way_back();
+    this->destroy();
+    if (under && back) back(*under, *below(w, false));
+  }
+  // Ends this screen for U, whose back brings a fresh screen of this kind back in its place.
+  template <class U>
+  U* replace_returning() {
+    U* u = replace_with<U>();
+    if (u) u->set_way_back([](Instance& below, ScreenCore& below_screen) { open_fresh_over<T>(below, below_screen); });
+    return u;
+  }
 
  protected:
   // --- hooks a screen overrides (all no-ops by default) ---
@@ -117,9 +191,14 @@ class Screen : public GameObject<T>, public ScreenCore {
   // This frame's tint; the ScreenSpec's by default.
   virtual Tint tint() const { return spec().tint; }
   // The back key or the back button, never while waiting.
-  virtual void on_back() { close(); }
+  virtual void on_back() {
+    if (way_back()) go_back();
+    else close();
+  }
   // False while the screen is hidden (it still steps): nothing of it is drawn.
   virtual bool shown() const { return true; }
+  // Where the buttons go: before the step and before the draw.
+  virtual void layout() {}
   // Keys other than the back key.
   virtual void screen_key(Key) {}
   // False while this screen offers no back: no back button, and the back key is ignored.
@@ -135,6 +214,7 @@ class Screen : public GameObject<T>, public ScreenCore {
   }
   void on_step() final {
     loading_frame_ += kLoadIconFrameStep;
+    layout();
     every_step();
     if (waiting()) return;
     if (spec().back && back_offered() && back_pressed(this->world())) {
@@ -146,14 +226,39 @@ class Screen : public GameObject<T>, public ScreenCore {
   void on_draw(Draw& d) final {
     if (!shown()) return;
     World& w = this->world();
+    layout();
     draw_tint(d, w, tint());
     screen_draw(d);
     if (spec().back && back_offered()) draw_back(d, w);
     if (waiting()) draw_loading(d, w);
     screen_draw_over(d);
   }
-
-  bool waiting_ = false;
 };
+
+// Opens T over `below`, which is switched off until T closes.
+template <class T, class B, class... A>
+T* open_over(B& below, A&&... args) {
+  return open_fresh_over<T>(below, below, std::forward<A>(args)...);
+}
+// Opens T over `below`, which stays on and drawn but is held until T closes.
+template <class T, class B, class... A>
+T* open_holding(B& below, A&&... args) {
+  T* s = below.world().template create<T>(0, 0, std::forward<A>(args)...);
+  if (s->alive()) s->stand_over(below, below, true);
+  return s;
+}
+
+template <class T>
+template <class U, class... A>
+U* Screen<T>::replace_with(A&&... args) {
+  World& w = this->world();
+  Instance* under = below_instance(w);
+  this->destroy();
+  if (!under) {
+    w.log.write(std::string(T::kName) + ": no screen to hand its place on over");
+    return nullptr;
+  }
+  return open_fresh_over<U>(*under, *below(w, false), std::forward<A>(args)...);
+}
 
 }  // namespace mc

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_target.h"
-#include "game/run_record.h"
+#include "app/run_record.h"
 #include "platform/crc32.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

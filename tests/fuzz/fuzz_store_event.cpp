@@ -16,7 +16,7 @@
 
 #include "economy/store.h"
 #include "fuzz_target.h"
-#include "game/headless_run.h"
+#include "app/headless_run.h"
 #include "run/mastercontrol.h"
 #include "run/player.h"
 #include "run/wall_creator.h"
@@ -42,8 +42,7 @@ void boot() {
   g_game->s = std::make_unique<HeadlessSession>(testing::test_config(g_game->dir.path()), std::vector<ScenarioCommand>{});
   HeadlessSession& s = *g_game->s;
   s.set_drawing(false);
-  while (s.frame() < kMaxBootFrames && !(s.world().room() == "room_game" && s.world().exists<wall_creator>()))
-    s.run_until(s.frame() + 1);
+  testing::run_into_play_room(s, kMaxBootFrames);
   fuzz_check(s.world().exists<boot_social>(), "the play room has no boot_social");
   if (player* cat = s.world().find_first<player>()) cat->destroy();  // nothing else moves on
   s.run_until(s.frame() + 1);

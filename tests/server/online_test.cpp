@@ -8,9 +8,9 @@
 
 #include <random>
 
-#include "game/online_services.h"
+#include "app/online_services.h"
 #include "platform/net/http_worker.h"
-#include "game/unsent_runs.h"
+#include "app/unsent_runs.h"
 #include "platform/mapfile.h"
 #include "server_fixture.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/run_record.h"
+#include "app/run_record.h"
 #include "service.h"
 #include "test_support.h"
 
@@ -244,13 +244,26 @@ class ServerProcess {
   ~ServerProcess() { kill_now(SIGTERM); }
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
+  // A stop that the service does not obey within kStopGrace becomes a SIGKILL, so a service
+  // that hangs on its way out fails its own test instead of holding the whole suite up.
   void kill_now(int sig = SIGKILL) {
     if (pid_ <= 0) return;
     ::kill(pid_, sig);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    const auto give_up = std::chrono::steady_clock::now() + kStopGrace;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "the service ignored signal " << sig << " for "
+                      << kStopGrace.count() << " s; killed";
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     pid_ = -1;
   }
+  static constexpr std::chrono::seconds kStopGrace{20};
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <regex>
 
-#include "cats/catalogue.h"
+#include "core/catalogue.h"
 #include "server_fixture.h"
 #include "service.h"
 

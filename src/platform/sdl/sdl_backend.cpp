@@ -286,25 +286,24 @@ void SdlBackend::window_pixels(int& w, int& h) const {
   if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
 }
 
-void SdlBackend::drawable_size(int& w, int& h) const {
+void SdlBackend::display_size(int& w, int& h) {
   window_pixels(w, h);
   const WindowArea area = shown_area(w, h);
   w = area.w;
   h = area.h;
 }
 
-bool SdlBackend::poll(Input& input, const View& view, std::vector<InputEvent>& pushed) {
+bool SdlBackend::deliver_events(Input& input, const View& view, std::vector<InputEvent>& delivered) {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   auto to_view = [&](int mx, int my, InputEvent& e) {
-    const double fx = (double(mx) / std::max(ww, 1) - show_x_) / show_w_;
-    const double fy = (double(my) / std::max(wh, 1) - show_y_) / show_h_;
-    e.x = std::round(fx * view.w * 100) / 100;
-    e.y = std::round(fy * view.h * 100) / 100;
+    const ViewPoint p = pointer_to_view(double(mx) / std::max(ww, 1), double(my) / std::max(wh, 1), shown_, view);
+    e.x = p.x;
+    e.y = p.y;
   };
   auto push = [&](const InputEvent& e) {
     input.push(e);
-    pushed.push_back(e);
+    delivered.push_back(e);
   };
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -345,7 +344,7 @@ bool SdlBackend::poll(Input& input, const View& view, std::vector<InputEvent>& p
   return true;
 }
 
-bool SdlBackend::present(const Canvas& frame) {
+bool SdlBackend::show_frame(const Canvas& frame) {
   if (frame.w() <= 0 || frame.h() <= 0) return false;
   if (!texture_ || tex_w_ != frame.w() || tex_h_ != frame.h()) {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -365,16 +364,9 @@ bool SdlBackend::present(const Canvas& frame) {
     // The frame fits the part of the window the game is shown in (its shape, but for the
     // rounding of the view to whole frame pixels, or a resize the game sees next frame).
     const WindowArea area = shown_area(rw, rh);
-    const double scale = std::min(double(area.w) / frame.w(), double(area.h) / frame.h());
-    SDL_Rect dst;
-    dst.w = std::max(1, int(std::lround(frame.w() * scale)));
-    dst.h = std::max(1, int(std::lround(frame.h() * scale)));
-    dst.x = area.x + (area.w - dst.w) / 2;
-    dst.y = area.y + (area.h - dst.h) / 2;
-    show_x_ = double(dst.x) / rw;
-    show_y_ = double(dst.y) / rh;
-    show_w_ = double(dst.w) / rw;
-    show_h_ = double(dst.h) / rh;
+    const WindowArea placed = frame_place(rw, rh, frame.w(), frame.h());
+    const SDL_Rect dst{placed.x, placed.y, placed.w, placed.h};
+    shown_ = shares_of(placed, rw, rh);
     if (area.w < rw) {
       draw_backdrop(frame, rw, rh);
     } else {
@@ -461,7 +453,7 @@ void SdlBackend::log_present_time(const char* what) {
                (long long)std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-void SdlBackend::play_audio(Audio& audio, int samples) {
+void SdlBackend::play_mixed_audio(Audio& audio, int samples) {
   if (samples <= 0) return;
   mix_.assign(size_t(samples), 0.0f);
   audio.advance(samples, audio_dev_ ? mix_.data() : nullptr);

@@ -14,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/devlog.h"
 #include "platform/input.h"
+#include "platform/shell_backend.h"
 #include "platform/view.h"
 
 struct SDL_Window;
@@ -30,31 +31,33 @@ enum class RendererChoice { automatic, gpu, software };
 // The flag's words for each choice; false for an unknown word.
 bool parse_renderer_choice(std::string_view word, RendererChoice& out);
 
-class SdlBackend {
+class SdlBackend final : public ShellBackend {
  public:
   ~SdlBackend();
 
   // Opens a resizable window of w x h logical pixels. False (with a log line) on failure.
   // Logs the renderer it took and why ("desktop: renderer ...").
   bool open(int w, int h, const std::string& title, RendererChoice renderer, DevLog& log);
-  // The display size the game sees: the part of the window it is shown in (shown_area of
-  // the window's pixels), the whole window unless that is wider than the game's column.
-  void drawable_size(int& w, int& h) const;
+  // --- the shell's checklist (platform/shell_backend.h) ---
+  // The part of the window's pixels the game is shown in, the whole window unless that is
+  // wider than the game's column.
+  void display_size(int& w, int& h) override;
+  // The window's pending events: the mouse as the touch, the keys (the test keys only when
+  // asked for). False when the window was closed.
+  bool deliver_events(Input& input, const View& view, std::vector<InputEvent>& delivered) override;
+  // Over the dimmed backdrop when the window is wider than the column, else with black bars
+  // only where rounding leaves any.
+  bool show_frame(const Canvas& frame) override;
+  // Queues the mix on the audio device (only moves the mixer on while there is none).
+  void play_mixed_audio(Audio& audio, int samples) override;
+  // The saves are files written in place: nothing to do.
+  void keep_saves() override {}
 
   // Whether the test keys (is_test_key) reach the game; off unless asked for.
   void set_test_keys(bool on) { test_keys_ = on; }
-  // Turns the window's pending events into input events in view coordinates. Returns
-  // false when the window was closed. Every event pushed is also appended to `pushed`.
-  bool poll(Input& input, const View& view, std::vector<InputEvent>& pushed);
-  // Shows the frame image, opaque, scaled to fit with black bars. Returns true for the
-  // first frame shown with content (a pixel that is not black), once.
-  bool present(const Canvas& frame);
   // Opens the audio device (once; a failure is logged and the game plays silently). Opening
   // it takes 10-30 ms, so the window shows its first frame before it is asked for.
   void open_audio(DevLog& log);
-  // Mixes `samples` output samples of the mixer and queues them on the audio device (only
-  // moves the mixer on while there is none).
-  void play_audio(Audio& audio, int samples);
   // Sleeps (never spins) until the next frame is due at `fps`.
   void pace(double fps);
 
@@ -77,7 +80,7 @@ class SdlBackend {
   uint32_t tex_format_ = 0;  // chosen with the renderer
   // Where the frame image was last shown, as a share of the window (0..1): it keeps its
   // shape, centred with black bars, until the next run fits the view to a resized window.
-  double show_x_ = 0, show_y_ = 0, show_w_ = 1, show_h_ = 1;
+  Shares shown_;
   uint32_t audio_dev_ = 0;
   bool audio_tried_ = false;
   std::vector<float> mix_;

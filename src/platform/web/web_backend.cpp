@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/backdrop.h"
+#include "platform/web/web_saves.h"
 
 extern "C" {
 void mc_js_listen();
@@ -30,9 +31,6 @@ std::vector<PageEvent>& page_events() {
   return events;
 }
 
-// View positions keep two decimals, as the desktop's do, so recordings stay short.
-constexpr double kPositionSteps = 100;
-
 }  // namespace
 
 void WebBackend::queue(int type, int key, double fx, double fy) {
@@ -55,23 +53,25 @@ void WebBackend::display_size(int& w, int& h) {
   h = area_.h;
 }
 
-void WebBackend::take_events(Input& input, const View& view, std::vector<InputEvent>& taken) {
+bool WebBackend::deliver_events(Input& input, const View& view, std::vector<InputEvent>& delivered) {
   for (const PageEvent& p : page_events()) {
     InputEvent e;
     e.type = InputEvent::Type(p.type);
     e.key = Key(p.key);
     if (e.type != InputEvent::key_down && e.type != InputEvent::key_up) {
-      e.x = std::round((p.fx - shown_.x) / shown_.w * view.w * kPositionSteps) / kPositionSteps;
-      e.y = std::round((p.fy - shown_.y) / shown_.h * view.h * kPositionSteps) / kPositionSteps;
+      const ViewPoint at = pointer_to_view(p.fx, p.fy, shown_, view);
+      e.x = at.x;
+      e.y = at.y;
     }
     input.push(e);
-    taken.push_back(e);
+    delivered.push_back(e);
   }
   page_events().clear();
+  return true;
 }
 
-void WebBackend::present(const Canvas& frame) {
-  if (frame.w() <= 0 || frame.h() <= 0) return;
+bool WebBackend::show_frame(const Canvas& frame) {
+  if (frame.w() <= 0 || frame.h() <= 0) return false;
   // The canvas is the frame's own size and fills the box laid for it (display_size): the
   // frame's shape is the box's, but for the rounding of the view to whole frame pixels.
   const size_t bytes = size_t(frame.w()) * frame.h() * 4;
@@ -83,20 +83,25 @@ void WebBackend::present(const Canvas& frame) {
     backdrop_age_ = 0;
   }
   backdrop_age_ = column_ ? backdrop_age_ + 1 : 0;
-  if (same) return;  // the canvas shows it already: nothing to draw
+  if (same) return false;  // the canvas shows it already: nothing to draw
   last_.assign(frame.row(0), frame.row(0) + bytes);
   shown_w_ = frame.w();
   shown_h_ = frame.h();
   ++draws_;
   mc_js_present(frame.row(0), frame.w(), frame.h());
+  return false;
 }
 
-void WebBackend::play_audio(Audio& audio, int samples) {
+void WebBackend::play_mixed_audio(Audio& audio, int samples) {
   if (samples <= 0) return;
   mix_.assign(size_t(samples), 0.0f);
   audio.advance(samples, mix_.data());
   for (float& s : mix_) s = std::clamp(s, -1.0f, 1.0f);
   mc_js_audio_push(mix_.data(), samples);
+}
+
+void WebBackend::keep_saves() {
+  if (saves_) saves_->sync_if_changed();
 }
 
 }  // namespace mc

@@ -10,39 +10,46 @@
 #include "platform/audio.h"
 #include "platform/canvas.h"
 #include "platform/input.h"
+#include "platform/shell_backend.h"
 #include "platform/view.h"
 
 namespace mc {
 
-class WebBackend {
+class WebSaves;
+
+class WebBackend final : public ShellBackend {
  public:
   // Starts listening to the page's pointer, key, back and visibility events.
   void open();
-  // Lays the canvas out over the part of the page's stage the game is shown in (shown_area
-  // of the stage's device pixels) and gives that part's size: the display size the game sees.
-  void display_size(int& w, int& h);
+  // The save folder whose changes keep_saves copies to IndexedDB (none: nothing to keep).
+  void keep(WebSaves* saves) { saves_ = saves; }
 
-  // Moves the page's events since the last call into `input` in view coordinates, and
-  // appends each to `taken`.
-  void take_events(Input& input, const View& view, std::vector<InputEvent>& taken);
-  // Puts the frame image on the canvas, unless the canvas shows it already.
-  void present(const Canvas& frame);
+  // --- the shell's checklist (platform/shell_backend.h) ---
+  // Lays the canvas out over the part of the page's stage the game is shown in (shown_area
+  // of the stage's device pixels) and gives that part's size.
+  void display_size(int& w, int& h) override;
+  // The page's events since the last call (always true: a page is not closed under it).
+  bool deliver_events(Input& input, const View& view, std::vector<InputEvent>& delivered) override;
+  // Puts the frame image on the canvas, unless the canvas shows it already (never reports
+  // a first frame with content: the page logs its own first frame).
+  bool show_frame(const Canvas& frame) override;
+  // Queues the mix for the speaker.
+  void play_mixed_audio(Audio& audio, int samples) override;
+  // Copies the save folder's changes to IndexedDB.
+  void keep_saves() override;
+
   // Frames put on the canvas so far (an unchanged frame is not).
   long long draws() const { return draws_; }
-  // Mixes `samples` output samples of the mixer and queues them for the speaker.
-  void play_audio(Audio& audio, int samples);
-
-  // Where the frame image is shown, as shares (0..1) of the canvas: all of it.
-  struct Shown {
-    double x = 0, y = 0, w = 1, h = 1;
-  };
-  const Shown& shown() const { return shown_; }
+  // Where the frame image is shown, as shares of the canvas: all of it (the page's CSS
+  // scales the canvas over the box display_size laid out).
+  const Shares& shown() const { return shown_; }
 
   // An event from the page: its type, key, and where on the canvas (shares of its box).
   static void queue(int type, int key, double fx, double fy);
 
  private:
-  Shown shown_;
+  Shares shown_;
+  WebSaves* saves_ = nullptr;
   std::vector<float> mix_;
   WindowArea area_;
   bool column_ = false;       // the stage is wider than the game's column
