@@ -65,6 +65,13 @@ class height_probe : public GameObject<height_probe> {
   height_probe* made = nullptr;
 };
 
+// A scrolled piece without a step of its own: it takes every move of the frame at once.
+class still_piece : public GameObject<still_piece> {
+ public:
+  static constexpr std::string_view kName = "still_piece";
+  void on_create() override { groups = group_wall; }
+};
+
 TEST(Scrolls, OneWalkAFrameKeepsWhatEveryStepSees) {
   CourseFixture f;
   background* bg = f.world().find_first<background>();
@@ -74,6 +81,7 @@ TEST(Scrolls, OneWalkAFrameKeepsWhatEveryStepSees) {
   height_probe* a = f.world().create<height_probe>(0, 100.1);
   f.world().create<scroll_120>(0, 0);
   height_probe* b = f.world().create<height_probe>(0, 0.3);
+  still_piece* s = f.world().create<still_piece>(0, 0.1);  // 0.1 + 2 rounds: three additions
   f.world().create<scroll_120>(0, 0);
   height_probe* c = f.world().create<height_probe>(0, 1e6 + 0.7);
   c->makes = true;
@@ -105,6 +113,7 @@ TEST(Scrolls, OneWalkAFrameKeepsWhatEveryStepSees) {
   EXPECT_EQ(a->y, ya);
   EXPECT_EQ(b->y, yb);
   EXPECT_EQ(c->y, yc);
+  EXPECT_EQ(s->y, ((0.1 + 2) + 2) + 2);
   ASSERT_NE(c->made, nullptr);
   EXPECT_TRUE(c->made->seen.empty());  // made during the phase: it steps from the next frame
   EXPECT_EQ(c->made->y, yd);

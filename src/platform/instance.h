@@ -70,6 +70,8 @@ class Instance {
   bool alive() const { return alive_; }
   // Switched off: neither updated nor drawn, its timers stand still (World::set_active).
   bool active() const { return active_; }
+  // Whether the world calls on_step (the kind overrides it).
+  bool steps() const { return (hooks_ & hook_step) != 0; }
 
   // Timer n set to `frames` >= 1 in frame F fires in the timer phase of frame F + frames;
   // 0 or less makes it idle.

@@ -31,8 +31,9 @@ namespace {
 // same order relative to each instance's own step; only instances nobody reads in between
 // get theirs in one go:
 //   - an instance stepping before the first scroll has already stepped: it gets all K now;
-//   - one after the first scroll gets now the moves of the scrolls before it (what its own
-//     step saw), and after the last scroll the rest (what it got after its step);
+//   - one after the first scroll that steps gets now the moves of the scrolls before it
+//     (what its own step saw), and after the last scroll the rest (what it got after its
+//     step); one that never steps gets all K now (nobody reads its height in between);
 //   - one made during the phase gets, after the last scroll, one move for each scroll that
 //     stepped after it was made (it was in every later scroll's walk);
 //   - the cat is moved at each scroll, as before: scroll_stars reads its height in between;
@@ -103,7 +104,8 @@ void plan_frame(ScrollPlan& plan, World& w, const scroll_120& first) {
     if (i.groups & kScrolledGroups) {
       if (!plan.cat && i.kind() == &player::kName) {
         plan.cat = static_cast<player*>(&i);
-      } else if (scrolls < 0) {
+      } else if (scrolls < 0 || !i.steps()) {
+        // Stepped already, or never steps: nothing reads its height before the last scroll.
         i.y = add_repeated(i.y, scroll_120::kStep, total);
       } else {
         i.y = add_repeated(i.y, scroll_120::kStep, scrolls);
