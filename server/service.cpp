@@ -4,6 +4,8 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -24,6 +26,7 @@ using nlohmann::json;
 constexpr size_t kIdBytes = 16;     // a player id: 32 hex digits
 constexpr size_t kTokenBytes = 32;  // a token: 64 hex digits
 constexpr int kNameNumberMax = 9999;
+constexpr size_t kLongestNameLetters = 14;  // of the cat's name in a board name
 constexpr int64_t kDefaultPage = 20;
 constexpr int64_t kDefaultAround = 5;
 constexpr std::string_view kUnprovenAchievement = "ach_unlock50";  // the cats a player owns: no run shows it
@@ -119,9 +122,20 @@ void TokenHashes::keep(const std::string& player, const std::string& hash) {
   hashes_.emplace(player, hash);
 }
 
+// A name anyone can read on the board and in the game's small letters: letters and spaces
+// only (a cat or two has a name of symbols), and short enough for one line.
+bool plain_name(const std::string& name) {
+  return !name.empty() && name.size() <= kLongestNameLetters &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || std::isalpha(static_cast<unsigned char>(c)); });
+}
+
 std::string draw_board_name(const mc::CatNames& names) {
   static thread_local std::mt19937 gen(std::random_device{}());
-  const mc::CatRow& row = mc::kCats[std::uniform_int_distribution<size_t>(0, mc::kCats.size() - 1)(gen)];
+  std::vector<const mc::CatRow*> plain;
+  for (const mc::CatRow& row : mc::kCats)
+    if (plain_name(names.of(row))) plain.push_back(&row);
+  const mc::CatRow& row = plain.empty() ? mc::kCats[std::uniform_int_distribution<size_t>(0, mc::kCats.size() - 1)(gen)]
+                                        : *plain[std::uniform_int_distribution<size_t>(0, plain.size() - 1)(gen)];
   std::string name = names.of(row);
   if (!name.empty()) name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
   return name + " " + std::to_string(std::uniform_int_distribution<int>(1, kNameNumberMax)(gen));

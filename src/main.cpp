@@ -87,8 +87,9 @@ options:
   --server-wait SECONDS  headless, with --server: how long it goes on posting after the
                          last frame (default 10; 0: not at all, what is left waits)
   --replay-run FILE      play a run record (as the leaderboard service keeps it) headless,
-                         drawing, and print how it ended and its last frame's CRC-32;
-                         the last frame goes to DIR/replay-final.png (--dump-dir)
+                         drawing, on to its standing game-over screen, and print how it
+                         ended and that last frame's CRC-32; the last frame goes to
+                         DIR/replay-final.png (--dump-dir)
   --stuck-after SECONDS  headless: stop with exit status 4 once a run has gone this long
                          (at 60 frames a second) without a point and without ending
 )";

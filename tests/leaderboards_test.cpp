@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "online_fixture.h"
 #include "platform/game_services_local.h"
 #include "platform/png_io.h"
 #include "play_room.h"
@@ -173,6 +174,44 @@ TEST(LeaderboardsScreen, ShareComposesTheFiguresPicture) {
   const Sprite& back = r.w().sprites.get("spr_bck_1");
   EXPECT_EQ(picture.w, kArtScale * back.w);
   EXPECT_EQ(picture.h, kArtScale * back.h);
+}
+
+// Played online, the shared figures carry the watch address of the player's best verified
+// run, as the service named it; with no such run known (none verified yet, the service not
+// reached, or headless) the text stays empty.
+TEST(LeaderboardsScreen, ShareCarriesTheBestRunsWatchAddressOnlyOnline) {
+  struct Case {
+    const char* what;
+    bool online;
+    int rank_status;  // the service's answer to the rank asked for (0: none came)
+    double best_run;  // the run it names (0: none verified)
+    std::string text;
+  };
+  const Case cases[] = {
+      {"headless", false, 0, 0, ""},
+      {"online, a verified best", true, 200, 42, " with text Watch my best run: http://127.0.0.1:8470/watch/42"},
+      {"online, nothing verified yet", true, 200, 0, ""},
+      {"offline", true, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    AfterRun r;
+    testing::TempDir saves;
+    testing::OnlineLaunch launch(saves.path(), "http://127.0.0.1:8470/");
+    if (c.online) {
+      launch.play("3", "token-3");
+      const auto asked = launch.http.sent_to("GET", "/v1/players/3/rank?around=2");
+      ASSERT_EQ(asked.size(), 1u) << c.what;
+      std::vector<std::pair<std::string, Value>> fields = {{"player", std::string("3")}, {"rank", 1.0}};
+      if (c.best_run > 0) fields.push_back({"run", c.best_run});
+      launch.http.answer(*asked[0], c.rank_status, c.rank_status == 200 ? fields : decltype(fields){});
+      launch.online.tick();
+      r.w().services.game_services = &launch.online;
+    }
+    ASSERT_NE(r.open(), nullptr) << c.what;
+    r.room.tap(kShareX, kShareY);
+    EXPECT_EQ(r.log_with("share: image"), std::vector<std::string>{"share: image screenshotcat.png" + c.text})
+        << c.what;
+  }
 }
 
 // --- the desktop's game services -----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "app/run_replay.h"
 #include "platform/mapfile.h"
 #include "results/score_display.h"
 #include "run/lesson.h"
@@ -333,6 +334,62 @@ TEST(Lesson, TheGameOverOfAQuickRunSaysWhyTheCatFell) {
     game.world().create<score_display>(0, 0);
     game.step(2);
     EXPECT_EQ(game.the_lesson()->tip, lesson::tip_none);
+  }
+}
+
+// A run with the lesson is recorded with it and replays to the same end, on the service as
+// in the watch page: the cat held while the player read the cue, SKIP, or only the tip.
+TEST(Lesson, ARunWithTheLessonReplaysFromItsRecord) {
+  struct Case {
+    const char* what;
+    bool done_before;  // the lesson was through before this run: only the game-over tip
+    bool skip;         // SKIP is tapped at the first wait; else the cue is followed
+    bool held;         // the cat hung in the air for the player in this run
+  };
+  const Case cases[] = {
+      {"the cue followed", false, false, true},
+      {"skipped at the first wait", false, true, true},
+      {"after the lesson", true, false, false},
+  };
+  TempDir scratch;
+  RunReplayer replayer(MC_ASSETS_DIR, scratch.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LessonGame game(true, [&](ValueMap& m) { if (c.done_before) m.set(kKeyLessonDone, 1.0); }, "", 2);
+    std::vector<RunRecord> records;
+    uint64_t digest = 0;
+    game.s->app().on_run_recorded = [&](const RunRecord& r) {
+      records.push_back(r);
+      digest = world_digest(game.world());
+    };
+    game.run_to(kFirstTap);
+    game.tap(270, 800);
+    CueFollower follower(game);
+    if (c.skip) {
+      ASSERT_TRUE(game.run_until([&] { return game.the_lesson()->waiting != 0; }, 200));
+      game.step(kReaction);
+      game.tap(80, 50);
+    } else if (!c.done_before) {
+      ASSERT_TRUE(follow_cues_until(game, follower, [&] { return game.the_lesson()->teaching == 0; }, 3000));
+    }
+    ASSERT_TRUE(game.run_until([&] { return game.over(); }, 3000));
+    game.step();
+    ASSERT_EQ(records.size(), 1u);
+    const RunRecord& r = records[0];
+    EXPECT_TRUE(r.lesson);
+    EXPECT_EQ(r.lesson_due, !c.done_before);
+    RunRecord back;
+    ASSERT_EQ(decode_run_record(encode_run_record(r), back), "");
+    ASSERT_EQ(back, r);
+    const ReplayOutcome o = replayer.replay(back);
+    EXPECT_EQ(verification_refusal(back, o), "");
+    EXPECT_EQ(o.digest, digest);
+    if (c.held) {
+      // Played without the lesson the same touches end elsewhere: the flags are needed.
+      RunRecord plain = back;
+      plain.lesson = plain.lesson_due = false;
+      EXPECT_NE(verification_refusal(plain, replayer.replay(plain)), "");
+    }
   }
 }
 

@@ -13,8 +13,10 @@
 #include "app/run_replay.h"
 #include "app/unsent_runs.h"
 #include "platform/mapfile.h"
+#include "results/score_display.h"
 #include "run/mastercontrol.h"
 #include "play_room.h"
+#include "run/player.h"
 #include "test_support.h"
 
 namespace mc {
@@ -119,6 +121,53 @@ TEST(RunRecord, AutopilotRunsReplayFromTheirRecordsAlone) {
       EXPECT_TRUE(runs.seen[7].record.ad_hold) << "the eighth run waits for its interstitial";
     }
   }
+}
+
+// A watcher sees a run to its game-over screen: past the record's last frame the game goes
+// on untouched until the screen stands, which takes a while (the slow strike, the flash, the
+// cat leaving the view, the slide-in) and then holds; the run's outcome stays its game over's.
+TEST(RunRecord, AWatchedRunPlaysOnToTheStandingGameOverScreen) {
+  TempDir dir;
+  AppConfig config = testing::test_config(dir.path());
+  config.seed = 3;
+  HeadlessSession s(config, {});
+  const Runs runs(s, 60, 4);  // the fourth climbs into the stars phase and ends up there
+  ASSERT_EQ(runs.seen.size(), 4u);
+  TempDir scratch;
+  RunReplayer replayer(MC_ASSETS_DIR, scratch.path());
+  for (size_t i = 0; i < runs.seen.size(); ++i) {
+    const std::string what = "run " + std::to_string(i + 1);
+    const ReplayOutcome end = replayer.replay(runs.seen[i].record);
+    ASSERT_TRUE(end.game_over) << what;
+    World& w = replayer.app().world;
+    w.drawing = true;
+    while (replayer.play_on()) {
+    }
+    const int64_t after = replayer.frames_after();
+    EXPECT_GT(after, 30) << what;
+    EXPECT_LT(after, RunReplayer::kMostFramesAfter) << what << ": the screen never came to stand";
+    const score_display* screen = w.find_first<score_display>();
+    ASSERT_NE(screen, nullptr) << what;
+    EXPECT_TRUE(screen->slid_in()) << what;
+    EXPECT_FALSE(w.exists<death_flash>()) << what;
+    const player* cat = w.find_first<player>();
+    EXPECT_TRUE(!cat || !cat->in_sight()) << what;
+    EXPECT_FALSE(w.input.touch_held()) << what << ": the finger is lifted";
+    EXPECT_FALSE(replayer.play_on()) << what << ": it stands";
+    EXPECT_EQ(replayer.frames_after(), after) << what;
+    EXPECT_EQ(replayer.outcome().frames, end.frames) << what;
+    EXPECT_EQ(replayer.outcome().digest, end.digest) << what;
+    // The last picture is the screen, not the white of the strike.
+    const Canvas& image = w.frame_image();
+    size_t white = 0;
+    for (int y = 0; y < image.h(); ++y)
+      for (int x = 0; x < image.w(); ++x) {
+        const uint8_t* p = image.row(y) + size_t(x) * 4;
+        white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+      }
+    EXPECT_LT(white, size_t(image.w()) * image.h() / 4) << what;
+  }
+  EXPECT_GT(runs.seen[3].score, 200);
 }
 
 TEST(RunRecord, ARunAfterTheCatBoxReplaysWithTheCatItGave) {

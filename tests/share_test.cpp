@@ -246,8 +246,8 @@ struct ChooserFixture : ::testing::Test {
     std::ofstream(picture) << "not really a png, but a file";
   }
   // A click in the middle of a button, found by its colour in a drawn frame.
-  void open() {
-    chooser.share_image(picture.string(), "");
+  void open(const std::string& text = "") {
+    chooser.share_image(picture.string(), text);
     EXPECT_FALSE(chooser.showing());  // it slides up between frames
     chooser.tick();
     EXPECT_TRUE(chooser.showing());
@@ -312,6 +312,29 @@ TEST_F(ChooserFixture, EachButtonReportsItsTarget) {
     EXPECT_EQ(got->activity_name, c.want.activity_name) << c.row;
     EXPECT_FALSE(chooser.take_finished());  // reported once
   }
+}
+
+// A share's text (an online player's watch address) stands under the title, as a phone's
+// sheet shows it; the sheet grows upward, so every button stays where it was.
+TEST_F(ChooserFixture, TheShareTextStandsUnderTheTitle) {
+  open();
+  const std::vector<int> plain = row_centres();
+  chooser.cancel();
+  open("Watch my best run: http://127.0.0.1:8470/watch/42");
+  const std::vector<int> with_text = row_centres();  // the letters' rows come first
+  ASSERT_GE(with_text.size(), plain.size());
+  EXPECT_EQ(std::vector<int>(with_text.end() - long(plain.size()), with_text.end()), plain);
+  Canvas frame(kFrameW, kFrameH);
+  chooser.draw_over(frame);
+  int text_pixels = 0;
+  for (int y = 0; y < plain.front(); ++y)
+    for (int x = 0; x < kFrameW; ++x) {
+      const uint8_t* px = frame.pixel(x, y);
+      text_pixels += px[0] == 190 && px[1] == 196 && px[2] == 230;
+    }
+  EXPECT_GT(text_pixels, 100) << "the address's letters over the buttons";
+  chooser.click(kFrameW / 2, plain[0], kFrameW, kFrameH);
+  EXPECT_FALSE(chooser.showing()) << "the first button answers where it stands";
 }
 
 TEST_F(ChooserFixture, SaveToPicturesCopiesThePicture) {

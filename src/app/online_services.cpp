@@ -1,6 +1,7 @@
 #include "app/online_services.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/mapfile.h"
 
@@ -8,9 +9,21 @@ namespace mc {
 
 namespace {
 
-constexpr std::string_view kServerKey = "server", kPlayerKey = "player", kTokenKey = "token", kNameKey = "name",
+// The file keeps one player for every service it was made on: each of its keys is the
+// service's address, a '|' and one of these.
+constexpr std::string_view kPlayerKey = "player", kTokenKey = "token", kNameKey = "name",
                            kLastRunKey = "last_run";  // the service's id of the last run it took
 constexpr std::string_view kAchievementPrefix = "ach.";  // an achievement not yet posted, by its id
+constexpr char kAddressEnd = '|';
+// Files of older builds held a single player, its service's address under this key and the
+// keys above bare.
+constexpr std::string_view kSingleServerKey = "server";
+
+// One address for one service, however it was written ("http://host:1/" is "http://host:1").
+std::string service_address(std::string_view a) {
+  while (!a.empty() && a.back() == '/') a.remove_suffix(1);
+  return std::string(a);
+}
 
 std::string text_of(const ValueMap& m, std::string_view key) {
   const Value* v = m.find(key);
@@ -33,34 +46,57 @@ bool player_unknown(const HttpAnswer& a) {
   return a.status == 403 || (a.status == 404 && text_of(a.fields, "error") == "unknown_player");
 }
 
+// A file of an older build (one player, bare keys) becomes the entries of its one service,
+// beside which the players of other services are then kept.
+void upgrade_single_player(ValueMap& file) {
+  const Value* server = file.find(kSingleServerKey);
+  if (!server) return;
+  const std::string* address = std::get_if<std::string>(server);
+  const std::string theirs = service_address(address ? *address : std::string()) + kAddressEnd;
+  ValueMap kept;
+  for (const auto& [key, value] : file.entries()) {
+    if (key == kSingleServerKey) continue;
+    const bool bare = key == kPlayerKey || key == kTokenKey || key == kNameKey || key == kLastRunKey ||
+                      key.rfind(kAchievementPrefix, 0) == 0;
+    kept.set(bare ? theirs + key : key, value);
+  }
+  file = std::move(kept);
+}
+
+std::string keys_of(const std::string& server) { return service_address(server) + kAddressEnd; }
+
 }  // namespace
+
+OnlinePlayer saved_online_player(const std::filesystem::path& folder, const std::string& server) {
+  ValueMap file;
+  load_map_file(folder, kOnlinePlayerFile, file, nullptr);
+  upgrade_single_player(file);
+  const std::string mine = keys_of(server);
+  return {text_of(file, mine + std::string(kPlayerKey)), text_of(file, mine + std::string(kTokenKey)),
+          text_of(file, mine + std::string(kNameKey))};
+}
 
 OnlineServices::OnlineServices(HttpClient& http, std::string server, std::filesystem::path folder, DevLog& log,
                                UnsentRuns& unsent, std::function<bool()> may_write)
     : http_(http), server_(std::move(server)), folder_(std::move(folder)), log_(log), unsent_(unsent),
-      may_write_(std::move(may_write)) {}
+      may_write_(std::move(may_write)), mine_(keys_of(server_)) {}
 
 void OnlineServices::load() {
   if (loaded_) return;
   loaded_ = true;
   writable_ = !is_held(load_map_file(folder_, kOnlinePlayerFile, file_, &log_));
-  if (text_of(file_, kServerKey) != server_) {
-    if (file_.contains(kPlayerKey)) log_.write("online: the saved player belongs to another service; a new one is made");
-    for (std::string_view k : {kPlayerKey, kTokenKey, kNameKey}) file_.set(k, std::string());
-    file_.set(kServerKey, server_);
-    file_.set(kLastRunKey, 0.0);
-  }
-  last_run_ = static_cast<int64_t>(file_.number(kLastRunKey, 0));
-  player_ = text_of(file_, kPlayerKey);
-  token_ = text_of(file_, kTokenKey);
-  name_ = text_of(file_, kNameKey);
+  upgrade_single_player(file_);
+  last_run_ = static_cast<int64_t>(file_.number(mine_ + std::string(kLastRunKey), 0));
+  player_ = text_of(file_, mine_ + std::string(kPlayerKey));
+  token_ = text_of(file_, mine_ + std::string(kTokenKey));
+  name_ = text_of(file_, mine_ + std::string(kNameKey));
 }
 
 void OnlineServices::save() {
   if (!writable_) return;
-  file_.set(kPlayerKey, player_);
-  file_.set(kTokenKey, token_);
-  file_.set(kNameKey, name_);
+  file_.set(mine_ + std::string(kPlayerKey), player_);
+  file_.set(mine_ + std::string(kTokenKey), token_);
+  file_.set(mine_ + std::string(kNameKey), name_);
   save_map_file(folder_, kOnlinePlayerFile, file_, &log_);
 }
 
@@ -77,7 +113,7 @@ bool OnlineServices::idle() {
   if (sending_ != Sending::nothing) return false;
   if (!unsent_.records().empty()) return false;
   for (const auto& [key, value] : file_.entries())
-    if (key.rfind(kAchievementPrefix, 0) == 0) return false;
+    if (key.rfind(achievement_prefix(), 0) == 0) return false;
   return true;
 }
 
@@ -110,12 +146,13 @@ void OnlineServices::tick() {
     r.body = std::move(runs.front().second);
     r.content_type = "application/octet-stream";
   } else {
+    const std::string prefix = achievement_prefix();
     for (const auto& [key, value] : file_.entries()) {
-      if (key.rfind(kAchievementPrefix, 0) != 0) continue;
+      if (key.rfind(prefix, 0) != 0) continue;
       sending_ = Sending::achievement;
       sending_key_ = key;
       r = request("POST", "/v1/players/" + player_ + "/achievements");
-      r.body = R"({"achievements":[{"id":")" + key.substr(kAchievementPrefix.size()) +
+      r.body = R"({"achievements":[{"id":")" + key.substr(prefix.size()) +
                R"(","percent":)" + std::to_string(static_cast<long long>(std::get<double>(value))) + "}]}";
       break;
     }
@@ -172,7 +209,7 @@ void OnlineServices::run_answered(const HttpAnswer& a) {
   const std::string error = text_of(a.fields, "error");
   if (a.status == 202) {
     last_run_ = static_cast<int64_t>(a.fields.number("run", 0));
-    file_.set(kLastRunKey, double(last_run_));
+    file_.set(mine_ + std::string(kLastRunKey), double(last_run_));
     save();
     known_.erase(Fetch::run);
     log_.write("online: " + sending_key_ + " sent, run " + std::to_string(last_run_) + " pending");
@@ -208,7 +245,7 @@ void OnlineServices::post_score(const std::string& leaderboard, double score) {
 
 void OnlineServices::report_achievement(const std::string& id, double percent) {
   load();
-  const std::string key = std::string(kAchievementPrefix) + id;
+  const std::string key = achievement_prefix() + id;
   if (file_.number(key, -1) >= percent) return;
   file_.set(key, percent);
   save();
@@ -235,15 +272,15 @@ void OnlineServices::refresh_panel() {
 
 namespace {
 
-constexpr size_t kTopRows = 10;    // the top of the world board shown
+constexpr size_t kTopRows = 5;  // the top of the world board shown: with the rest, one panel
 constexpr int kNeighbours = OnlineServices::kNeighboursShown;
 
 std::string whole_text(double v) { return std::to_string(static_cast<long long>(v)); }
 
-// "3. Tabby 12" with the score as its state, marked when it is the player's.
+// "3. Tabby 12" with the score at its right, marked when it is the player's.
 DesktopGameServices::Row board_row(const ValueMap& m, const std::string& at, const std::string& me) {
-  return {whole_text(m.number(at + ".rank")) + ". " + text_of(m, at + ".name"), whole_text(m.number(at + ".score")),
-          text_of(m, at + ".player") == me};
+  return {whole_text(m.number(at + ".rank")) + ". " + text_of(m, at + ".name"), "", text_of(m, at + ".player") == me,
+          whole_text(m.number(at + ".score"))};
 }
 
 }  // namespace
@@ -251,14 +288,16 @@ DesktopGameServices::Row board_row(const ValueMap& m, const std::string& at, con
 std::vector<OnlineServices::Row> OnlineServices::leaderboard_rows() {
   load();
   std::vector<Row> out;
-  if (unreachable_) out.push_back({"Offline", "The world board cannot be reached; shown as last known", false});
+  if (unreachable_) out.push_back({"Offline", "The world board cannot be reached. Shown as last known", false});
   if (player_.empty()) {
     out.push_back({"No board name yet", "Given when the board is first reached", false});
   } else {
     const auto rank = known_.find(Fetch::rank);
-    std::string state = "No verified run yet";
-    if (rank != known_.end() && rank->second.contains("rank"))
-      state = "Rank " + whole_text(rank->second.number("rank")) + ", best " + whole_text(rank->second.number("score"));
+    std::string state = unreachable_ ? "Rank not known offline" : "Asking the board";  // no answer yet
+    if (rank != known_.end())
+      state = rank->second.contains("rank") ? "Rank " + whole_text(rank->second.number("rank")) + ", best " +
+                                                  whole_text(rank->second.number("score"))
+                                            : "No verified run yet";
     out.push_back({"You: " + name_, state, true});
   }
   if (const auto run = known_.find(Fetch::run); run != known_.end()) {
@@ -271,18 +310,31 @@ std::vector<OnlineServices::Row> OnlineServices::leaderboard_rows() {
   }
   if (const size_t waiting = unsent_.records().size(); waiting > 0)
     out.push_back({"Waiting to be sent", std::to_string(waiting) + (waiting == 1 ? " run" : " runs"), false});
+  std::set<std::string> in_top;  // the players the top rows show
   if (const auto board = known_.find(Fetch::board); board != known_.end()) {
-    for (size_t i = 0; i < kTopRows && board->second.contains("entries." + std::to_string(i) + ".rank"); ++i)
-      out.push_back(board_row(board->second, "entries." + std::to_string(i), player_));
+    out.push_back({"World board", "", false});
+    for (size_t i = 0; i < kTopRows && board->second.contains("entries." + std::to_string(i) + ".rank"); ++i) {
+      const std::string at = "entries." + std::to_string(i);
+      out.push_back(board_row(board->second, at, player_));
+      in_top.insert(text_of(board->second, at + ".player"));
+    }
   }
   if (const auto rank = known_.find(Fetch::rank); rank != known_.end() && rank->second.contains("rank")) {
-    out.push_back({"Around you", "", false});
     const ValueMap& m = rank->second;
-    for (int i = kNeighbours - 1; i >= 0; --i)  // nearest last, just above the player
-      if (m.contains("above." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "above." + std::to_string(i), player_));
-    out.push_back({whole_text(m.number("rank")) + ". " + name_, whole_text(m.number("score")), true});
-    for (int i = 0; i < kNeighbours; ++i)
-      if (m.contains("below." + std::to_string(i) + ".rank")) out.push_back(board_row(m, "below." + std::to_string(i), player_));
+    std::vector<Row> around;
+    bool all_in_top = in_top.count(player_) > 0;
+    auto neighbour = [&](const std::string& at) {
+      if (!m.contains(at + ".rank")) return;
+      around.push_back(board_row(m, at, player_));
+      all_in_top = all_in_top && in_top.count(text_of(m, at + ".player")) > 0;
+    };
+    for (int i = 0; i < kNeighbours; ++i) neighbour("above." + std::to_string(i));  // in board order, as sent
+    around.push_back({whole_text(m.number("rank")) + ". " + name_, "", true, whole_text(m.number("score"))});
+    for (int i = 0; i < kNeighbours; ++i) neighbour("below." + std::to_string(i));
+    if (!all_in_top) {  // else the top rows already show them all
+      out.push_back({"Around you", "", false});
+      out.insert(out.end(), around.begin(), around.end());
+    }
   }
   return out;
 }
@@ -301,7 +353,7 @@ std::vector<OnlineServices::Row> OnlineServices::achievement_rows() const {
         return {"", held->second.number(at + ".proven") > 0 ? "Earned, proven by a run" : "Earned", true};
       }
     }
-    if (file_.contains(std::string(kAchievementPrefix) + id)) return {"", "Waiting to be sent", false};
+    if (file_.contains(achievement_prefix() + id)) return {"", "Waiting to be sent", false};
     return {"", "Not earned yet", false};
   };
   const std::vector<DesktopGameServices::Listing> none;
@@ -313,14 +365,14 @@ std::vector<OnlineServices::Row> OnlineServices::achievement_rows() const {
   return out;
 }
 
+std::string OnlineServices::achievement_prefix() const { return mine_ + std::string(kAchievementPrefix); }
+
 std::string OnlineServices::best_run_address() {
   const auto rank = known_.find(Fetch::rank);
   if (rank == known_.end()) return {};
   const double run = rank->second.number("run", 0);
   if (run < 1) return {};
-  std::string base = server_;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/watch/" + whole_text(run);
+  return service_address(server_) + "/watch/" + whole_text(run);
 }
 
 void OnlineServices::show_leaderboard() {

@@ -6,7 +6,8 @@
 // refused for good (it can never be taken: a log line says why). No answer, a full or
 // unreachable database, or a rate limit: the same record again later, the wait doubling
 // from 1 s to 30 s. The player's id and token are kept with the saves in a protected map
-// file; the token is sent only in its header and never written to the log.
+// file, one player for each service address played on (switching services and back plays
+// as the same player again); the token is sent only in its header and never written to the log.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -26,6 +27,13 @@
 namespace mc {
 
 inline constexpr std::string_view kOnlinePlayerFile = "online_player.dat";
+
+// The player kept in the save folder for the service at `server` (empty: none yet), as a
+// file of this build or of an older one (one player only) holds it.
+struct OnlinePlayer {
+  std::string player, token, name;
+};
+OnlinePlayer saved_online_player(const std::filesystem::path& folder, const std::string& server);
 
 class OnlineServices : public GameServices {
  public:
@@ -73,6 +81,7 @@ class OnlineServices : public GameServices {
   void refresh_panel();
   void load();
   void save();
+  std::string achievement_prefix() const;  // this service's achievements not yet posted
   void answered(const HttpAnswer& a);
   void run_answered(const HttpAnswer& a);
   void achievement_answered(const HttpAnswer& a);
@@ -86,8 +95,9 @@ class OnlineServices : public GameServices {
   DevLog& log_;
   UnsentRuns& unsent_;
   std::function<bool()> may_write_;
+  std::string mine_;  // the start of this service's keys in the file
   bool loaded_ = false, writable_ = true;
-  ValueMap file_;  // the player, and the achievements not yet posted
+  ValueMap file_;  // the player of every service, and their achievements not yet posted
   std::string player_, token_, name_;
   Sending sending_ = Sending::nothing;
   std::string sending_key_;  // the unsent run or the achievement out

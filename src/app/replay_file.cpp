@@ -46,14 +46,18 @@ int replay_run_file(const std::string& assets_dir, const std::string& file, cons
   {
     RunReplayer replayer(assets_dir, scratch);
     const ReplayOutcome o = replayer.replay(r, true);
+    if (o.game_over)
+      while (replayer.play_on()) {
+      }
     if (!o.refused.empty()) {
       std::fprintf(stderr, "replay: cannot be played: %s\n", o.refused.c_str());
       status = 2;
     } else {
       const Canvas& image = replayer.app().world.frame_image();
-      std::printf("replay: frames %lld game_over %d score %lld coins %lld image %dx%d crc32 %08x\n",
+      std::printf("replay: frames %lld game_over %d score %lld coins %lld after %lld image %dx%d crc32 %08x\n",
                   static_cast<long long>(o.frames), o.game_over ? 1 : 0, static_cast<long long>(o.score),
-                  static_cast<long long>(o.coins), image.w(), image.h(), image_crc(image));
+                  static_cast<long long>(o.coins), static_cast<long long>(replayer.frames_after()), image.w(),
+                  image.h(), image_crc(image));
       if (!dump_dir.empty() && !image.save_png((std::filesystem::path(dump_dir) / "replay-final.png").string())) {
         std::fprintf(stderr, "replay: could not write into %s\n", dump_dir.c_str());
         status = 1;

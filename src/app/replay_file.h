@@ -1,6 +1,8 @@
 // `meowclimb --replay-run FILE`: plays a run record (as the service stores it and the watch
-// page plays it) headless, drawing every frame, and says how it ended and which picture its
-// last frame shows: "replay: frames F game_over 1 score S coins C image WxH crc32 HEX", and
+// page plays it) headless, drawing every frame, on past its game over until the game-over
+// screen stands (RunReplayer::play_on), and says how the run ended, how many frames it took
+// the screen to stand and which picture that last frame shows:
+// "replay: frames F game_over 1 score S coins C after A image WxH crc32 HEX", and
 // DIR/replay-final.png with --dump-dir DIR.
 #pragma once
 #include <cstdint>

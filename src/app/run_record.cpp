@@ -29,7 +29,9 @@ double double_of(uint64_t b) {
 constexpr uint8_t kFlagAdHold = 1;
 constexpr uint8_t kFlagTouchHeld = 2;
 constexpr uint8_t kFlagTestKeys = 4;
-constexpr uint8_t kKnownFlags = kFlagAdHold | kFlagTouchHeld | kFlagTestKeys;
+constexpr uint8_t kFlagLesson = 8;
+constexpr uint8_t kFlagLessonDue = 16;
+constexpr uint8_t kKnownFlags = kFlagAdHold | kFlagTouchHeld | kFlagTestKeys | kFlagLesson | kFlagLessonDue;
 constexpr uint8_t kKeyBits = 0x0F;  // four keys
 
 // An event's tag byte: the type in the low three bits; for touches, whether x and y are
@@ -195,7 +197,8 @@ std::string encode_run_record(const RunRecord& r) {
   put_u64(out, r.seed);
   put_u64(out, bits_of(r.frame_rate));
   const uint8_t flags = (r.ad_hold ? kFlagAdHold : 0) | (r.touch_held ? kFlagTouchHeld : 0) |
-                        (r.test_keys ? kFlagTestKeys : 0);
+                        (r.test_keys ? kFlagTestKeys : 0) | (r.lesson ? kFlagLesson : 0) |
+                        (r.lesson && r.lesson_due ? kFlagLessonDue : 0);
   out.push_back(char(flags));
   out.push_back(char(r.keys_held & kKeyBits));
   Axis ax, ay;
@@ -270,6 +273,9 @@ std::string decode_run_record(std::string_view bytes, RunRecord& out) {
   r.ad_hold = flags & kFlagAdHold;
   r.touch_held = flags & kFlagTouchHeld;
   r.test_keys = flags & kFlagTestKeys;
+  r.lesson = flags & kFlagLesson;
+  r.lesson_due = flags & kFlagLessonDue;
+  if (r.lesson_due && !r.lesson) return "unknown flags";
   r.keys_held = keys;
   if (tag & kTypeMask) return "unknown flags";
   Axis ax, ay;

@@ -4,7 +4,8 @@
 // A run is fixed by the rules of the build that played it, the display size (which sizes
 // the view), the cat, the seed the run controller drew when it laid the course, whether
 // the run opened held for an interstitial (and the frame it was let go), the frame rate and
-// the touch as the run found it, and the input by frame from the run's first frame. Frame 1 is the first
+// the touch as the run found it, whether the first-run lesson stood in it (and still
+// taught), and the input by frame from the run's first frame. Frame 1 is the first
 // frame of the run's room; `frames` is the frame in which its game-over screen appeared.
 //
 // The bytes (little-endian; docs/SERVER.md): "MCRN", version, then varints and tagged
@@ -54,6 +55,8 @@ struct RunRecord {
   double touch_x = 0, touch_y = 0;
   uint8_t keys_held = 0;    // bit k: Key k held as the run began
   bool test_keys = false;   // the desktop's test keys were used in the run
+  bool lesson = false;      // the first-run lesson stood in the run (a new player's, offered)...
+  bool lesson_due = false;  // ...and was still teaching as the run began (it holds the cat)
   int64_t frames = 0;       // the game-over frame
   int64_t score = 0;        // claimed
   int64_t coins = 0;        // claimed: coins picked up in the run

@@ -4,6 +4,7 @@
 
 #include "core/cat_lookup.h"
 #include "results/score_display.h"
+#include "run/lesson.h"
 #include "run/mastercontrol.h"
 
 namespace mc {
@@ -37,6 +38,10 @@ void RunRecorder::begin_run(World& w, int64_t controller) {
   record_.touch_y = touch_y_ = w.input.touch_view_y();
   for (int k = 0; k < kKeyCount; ++k)
     if (w.input.key_held(Key(k))) record_.keys_held |= uint8_t(1u << k);
+  if (const lesson* l = w.find_first<lesson>()) {
+    record_.lesson = true;
+    record_.lesson_due = l->teaching == 1;
+  }
 }
 
 void RunRecorder::before_frame(const World& w) {

@@ -5,7 +5,9 @@
 
 #include "core/cat_lookup.h"
 #include "results/score_display.h"
+#include "run/lesson.h"
 #include "run/mastercontrol.h"
+#include "run/player.h"
 #include "save/save_defaults.h"
 
 namespace mc {
@@ -28,6 +30,15 @@ void mix_double(uint64_t& h, double v) {
 
 bool game_over_shown(const World& w) {
   return w.exists<score_display>() || w.find_switched_off<score_display>();
+}
+
+// The picture a finished run settles on: the game-over screen slid in, no flash over it,
+// no cat still falling (or rising) through the view.
+bool game_over_stands(const World& w) {
+  const score_display* screen = w.find_first<score_display>();
+  if (!screen || !screen->slid_in() || w.exists<death_flash>()) return false;
+  const player* cat = w.find_first<player>();
+  return !cat || !cat->in_sight();
 }
 
 // Sets the touch and the keys to how the run found them, with no "began" or "released" left
@@ -109,6 +120,7 @@ bool RunReplayer::start(bool drawing) {
   playing_ = false;
   next_event_ = 0;
   frame_ = 0;
+  after_ = 0;
   if (r.build != kRunRulesBuild) {
     outcome_.refused = "unknown build " + r.build;
     return false;
@@ -123,6 +135,12 @@ bool RunReplayer::start(bool drawing) {
   w.drawing = drawing;
   game.save.dataMap.set(kKeyCharacterSelect, double(r.cat));
   game.save.dataMap.set(kKeyAdsOff, 0.0);
+  // The lesson stands in the play room for a new player's save while it is offered.
+  game.lesson_offered = r.lesson;
+  if (r.lesson) {
+    game.save.dataMap.set(kKeyHighScore, 0.0);
+    game.save.dataMap.set(kKeyLessonDone, r.lesson_due ? 0.0 : 1.0);
+  }
   game.g.interstitial = r.ad_hold ? mastercontrol::kInterstitialEvery - 1 : 0;
   app.network.set_online(true);
   w.display_w = r.display_w;
@@ -191,6 +209,18 @@ bool RunReplayer::step() {
     return false;
   }
   return true;
+}
+
+bool RunReplayer::play_on() {
+  if (playing_ || !outcome_.game_over || !outcome_.refused.empty()) return false;
+  World& w = app_->world;
+  if (after_ >= kMostFramesAfter || game_over_stands(w)) return false;
+  if (after_ == 0 && w.input.touch_held())  // the finger leaves the screen where it was
+    w.input.push({InputEvent::touch_up, w.input.touch_view_x(), w.input.touch_view_y()});
+  app_->run_frame();
+  w.audio.advance(w.audio_samples_last_frame(), nullptr);
+  ++after_;
+  return !game_over_stands(w);
 }
 
 void RunReplayer::finish_outcome() {

@@ -41,6 +41,15 @@ class RunReplayer {
   bool begin(const RunRecord& r, bool drawing = false);
   bool step();
   const ReplayOutcome& outcome() const { return outcome_; }
+
+  // What a watcher sees after the run: once step() has ended on the game over, the game goes
+  // on with the finger lifted and nothing touched until the game-over screen stands (the
+  // death flash gone, the cat out of sight, the screen slid in), or for kMostFramesAfter
+  // frames at most. play_on() plays one such frame and gives false once it stands; the
+  // run's outcome stays that of its game over (the service verifies only that).
+  static constexpr int64_t kMostFramesAfter = 600;
+  bool play_on();
+  int64_t frames_after() const { return after_; }
   // Where the recorded finger is after the last frame, in view coordinates; false when up.
   bool touch(double& x, double& y) const;
   App& app() { return *app_; }
@@ -55,6 +64,7 @@ class RunReplayer {
   ReplayOutcome outcome_;
   size_t next_event_ = 0;
   int64_t frame_ = 0;
+  int64_t after_ = 0;  // frames played on after the game over
   double coins_at_start_ = 0;
   bool playing_ = false;
 };

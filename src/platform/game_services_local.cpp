@@ -22,7 +22,9 @@ constexpr Color kPanel{78, 98, 196}, kBand{44, 56, 128}, kBorder{236, 236, 236},
 constexpr Color kTitle{255, 209, 71}, kCloseColour{62, 110, 178}, kOutline{34, 36, 52};
 constexpr Color kEarned{255, 209, 71}, kEarnedText{170, 240, 150}, kLocked{150, 160, 205}, kLockedText{200, 206, 235};
 constexpr int kEdge = 4, kButtonH = 11, kButtonW = 40;
-constexpr int kBandH = 12, kTitleTop = 4, kRowsTop = kBandH + 4, kBadge = 7, kRowStep = 2 * (overlay::kGlyphH + 1) + 2;
+constexpr int kBandH = 12, kTitleTop = 4, kRowsTop = kBandH + 4, kBadge = 7;
+constexpr int kLineStep = overlay::kGlyphH + 1, kRowGap = 2;
+constexpr size_t kMostStateLines = 3;  // a longer state (a refusal's reason) is cut there
 constexpr const char* kNotEarned = "Not earned yet";
 
 // The services keep whole numbers; a value read from the file is range-checked before it
@@ -243,17 +245,39 @@ void DesktopGameServices::draw_over(Canvas& f) const {
   overlay::draw_text(f, p.x + p.w / 2, p.y + kTitleTop, title, kTitle);
   const int text_x = p.x + kEdge + kBadge + 3;
   const int chars = overlay::chars_per_line(p.x + p.w - kEdge - text_x);
+  const int text_right = p.x + p.w - kEdge;
   int y = p.y + kRowsTop;
   for (const Row& r : rows) {
-    if (y + kRowStep > l.close.y) break;  // what does not fit stays off the panel
-    const Color badge = r.earned ? kEarned : kLocked;
-    overlay::fill(f, Box{p.x + kEdge, y, kBadge, kBadge}, kOutline);
-    overlay::fill(f, Box{p.x + kEdge + 1, y + 1, kBadge - 2, kBadge - 2}, badge);
-    if (r.earned) overlay::fill(f, Box{p.x + kEdge + 3, y + 2, 1, kBadge - 4}, kOutline);  // a medal's ribbon
-    overlay::draw_text_at(f, text_x, y, r.title.substr(0, size_t(chars)), kText);
-    overlay::draw_text_at(f, text_x, y + overlay::kGlyphH + 1, r.state.substr(0, size_t(chars)),
-                          r.earned ? kEarnedText : kLockedText);
-    y += kRowStep;
+    std::vector<std::string> title = overlay::wrap(r.title, size_t(chars));
+    if (title.empty()) title.emplace_back();
+    // The figure stands at the right of the title's last line, or below it when that is full.
+    const bool figure_below =
+        !r.figure.empty() && title.back().size() + 1 + r.figure.size() > size_t(chars);
+    if (figure_below) title.emplace_back();
+    std::vector<std::string> state = overlay::wrap(r.state, size_t(chars));
+    if (state.size() > kMostStateLines) state.resize(kMostStateLines);
+    const int step = int(title.size() + state.size()) * kLineStep + kRowGap;
+    if (y + step - kRowGap > l.close.y) break;  // what does not fit stays off the panel
+    // A title alone heads the rows below it: no badge, in the title's colour.
+    const bool heading = r.state.empty() && r.figure.empty();
+    if (!heading) {
+      const Color badge = r.earned ? kEarned : kLocked;
+      overlay::fill(f, Box{p.x + kEdge, y, kBadge, kBadge}, kOutline);
+      overlay::fill(f, Box{p.x + kEdge + 1, y + 1, kBadge - 2, kBadge - 2}, badge);
+      if (r.earned) overlay::fill(f, Box{p.x + kEdge + 3, y + 2, 1, kBadge - 4}, kOutline);  // a medal's ribbon
+    }
+    int line_y = y;
+    for (const std::string& line : title) {
+      overlay::draw_text_at(f, heading ? p.x + kEdge : text_x, line_y, line, heading ? kTitle : kText);
+      line_y += kLineStep;
+    }
+    if (!r.figure.empty())
+      overlay::draw_text_at(f, text_right - overlay::text_width(r.figure), line_y - kLineStep, r.figure, kTitle);
+    for (const std::string& line : state) {
+      overlay::draw_text_at(f, text_x, line_y, line, r.earned ? kEarnedText : kLockedText);
+      line_y += kLineStep;
+    }
+    y += step;
   }
   overlay::fill(f, Box{l.close.x, l.close.y, l.close.w, l.close.h}, kCloseColour);
   overlay::draw_text(f, l.close.x + l.close.w / 2, l.close.y + (kButtonH - overlay::kGlyphH) / 2, "Close", kText);

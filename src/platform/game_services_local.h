@@ -68,10 +68,13 @@ class DesktopGameServices : public GameServices, public DesktopOverlay {
   View view() const { return view_; }
   // The open view's rows, as drawn: each listed entry by its title with its state (the
   // player's best, or earned / how far / not yet), then any entry posted that the game
-  // never listed, by its id.
+  // never listed, by its id. Drawn as many lines as they take: the title's words wrapped,
+  // the figure (a board entry's score) at the right of its last line, then the state's; a
+  // title alone is a heading.
   struct Row {
     std::string title, state;
     bool earned = false;
+    std::string figure = {};
   };
   std::vector<Row> view_rows() const;
   // Opens the panel as `view` with rows another service made (the online one), or puts

@@ -23,6 +23,9 @@ constexpr int kMaxCopiesPerSecond = 100;  // " (2)" ... before giving up on a fr
 constexpr Color kPanel{34, 36, 52}, kBorder{236, 236, 236}, kText{255, 255, 255};
 constexpr Color kTargetColour{70, 96, 170}, kCancelColour{178, 70, 70};
 constexpr int kEdge = 4, kRowH = 11, kRowGap = 3, kTitleH = 11, kCancelGap = 5;
+constexpr int kTextLineH = overlay::kGlyphH + 2;
+constexpr size_t kMostTextLines = 3;
+constexpr Color kTextColour{190, 196, 230};
 constexpr std::string_view kTitle = "Share";
 constexpr std::string_view kSharedTo = "Shared to ", kNotSaved = "The picture could not be saved";
 
@@ -75,6 +78,7 @@ void ShareChooser::share_image(const std::string& path, const std::string& text)
     return;
   }
   picture_ = path;
+  text_ = text;
   requested_ = true;
 }
 
@@ -142,15 +146,22 @@ bool ShareChooser::save_to_pictures() {
   return true;
 }
 
-ShareChooser::Layout ShareChooser::layout(int fw, int fh) {
+std::vector<std::string> ShareChooser::text_lines(int fw) const {
+  std::vector<std::string> lines = overlay::wrap(text_, size_t(overlay::chars_per_line(fw - 4 * kEdge)));
+  if (lines.size() > kMostTextLines) lines.resize(kMostTextLines);
+  return lines;
+}
+
+ShareChooser::Layout ShareChooser::layout(int fw, int fh, int text_lines) {
   Layout l;
   const int rows_h = int(kTargets.size()) * (kRowH + kRowGap);
+  const int text_h = text_lines * kTextLineH;
   l.sheet.w = fw - 2 * kEdge;
-  l.sheet.h = kTitleH + rows_h + kCancelGap + kRowH + kEdge;
+  l.sheet.h = kTitleH + text_h + rows_h + kCancelGap + kRowH + kEdge;
   l.sheet.x = kEdge;
   l.sheet.y = fh - kEdge - l.sheet.h;
   const int row_x = l.sheet.x + kEdge, row_w = l.sheet.w - 2 * kEdge;
-  int y = l.sheet.y + kTitleH;
+  int y = l.sheet.y + kTitleH + text_h;
   for (Box& b : l.targets) {
     b = {row_x, y, row_w, kRowH};
     y += kRowH + kRowGap;
@@ -161,7 +172,7 @@ ShareChooser::Layout ShareChooser::layout(int fw, int fh) {
 
 void ShareChooser::click(int px, int py, int fw, int fh) {
   if (!open_) return;
-  const Layout l = layout(fw, fh);
+  const Layout l = layout(fw, fh, int(text_lines(fw).size()));
   for (size_t i = 0; i < kTargets.size(); ++i) {
     if (l.targets[i].contains(px, py)) return choose(kTargets[i]);
   }
@@ -171,12 +182,15 @@ void ShareChooser::click(int px, int py, int fw, int fh) {
 void ShareChooser::draw_over(Canvas& f) const {
   notice_.draw(f);
   if (!open_) return;
-  const Layout l = layout(f.w(), f.h());
+  const std::vector<std::string> lines = text_lines(f.w());
+  const Layout l = layout(f.w(), f.h(), int(lines.size()));
   const Box& s = l.sheet;
   overlay::fill(f, overlay::Box{s.x - 1, s.y - 1, s.w + 2, s.h + 2}, kBorder);
   overlay::fill(f, s, kPanel);
   const int cx = s.x + s.w / 2;
   overlay::draw_text(f, cx, s.y + (kTitleH - overlay::kGlyphH) / 2, kTitle, kText);
+  for (size_t i = 0; i < lines.size(); ++i)
+    overlay::draw_text_at(f, s.x + kEdge, s.y + kTitleH + int(i) * kTextLineH, lines[i], kTextColour);
   auto row = [&](const Box& b, Color colour, std::string_view word) {
     overlay::fill(f, b, colour);
     overlay::draw_text(f, b.x + b.w / 2, b.y + (b.h - overlay::kGlyphH) / 2, word, kText);

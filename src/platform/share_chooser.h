@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/desktop_overlay.h"
 #include "platform/overlay_notice.h"
@@ -67,12 +68,15 @@ class ShareChooser : public LocalShare, public DesktopOverlay {
     std::array<Box, kTargets.size()> targets;
     Box cancel;
   };
-  static Layout layout(int frame_w, int frame_h);
+  // The sheet stands on the frame's foot, taller by the share text's lines under its title.
+  static Layout layout(int frame_w, int frame_h, int text_lines);
+  std::vector<std::string> text_lines(int frame_w) const;
   bool save_to_pictures();
   void close_with(ShareOutcome outcome);
 
   std::filesystem::path pictures_;
   std::filesystem::path picture_;  // the picture of the share being chosen for
+  std::string text_;               // and its text, shown under the title as a phone's sheet does
   bool requested_ = false;         // a share waits for the chooser to open
   bool open_ = false;
   std::filesystem::path last_saved_;

@@ -99,6 +99,10 @@ void BannerSlide::step() {
   if (banner_displace < kBandOpen) banner_displace = std::min(kBandOpen, banner_displace + kBandOpenStep);
 }
 
+bool BannerSlide::ended() const {
+  return start_displace == 1 && displace == 0 && buttons_displace == 0 && banner_displace >= kBandOpen;
+}
+
 GiftCountdown gift_countdown(DateTime gift_time, DateTime now) {
   const double span = std::max(0.0, datetime_span_hours(now, gift_time));
   GiftCountdown c;

@@ -68,6 +68,8 @@ struct BannerSlide {
   void step();
   // Back to the start, waiting again (the free gift plays the slide-in again).
   void restart() { *this = BannerSlide{}; }
+  // Everything has slid in and the bands are open: nothing moves any more but the blink.
+  bool ended() const;
 };
 inline constexpr double kBandOpen = 40;       // half height of an open band
 inline constexpr double kContentFullAt = 30;  // band half height from which contents are at full

@@ -175,7 +175,8 @@ void leaderboards::share_figures() {
   World& w = world();
   const std::filesystem::path file = picture_path(game(), kCardPictureFile);
   if (!compose_figures_picture(w, file, figures)) return;
-  share_picture(w, file, share_anchor(kAnchorX, kAnchorY, kShareAnchorWidth, kShareAnchorHeight));
+  share_picture(w, file, share_anchor(kAnchorX, kAnchorY, kShareAnchorWidth, kShareAnchorHeight),
+                best_run_share_text(w));
 }
 
 void leaderboards::screen_draw(Draw& d) {

@@ -53,6 +53,9 @@ class score_display : public Screen<score_display> {
   // The top of the button strip once it has slid in (nothing of the screen stands below it
   // but the strip itself).
   double strip_top() const;
+  // The slide-in has ended: the screen stands as it stays (only the blink and the new-best
+  // shake still move).
+  bool slid_in() const { return slide.ended(); }
 
   std::string buttons_spr;   // the strip picture: iOS or other-systems variant
   int highscore_index = 0;   // first frame of the new-best animation

@@ -255,6 +255,19 @@ void player::save_screenshot(bool with_strike_picture) {
   if (!shot.save_png(path)) w.log.write("player: could not write " + std::string(kScreenshotFile));
 }
 
+// Where on_draw puts the picture.
+Box player::drawn_box() const {
+  const Sprite& ref = world().sprites.get(kSprReference);
+  const double dw = ref.w * kArtScale, dh = ref.h * kArtScale;
+  const double left = x - dw / 2 + kDrawLeftShift, top = y + kFeetBelowY - dh;
+  return {left, top, left + dw, top + dh};
+}
+
+bool player::in_sight() const {
+  const View& v = world().view;
+  return drawn_box().overlaps({v.left(), v.top(), v.right(), v.bottom()});
+}
+
 void player::on_draw(Draw& d) {
   World& w = world();
   const Sprite& ref = w.sprites.get(kSprReference);

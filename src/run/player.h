@@ -45,6 +45,9 @@ class player : public GameObject<player> {
   void hold() { held_ = true; }
   void let_go() { held_ = false; }
   bool held() const { return held_; }
+  // Some of the cat's picture lies in the view (a cat that fell out or rose away is gone
+  // from sight before it is gone from the room).
+  bool in_sight() const;
 
   double vsp = 0;          // vertical speed, pixels a frame; negative is upward
   double grav = cat_motion::kGravity;  // added to vsp each frame while vsp is below 10
@@ -67,6 +70,7 @@ class player : public GameObject<player> {
   void die();
   bool solid_at(double dy) const;
   void save_screenshot(bool with_strike_picture);
+  Box drawn_box() const;
   std::string sprite_name_;
   bool held_ = false;
 };

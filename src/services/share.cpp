@@ -104,12 +104,13 @@ bool compose_card(World& w, const std::filesystem::path& file, const CardContent
 void share_statistics_card(World& w, const Game& game, double x, double y, const CardContent& content) {
   const std::filesystem::path file = picture_path(game, kCardPictureFile);
   if (!compose_card(w, file, content)) return;
-  // Played online, the card carries the address of the player's best run's watch page.
-  std::string text;
-  if (GameServices* services = w.services.game_services) {
-    if (const std::string watch = services->best_run_address(); !watch.empty()) text = std::string(kWatchText) + watch;
-  }
-  share_picture(w, file, share_anchor(x, y, kShareAnchorWidth, kShareAnchorHeight), text);
+  share_picture(w, file, share_anchor(x, y, kShareAnchorWidth, kShareAnchorHeight), best_run_share_text(w));
+}
+
+std::string best_run_share_text(World& w) {
+  GameServices* services = w.services.game_services;
+  const std::string watch = services ? services->best_run_address() : std::string();
+  return watch.empty() ? std::string() : std::string(kWatchText) + watch;
 }
 
 bool compose_run_picture(World& w, const std::filesystem::path& file, bool furlow) {

@@ -57,6 +57,11 @@ bool compose_card(World& w, const std::filesystem::path& file, const CardContent
 // services have one. Nothing is shared when the card cannot be written.
 void share_statistics_card(World& w, const Game& game, double x, double y, const CardContent& content);
 
+// The text an online player's shared figures carry: "Watch my best run: " and the watch
+// address of their best verified run, once the game services know one; "" otherwise
+// (offline, headless, no verified run yet).
+std::string best_run_share_text(World& w);
+
 // Composes the run picture over `file`: the last frame blown up to the view's size, the
 // partner logo for a Furlow cat, the game logo. False (and logged) when the last frame
 // cannot be read or the picture cannot be written.

@@ -24,11 +24,13 @@ using testing::TempDir;
 // The game, headless, in the save folder `saves`: the autopilot plays `runs` runs (losing
 // from 12 on) or, with 0, no run at all, then it posts what is unsent. The service takes a
 // course once, so each launch that plays is seeded apart.
+std::string address(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+
 std::vector<std::string> game_args(const std::filesystem::path& saves, int port, int runs, int seed = 1,
                                    int wait_s = 10) {
   std::vector<std::string> a = {MC_GAME_BINARY, "--headless", "--no-draw", "--assets", MC_ASSETS_DIR,
                                 "--save-dir", saves.string(), "--server",
-                                "http://127.0.0.1:" + std::to_string(port), "--server-wait", std::to_string(wait_s)};
+                                address(port), "--server-wait", std::to_string(wait_s)};
   if (runs == 0) {
     a.insert(a.end(), {"--frames", "1"});
   } else {
@@ -62,11 +64,8 @@ int play(const std::filesystem::path& saves, int port, int runs, int seed = 1, i
 
 size_t unsent(const std::filesystem::path& saves) { return mc::UnsentRuns(saves, nullptr).records().size(); }
 
-std::string saved_player(const std::filesystem::path& saves) {
-  mc::ValueMap m;
-  mc::load_map_file(saves, mc::kOnlinePlayerFile, m, nullptr);
-  const mc::Value* v = m.find("player");
-  return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : "";
+std::string saved_player(const std::filesystem::path& saves, int port) {
+  return mc::saved_online_player(saves, address(port)).player;
 }
 
 // The runs the service holds (ids count up from 1 in a fresh database), each waited for
@@ -105,7 +104,7 @@ TEST(Online, RunsPlayedHeadlessReachTheBoardVerified) {
   const auto saves = dir.path() / "saves";
   ASSERT_EQ(play(saves, server.port(), 3), 0);
   EXPECT_EQ(unsent(saves), 0u);
-  const std::string player = saved_player(saves);
+  const std::string player = saved_player(saves, server.port());
   ASSERT_FALSE(player.empty());
   Client c(server.port());
   expect_all_verified_once(c, player, 3);
@@ -126,9 +125,7 @@ TEST(Online, RunsPlayedHeadlessReachTheBoardVerified) {
     EXPECT_NE(html->body.find(want), std::string::npos) << want << "\n" << html->body;
   EXPECT_EQ(html->body.find("<td class=\"cat\"></td>"), std::string::npos) << "every run's cat is named";
   // The token is kept with the saves and never written to the game's log.
-  mc::ValueMap m;
-  mc::load_map_file(saves, mc::kOnlinePlayerFile, m, nullptr);
-  const std::string token = std::get<std::string>(*m.find("token"));
+  const std::string token = mc::saved_online_player(saves, address(server.port())).token;
   ASSERT_FALSE(token.empty());
   for (const auto& e : std::filesystem::recursive_directory_iterator(saves)) {
     if (e.path().filename().string().find(mc::kOnlinePlayerFile) == std::string::npos) {
@@ -171,7 +168,7 @@ TEST(Online, KillsAndLostAnswersLoseNothingAndSendNothingTwice) {
   ASSERT_EQ(play(saves, port, 0), 0);
   EXPECT_EQ(unsent(saves), 0u) << "a record the service already has counts as sent";
   Client c(port);
-  expect_all_verified_once(c, saved_player(saves), 4);
+  expect_all_verified_once(c, saved_player(saves, port), 4);
 }
 
 // The service goes away while the game waits to post, and comes back on the same address
@@ -196,7 +193,7 @@ TEST(Online, AServiceThatComesBackGetsTheQueuedRuns) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(unsent(saves), 0u);
   Client c(port);
-  expect_all_verified_once(c, saved_player(saves), 3);
+  expect_all_verified_once(c, saved_player(saves, port), 3);
 }
 
 // The views as the desktop's panel shows them, from the service's answers to a game that
@@ -212,10 +209,8 @@ TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
   const std::vector<testing::json> runs = stored_runs(c);
   ASSERT_EQ(runs.size(), 2u);
   const std::string best = std::to_string(std::max(runs[0].value("score", 0), runs[1].value("score", 0)));
-  const std::string url = "http://127.0.0.1:" + std::to_string(server->port());
-  mc::ValueMap saved;
-  mc::load_map_file(saves, mc::kOnlinePlayerFile, saved, nullptr);
-  const std::string me = std::get<std::string>(*saved.find("name"));
+  const std::string url = address(server->port());
+  const std::string me = mc::saved_online_player(saves, url).name;
 
   mc::DevLog log;
   mc::UnsentRuns unsent(saves, &log);
@@ -224,15 +219,18 @@ TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
   mc::OnlineServices online(http, url, saves, log, unsent, nullptr);
   online.draw_in(&panel);
   using Rows = std::vector<std::pair<std::string, std::string>>;
-  // Opens the leaderboard and waits for the rows to become `want` (their first ones).
+  // Opens the leaderboard and waits for the rows to become `want` (their first ones); gives
+  // all of them.
   auto expect_rows = [&](const Rows& want) {
     online.show_leaderboard();
     EXPECT_EQ(panel.view(), mc::DesktopGameServices::View::leaderboard);
     std::vector<mc::DesktopGameServices::Row> rows;
+    // Each row by its title and its state, or a board entry's by its title and its score.
+    auto second = [](const mc::DesktopGameServices::Row& r) { return r.figure.empty() ? r.state : r.figure; };
     auto matches = [&] {
       if (rows.size() < want.size()) return false;
       for (size_t i = 0; i < want.size(); ++i)
-        if (rows[i].title != want[i].first || rows[i].state != want[i].second) return false;
+        if (rows[i].title != want[i].first || second(rows[i]) != want[i].second) return false;
       return true;
     };
     for (int i = 0; i < 500 && !matches(); ++i) {  // the answers come between frames
@@ -241,15 +239,18 @@ TEST(Online, TheBoardViewsShowTheServicesAnswersAndWhatIsKnownOffline) {
       rows = panel.view_rows();
     }
     std::string shown;
-    for (const auto& r : rows) shown += r.title + " / " + r.state + "\n";
+    for (const auto& r : rows) shown += r.title + " / " + second(r) + "\n";
     EXPECT_TRUE(matches()) << shown;
+    return rows;
   };
   const std::string last = "Your last run: " + std::to_string(runs[1].value("score", 0));
-  expect_rows({{"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"1. " + me, best}, {"Around you", ""},
-               {"1. " + me, best}});
+  // The only player: the world board's top shows them, so no rows "around" them repeat it.
+  const auto rows = expect_rows({{"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"World board", ""},
+                                 {"1. " + me, best}});
+  EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const auto& r) { return r.title == "Around you"; }));
   server.reset();
-  expect_rows({{"Offline", "The world board cannot be reached; shown as last known"},
-               {"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"1. " + me, best}});
+  expect_rows({{"Offline", "The world board cannot be reached. Shown as last known"},
+               {"You: " + me, "Rank 1, best " + best}, {last, "Verified"}, {"World board", ""}, {"1. " + me, best}});
 }
 
 }  // namespace

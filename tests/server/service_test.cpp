@@ -1,7 +1,12 @@
 // The leaderboard service from outside, over HTTP, on both stores: players, honest runs
 // verified onto the board, hostile records refused with their reasons, ranks and pages,
 // achievements, limits.
+#include <cctype>
+#include <regex>
+
+#include "core/catalogue.h"
 #include "server_fixture.h"
+#include "service.h"
 
 namespace mcs {
 namespace {
@@ -194,6 +199,22 @@ TEST_P(ServiceTest, RateLimitsAnswerTooManyRequests) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
+
+// Board names are shown on the board page and in the game's 3 x 5 letters: only the cats'
+// names of letters and spaces are drawn, though the names file holds one of symbols.
+TEST(BoardName, IsACatsPlainNameAndANumber) {
+  mc::CatNames names;
+  names.load(std::string(MC_ASSETS_DIR) + "/cats.txt", nullptr);
+  bool has_symbols = false;
+  for (const mc::CatRow& row : mc::kCats)
+    for (char c : names.of(row)) has_symbols = has_symbols || !(c == ' ' || std::isalpha(static_cast<unsigned char>(c)));
+  EXPECT_TRUE(has_symbols) << "the names file no longer holds a name of symbols";
+  const std::regex plain("[A-Z][a-z ]{0,13} [1-9][0-9]{0,3}");
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = draw_board_name(names);
+    ASSERT_TRUE(std::regex_match(name, plain)) << name;
+  }
+}
 
 }  // namespace
 }  // namespace mcs

@@ -51,9 +51,11 @@ async function headlessReplay(id) {
     fs.writeFileSync(path.join(dir, 'run.mcrn'), bytes);
     const run = spawnSync(h.NATIVE, ['--replay-run', path.join(dir, 'run.mcrn'), '--dump-dir', dir], { encoding: 'utf8' });
     if (run.status !== 0) throw new Error(`${h.NATIVE} --replay-run exited ${run.status}: ${run.stderr}`);
-    const m = /frames (\d+) game_over 1 score (\d+) coins \d+ image (\d+)x(\d+) crc32 ([0-9a-f]{8})/.exec(run.stdout);
+    const m = /frames (\d+) game_over 1 score (\d+) coins \d+ after (\d+) image (\d+)x(\d+) crc32 ([0-9a-f]{8})/
+      .exec(run.stdout);
     if (!m) throw new Error(`unexpected replay line: ${run.stdout}`);
-    return { frames: Number(m[1]), score: Number(m[2]), w: Number(m[3]), h: Number(m[4]), crc: m[5] };
+    return { frames: Number(m[1]), score: Number(m[2]), after: Number(m[3]), w: Number(m[4]), h: Number(m[5]),
+             crc: m[6] };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -100,8 +102,11 @@ describe('the game online in the browser', () => {
         const s = await watchState(p);
         return s.phase === 'over' && s;
       }, 60);
-      assert.deepEqual({ frames: over.frames, score: over.score, ...over.image },
-                       { frames: replay.frames, score: replay.score, w: replay.w, h: replay.h, crc: replay.crc });
+      // The watch goes on past the record to the standing game-over screen, as the replay does.
+      assert.ok(replay.after > 0, JSON.stringify(replay));
+      assert.deepEqual({ frames: over.frames, score: over.score, after: over.after, ...over.image },
+                       { frames: replay.frames, score: replay.score, after: replay.after, w: replay.w, h: replay.h,
+                         crc: replay.crc });
       fs.mkdirSync(path.join(h.ROOT, 'build-web/screens'), { recursive: true });
       await board.screenshot({ path: path.join(h.ROOT, 'build-web/screens/watch-over.png') });
       assert.deepEqual(board.errors, []);

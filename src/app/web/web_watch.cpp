@@ -47,6 +47,7 @@ struct Watch {
   std::string run, message;
   int speed = 1;
   bool paused = false;
+  bool run_ended = false;  // the record is played out; the game plays on to its screen
 };
 
 std::unique_ptr<Watch> g_watch;
@@ -131,10 +132,21 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
   const int due = w.pacer.frames_due(now_ms, world.frame_rate());
   if (w.paused) return EM_TRUE;
   for (int i = 0; i < due * w.speed; ++i) {
-    if (!w.replayer->step()) {
+    if (!w.run_ended) {
+      if (w.replayer->step()) continue;
+      w.run_ended = true;
       const ReplayOutcome& o = w.replayer->outcome();
-      say(w, Phase::over, o.refused.empty() ? "Run " + w.run + ": game over at " + std::to_string(o.score)
-                                            : "Run " + w.run + " stopped: " + o.refused);
+      if (!o.refused.empty() || !o.game_over) {
+        say(w, Phase::over, o.refused.empty() ? "Run " + w.run + " ended before its game over"
+                                              : "Run " + w.run + " stopped: " + o.refused);
+        break;
+      }
+      w.message = "Run " + w.run + ": game over at " + std::to_string(o.score);
+      mc_js_watch_said(w.message.c_str());
+    }
+    // On past the game over, untouched, until the game-over screen stands.
+    if (!w.replayer->play_on()) {
+      say(w, Phase::over, w.message);
       break;
     }
   }
@@ -197,7 +209,8 @@ EMSCRIPTEN_KEEPALIVE void mc_web_watch_set(int paused, int speed) {
   w.paused = paused != 0;
 }
 
-// {"phase", "message", "paused", "speed", "frame", "frames", "score", "image": {"w","h","crc"}}
+// {"phase", "message", "paused", "speed", "frame", "frames" (the run's), "after" (frames on to the
+// game-over screen), "score", "image": {"w","h","crc"}}
 EMSCRIPTEN_KEEPALIVE const char* mc_watch_state() {
   mc::JsonWriter j;
   j.begin_object();
@@ -212,6 +225,7 @@ EMSCRIPTEN_KEEPALIVE const char* mc_watch_state() {
       const mc::Canvas& image = w.replayer->app().world.frame_image();
       j.key("frame"); j.number(double(w.replayer->app().world.frame()));
       j.key("frames"); j.number(double(o.frames));
+      j.key("after"); j.number(double(w.replayer->frames_after()));
       j.key("score"); j.number(double(o.score));
       j.key("image");
       j.begin_object();

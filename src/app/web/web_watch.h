@@ -1,6 +1,7 @@
 // The watch page (/watch/RUN on the service, which opens the page with ?watch=RUN): the page
 // plays a verified run's record, fetched from the service, from the run's first frame to its
-// game-over screen at the run's own frame rate, with pause and 1x, 2x, 4x and 8x, and the
+// game-over screen (on past the record's last frame, untouched, until that screen stands) at
+// the run's own frame rate, with pause and 1x, 2x, 4x and 8x, and the
 // recorded finger drawn as a ring where it touched. The ring is drawn on a copy of the frame
 // image: the game's own pixels are those of a headless replay of the same record
 // (meowclimb --replay-run), and mc_watch_state() gives their CRC-32 for the comparison.

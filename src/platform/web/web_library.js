@@ -605,14 +605,16 @@ var LibraryMeowClimbWeb = {
     return MC.cString((u.origin + u.pathname).replace(/\/+$/, ''));
   },
 
-  // The watch page's controls over the stage: pause and the speeds, and a line saying what
-  // is played (mc_js_watch_said).
+  // The watch page's controls over the stage: pause and the speeds (big enough for a finger),
+  // a link back to the board, and under them a line saying what is played or why it cannot
+  // be (mc_js_watch_said), two at most, so that the bar stays a strip over the game.
   mc_js_watch_controls__deps: ['$MC'],
   mc_js_watch_controls: function() {
     var bar = document.createElement('div');
     bar.id = 'watch';
-    bar.style.cssText = 'position:absolute;left:0;right:0;top:0;z-index:5;display:flex;gap:6px;' +
-        'align-items:center;padding:6px;font:14px monospace;color:#fff;background:rgba(0,0,0,.55)';
+    bar.style.cssText = 'position:absolute;left:0;right:0;top:0;z-index:5;display:flex;flex-wrap:wrap;' +
+        'gap:6px;align-items:center;padding:6px 8px;padding-top:max(6px,env(safe-area-inset-top));' +
+        'font:15px/1.2 system-ui,sans-serif;color:#fff;background:rgba(20,22,40,.6)';
     var state = {paused: 0, speed: 1};
     var buttons = [];
     var apply = function() {
@@ -627,7 +629,7 @@ var LibraryMeowClimbWeb = {
     var button = function(label, speed) {
       var b = document.createElement('button');
       b.textContent = label;
-      b.style.cssText = 'font:inherit;border:0;border-radius:4px;padding:4px 8px';
+      b.style.cssText = 'font:inherit;border:0;border-radius:6px;min-width:44px;min-height:34px;padding:0 10px';
       if (speed) b.dataset.speed = String(speed);
       b.addEventListener('click', function() {
         if (speed) state.speed = speed; else state.paused = state.paused ? 0 : 1;
@@ -640,8 +642,20 @@ var LibraryMeowClimbWeb = {
     var pause = button('Pause', 0);
     pause.id = 'watch-pause';
     [1, 2, 4, 8].forEach(function(s) { button(s + 'x', s).id = 'watch-' + s + 'x'; });
-    var said = document.createElement('span');
+    // The board is the service the page plays with: the one its stamp names, else its origin.
+    var meta = document.querySelector('meta[name="meowclimb-server"]');
+    var board = document.createElement('a');
+    board.id = 'watch-board';
+    board.textContent = 'Board';
+    var at = null;
+    try { at = new URL(meta ? meta.getAttribute('content') : '/', window.location.href); } catch (err) {}
+    board.href = at && (at.protocol === 'http:' || at.protocol === 'https:') ? at.href : '/';
+    board.style.cssText = 'margin-left:auto;color:#ffd34d;padding:8px 4px';
+    bar.appendChild(board);
+    var said = document.createElement('div');
     said.id = 'watch-said';
+    said.style.cssText = 'flex-basis:100%;font-size:13px;overflow:hidden;display:-webkit-box;' +
+        '-webkit-box-orient:vertical;-webkit-line-clamp:2';
     bar.appendChild(said);
     MC.stage().appendChild(bar);
     MC.watchSaid = said;
