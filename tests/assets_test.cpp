@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "source_scan.h"
 #include "platform/png_io.h"
 #include "platform/wav_io.h"
 #include "text/text.h"
@@ -54,17 +55,8 @@ bool sound_exists(const std::string& name) {
 // Every "spr_..." and "snd_..." string literal in the game's sources.
 std::set<std::string> names_used_by_code() {
   std::set<std::string> names;
-  const std::regex lit("\"((spr|snd)_[a-z0-9_]*)\"");
-  for (const auto& e : fs::recursive_directory_iterator(std::string(MC_SOURCE_DIR) + "/src")) {
-    const auto ext = e.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    std::ifstream in(e.path());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), lit); it != std::sregex_iterator(); ++it)
-      names.insert((*it)[1]);
-  }
+  for (const mc::testing::SourceMatch& m : mc::testing::scan_sources(std::regex("\"((spr|snd)_[a-z0-9_]*)\"")))
+    names.insert(m.text);
   return names;
 }
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "source_scan.h"
+
 namespace mc {
 namespace {
 
@@ -64,20 +66,8 @@ struct Include {
 
 std::vector<Include> includes_of_src() {
   std::vector<Include> found;
-  const std::filesystem::path src = std::filesystem::path(MC_SOURCE_DIR) / "src";
-  const std::regex pattern(R"re(#include "([\w/]+\.h)")re");
-  for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
-    const std::string ext = e.path().extension().string();
-    if (ext != ".h" && ext != ".cpp") continue;
-    std::ifstream in(e.path());
-    std::stringstream buf;
-    buf << in.rdbuf();
-    const std::string text = buf.str();
-    const std::string from = std::filesystem::relative(e.path(), src).generic_string();
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
-      found.push_back({from, (*it)[1].str()});
-    }
-  }
+  for (const mc::testing::SourceMatch& m : mc::testing::scan_sources(std::regex(R"re(#include "([\w/]+\.h)")re")))
+    found.push_back({m.path, m.text});
   return found;
 }
 

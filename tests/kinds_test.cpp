@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "source_scan.h"
 #include "core/kinds.h"
 #include "results/score_display.h"
 #include "run/player.h"
@@ -16,24 +17,14 @@
 namespace mc {
 namespace {
 
+// Every match of `pattern`'s first group in the game's sources, by file name.
 struct SourceHit {
   std::string file, text;
 };
-
-// Every match of `pattern`'s first group in the game's sources.
 std::vector<SourceHit> scan_sources(const std::regex& pattern) {
   std::vector<SourceHit> hits;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(MC_SOURCE_DIR) + "/src")) {
-    const std::string ext = e.path().extension().string();
-    if (ext != ".h" && ext != ".cpp") continue;
-    std::ifstream in(e.path());
-    std::stringstream buf;
-    buf << in.rdbuf();
-    const std::string text = buf.str();
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
-      hits.push_back({e.path().filename().string(), (*it)[1].str()});
-    }
-  }
+  for (const mc::testing::SourceMatch& m : mc::testing::scan_sources(pattern))
+    hits.push_back({std::filesystem::path(m.path).filename().string(), m.text});
   return hits;
 }
 
